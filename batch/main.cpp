@@ -1,0 +1,50 @@
+// quenda-batch: Quenda's work without the windows, for scripting and checks.
+#include "batchcommand.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+void printHelp(QTextStream &out)
+{
+    out << "Usage: quenda-batch COMMAND [ARGUMENTS]\n\nCommands:\n";
+    for (const BatchCommand &c : BatchCommand::all())
+        out << "  " << c.usage.leftJustified(44) << ' ' << c.summary << '\n';
+    out << "  " << QStringLiteral("--help").leftJustified(44) << " this list\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Rendering labels needs fonts and a paint device, never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quenda-batch"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        printHelp(err);
+        return 2;
+    }
+    const QString name = args.first();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        printHelp(out);
+        return 0;
+    }
+    const BatchCommand *command = BatchCommand::find(name);
+    if (!command) {
+        err << "quenda-batch: unknown command \"" << name << "\" (see quenda-batch --help)\n";
+        return 2;
+    }
+    try {
+        return command->run(args.mid(1), out, err);
+    } catch (const std::exception &e) {
+        out.flush();
+        err << "quenda-batch " << name << ": " << QString::fromUtf8(e.what()) << '\n';
+        return 1;
+    }
+}

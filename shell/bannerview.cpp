@@ -1,0 +1,38 @@
+#include "bannerview.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+BannerView::BannerView(QWidget *parent) : QTextBrowser(parent), m_network(new QNetworkAccessManager(this))
+{
+    setObjectName(QStringLiteral("EmbeddedWB1"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setOpenLinks(false);
+    setFixedHeight(63);
+}
+
+void BannerView::load(const QUrl &url)
+{
+    if (m_reply)
+        m_reply->abort();
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(15000);
+    m_reply = m_network->get(request);
+    QNetworkReply *reply = m_reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        if (m_reply == reply)
+            m_reply = nullptr;
+        if (reply->error() == QNetworkReply::NoError) {
+            const QByteArray body = reply->readAll().left(1 << 20);
+            auto decoder = QStringDecoder::decoderForHtml(body);
+            setHtml(decoder.isValid() ? QString(decoder(body)) : QString::fromUtf8(body));
+        }
+        emit documentComplete();
+    });
+}

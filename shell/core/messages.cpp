@@ -1,0 +1,89 @@
+#include "messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace {
+
+MessageHook &messageHook()
+{
+    static MessageHook hook;
+    return hook;
+}
+
+FileHook &fileHook()
+{
+    static FileHook hook;
+    return hook;
+}
+
+QWidget *defaultParent(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+} // namespace
+
+void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
+void setFileHook(FileHook hook) { fileHook() = std::move(hook); }
+
+void showMessage(const QString &text, QWidget *parent)
+{
+    if (messageHook()) {
+        messageHook()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    defaultParent(parent));
+    box.exec();
+}
+
+QString toQtFilter(const QString &filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QRegularExpression(QStringLiteral("[;,]")), QStringLiteral(" "));
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns.simplified());
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+static QString askFile(FileRequest::Kind kind, const QString &caption, const QString &filter, QWidget *parent)
+{
+    if (fileHook())
+        return fileHook()(FileRequest{kind, caption, filter, QString()});
+    if (kind == FileRequest::Kind::Open)
+        return QFileDialog::getOpenFileName(defaultParent(parent), caption, QString(), toQtFilter(filter));
+    return QFileDialog::getSaveFileName(defaultParent(parent), caption, QString(), toQtFilter(filter));
+}
+
+QString askOpenFileName(const QString &caption, const QString &filter, QWidget *parent)
+{
+    return askFile(FileRequest::Kind::Open, caption, filter, parent);
+}
+
+QString askSaveFileName(const QString &caption, const QString &filter, QWidget *parent)
+{
+    return askFile(FileRequest::Kind::Save, caption, filter, parent);
+}
+
+MessageCapture::MessageCapture()
+{
+    setMessageHook([this](const QString &text) { texts << text; });
+    setFileHook([this](const FileRequest &request) {
+        fileRequests << request;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    });
+}
+
+MessageCapture::~MessageCapture()
+{
+    setMessageHook({});
+    setFileHook({});
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// Every message to the operator goes through showMessage: a modal box with one exact text and OK.
+// Every file name the operator chooses comes through askOpenFileName / askSaveFileName.
+// Tests install hooks (or a MessageCapture) so nothing modal ever opens under them.
+
+void showMessage(const QString &text, QWidget *parent = nullptr);
+
+struct FileRequest {
+    enum class Kind { Open, Save } kind = Kind::Open;
+    QString caption;
+    QString filter;      // "Excel|*.xls;*.xlsx" as the windows write it, or Qt's own form
+    QString directory;
+};
+
+// Returns the chosen path, or an empty text when the operator cancels.
+QString askOpenFileName(const QString &caption, const QString &filter, QWidget *parent = nullptr);
+QString askSaveFileName(const QString &caption, const QString &filter, QWidget *parent = nullptr);
+
+// Turns a "Title|*.a;*.b" filter into Qt's "Title (*.a *.b)". Qt's own form passes through.
+QString toQtFilter(const QString &filter);
+
+using MessageHook = std::function<void(const QString &text)>;
+using FileHook = std::function<QString(const FileRequest &request)>;
+void setMessageHook(MessageHook hook);
+void setFileHook(FileHook hook);
+
+// Collects the texts shown while it lives and answers file requests from a queue.
+class MessageCapture
+{
+public:
+    MessageCapture();
+    ~MessageCapture();
+    MessageCapture(const MessageCapture &) = delete;
+    MessageCapture &operator=(const MessageCapture &) = delete;
+
+    QStringList texts;
+    QList<FileRequest> fileRequests;
+    QStringList fileAnswers;   // taken front first; empty answers mean "cancelled"
+};

@@ -1,0 +1,62 @@
+#include "startup.h"
+
+#include "programfiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace Startup {
+
+bool isHandoffToken(const QStringList &arguments, const QString &token)
+{
+    if (arguments.isEmpty() || token.isEmpty())
+        return false;
+    const QString &first = arguments.first();
+    return first == token || first == token + QStringLiteral("ok");
+}
+
+Launcher detachedLauncher()
+{
+    return [](const QString &program, const QStringList &arguments, const QString &workingDirectory) {
+        return QProcess::startDetached(program, arguments, workingDirectory);
+    };
+}
+
+HandoffOutcome handOffToUpdater(const QString &programFolder, const Launcher &launch)
+{
+    const QString path = programFolder + ProgramFiles::updaterProgram();
+    HandoffOutcome outcome;
+    if (!QFileInfo(path).isFile()) {
+        outcome.message = path + QStringLiteral("응용 프로그램을 찾을수가 없습니다.");
+        return outcome;
+    }
+    // The result of the start is not examined: the process ends either way.
+    launch(path, {}, programFolder);
+    outcome.launched = true;
+    return outcome;
+}
+
+bool replaceUpdaterFromTemp(const QString &programFolder)
+{
+    const QString target = programFolder + ProgramFiles::updaterProgram();
+    const QString fresh = target + QStringLiteral(".temp");
+    if (!QFileInfo(fresh).isFile())
+        return false;
+    // Move the old file aside first, so that a failed rename can put it back.
+    const QString old = target + QStringLiteral(".old");
+    QFile::remove(old);
+    const bool hadOld = QFileInfo::exists(target);
+    if (hadOld && !QFile::rename(target, old))
+        return false;
+    if (!QFile::rename(fresh, target)) {
+        if (hadOld)
+            QFile::rename(old, target);
+        return false;
+    }
+    QFile(target).setPermissions(QFile(target).permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    QFile::remove(old);
+    return true;
+}
+
+} // namespace Startup

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The rules of a start of the main program, kept free of widgets so tests can drive them.
+namespace Startup {
+
+// True when the first argument (arguments without the program name) is the token or the token
+// followed by "ok". Exact and case-sensitive; further arguments are ignored.
+bool isHandoffToken(const QStringList &arguments, const QString &token);
+
+// Starts a program detached: program path, arguments, working directory. Returns whether it started.
+using Launcher = std::function<bool(const QString &program, const QStringList &arguments, const QString &workingDirectory)>;
+Launcher detachedLauncher();
+
+struct HandoffOutcome {
+    bool launched = false;
+    QString message;   // shown to the operator when not empty
+};
+
+// Hands off to the updater in programFolder (which ends in a separator). When its file is missing
+// the outcome carries the message "<full path>응용 프로그램을 찾을수가 없습니다.".
+HandoffOutcome handOffToUpdater(const QString &programFolder, const Launcher &launch);
+
+// Puts the updater's own newer copy ("<updater>.temp", left there by the updater) in place.
+// The old file is kept when the new one cannot take its name. Returns true when it was replaced.
+bool replaceUpdaterFromTemp(const QString &programFolder);
+
+} // namespace Startup

@@ -1,0 +1,42 @@
+// Quenda: start-up. A start without the updater's hand-off token hands over to Quenda_autoUpdate;
+// with it, the instance guard, the theme and the main window.
+#include "errorreport.h"
+#include "instanceguard.h"
+#include "mainwindow.h"
+#include "messages.h"
+#include "programfiles.h"
+#include "settings.h"
+#include "startup.h"
+#include "theme.h"
+
+#include "versionmarker.h"
+
+int main(int argc, char *argv[])
+{
+    ReportingApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quenda"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quenda 1.0"));
+    VersionMarker::keep();
+
+    const Settings &settings = Settings::instance();
+    const QStringList arguments = app.arguments().mid(1);
+    const QString folder = ProgramFiles::programFolder();
+    if (!Startup::isHandoffToken(arguments, settings.value(Settings::Key::HandoffToken))) {
+        const auto outcome = Startup::handOffToUpdater(folder, Startup::detachedLauncher());
+        if (!outcome.message.isEmpty())
+            showMessage(outcome.message);
+        return 0;
+    }
+
+    InstanceGuard guard;
+    if (!guard.acquire()) {
+        showMessage(QStringLiteral("이미 실행중입니다."));
+        return 0;
+    }
+
+    Theme::apply(Theme::kLavenderClassico);
+    TfrmMain main;
+    main.show();
+    Startup::replaceUpdaterFromTemp(folder);
+    return app.exec();
+}

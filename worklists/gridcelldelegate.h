@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class WorkListModel;
+
+// Draws the grid's cells: the find bar's highlight behind matching text, and push buttons in the
+// columns that hold cell buttons (a click on one is reported, the cell is never edited).
+class GridCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    GridCellDelegate(WorkListModel *model, QObject *parent = nullptr);
+
+    void setHighlight(const QString &text, Qt::CaseSensitivity cs);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+signals:
+    void buttonClicked(int row, int column);   // grid numbering
+
+private:
+    WorkListModel *m_model;
+    QString m_highlight;
+    Qt::CaseSensitivity m_cs = Qt::CaseInsensitive;
+};
