@@ -55,6 +55,7 @@ BarcodeSymbol BarcodeSymbol::encode(LabelElement::Symbology symbology, const QSt
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = 0;   // the renderer writes the text itself, in the element's font
     symbol->scale = 1;
+    symbol->output_options |= BARCODE_QUIET_ZONES;   // scanners need them; they lie inside the element's box
     const QByteArray bytes = encodedData(symbology, data).toUtf8();
     const int status = ZBarcode_Encode_and_Buffer_Vector(
         symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<int>(bytes.size()), 0);

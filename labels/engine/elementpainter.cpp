@@ -76,8 +76,9 @@ void drawBarcode(QPainter *painter, const QRectF &rect, const LabelElement &e, c
         return;
     }
     const QFont textFont = ElementPainter::font(e);
-    const double textHeight = e.showText ? e.fontSize * mmPerPoint * 1.25 : 0;
-    QRectF area = rect.adjusted(0, 0, 0, -textHeight);
+    const double textHeight = e.showText ? e.fontSize * mmPerPoint * 1.2 : 0;
+    const double gap = e.showText ? textHeight * 0.15 : 0;
+    QRectF area = rect.adjusted(0, 0, 0, -textHeight - gap);
     if (area.height() <= 0 || symbol.size.isEmpty())
         return;
     double sx = area.width() / symbol.size.width();
@@ -105,7 +106,7 @@ void drawBarcode(QPainter *painter, const QRectF &rect, const LabelElement &e, c
     }
     painter->restore();
     if (e.showText)
-        drawText(painter, QRectF(rect.x(), area.bottom(), rect.width(), textHeight), textFont, symbol.text,
+        drawText(painter, QRectF(rect.x(), rect.bottom() - textHeight, rect.width(), textHeight), textFont, symbol.text,
                  Qt::AlignHCenter | Qt::AlignTop, e.color);
 }
 

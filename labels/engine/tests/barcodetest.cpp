@@ -133,11 +133,21 @@ TEST(Barcode, QrModulesMatchLibzintsEncoding)
     const QImage image = renderElement(element, data);
     const ZintModules modules = zintModules(element.symbology, data);
     ASSERT_GT(modules.rows, 20);
-    const double module = 42.0 * pixelsPerMm / modules.width;
+    // The finder patterns make the symbol's corners dark; the quiet zone around them is light.
+    int left = image.width(), top = image.height(), right = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isDark(image, x, y)) {
+                left = qMin(left, x);
+                top = qMin(top, y);
+                right = qMax(right, x);
+            }
+    const double module = (right - left + 1.0) / modules.width;
+    EXPECT_GT(left, 2 * module);   // a quiet zone
     int wrong = 0;
     for (int row = 0; row < modules.rows; ++row)
         for (int column = 0; column < modules.width; ++column)
-            wrong += isDark(image, qRound((column + 0.5) * module), qRound((row + 0.5) * module))
+            wrong += isDark(image, left + qRound((column + 0.5) * module), top + qRound((row + 0.5) * module))
                      != modules.dark[row][column];
     EXPECT_EQ(wrong, 0);
 }
