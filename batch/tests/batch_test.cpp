@@ -1,0 +1,43 @@
+// quenda-batch as a script sees it: its help, its exit statuses.
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BatchRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+BatchRun batch(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), arguments);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(Batch, HelpListsTheCommands)
+{
+    const BatchRun r = batch({QStringLiteral("--help")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("settings")));
+}
+
+TEST(Batch, UnknownCommandOrNoneIsAUsageError)
+{
+    EXPECT_EQ(batch({QStringLiteral("frobnicate")}).status, 2);
+    EXPECT_EQ(batch({}).status, 2);
+}
+
+TEST(Batch, SettingsMaskSecrets)
+{
+    const BatchRun r = batch({QStringLiteral("settings")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("FtpPort=18094")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Hqvbtmra6142")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("kwpzr48203716590")));
+}
+
+} // namespace
