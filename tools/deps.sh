@@ -12,7 +12,6 @@ test_packages=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth poppler-utils yaz
   python3 python3-xlrd python3-openpyxl python3-xlwt
-  mariadb-server python3-pyftpdlib
 )
 
 packages=("${run_packages[@]}")
