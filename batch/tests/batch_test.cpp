@@ -1,6 +1,7 @@
 // quenda-batch as a script sees it: its help, its exit statuses.
 #include <QProcess>
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 
 namespace {
 

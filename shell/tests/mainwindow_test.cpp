@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 #include <sys/file.h>
 #include <unistd.h>
 

@@ -3,6 +3,7 @@
 #include "messages.h"
 
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 #include <stdexcept>
 
 namespace {
