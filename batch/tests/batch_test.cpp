@@ -42,3 +42,30 @@ TEST(Batch, SettingsMaskSecrets)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BatchWorklist, PrintsOneLinePerRecordInFileOrder)
+{
+    const BatchRun r = batch({QStringLiteral("worklist"), QStringLiteral(QUENDA_TESTDATA "/marc/perl_camel.usmarc")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split('\t');
+        EXPECT_EQ(cells.size(), 11);
+        EXPECT_EQ(cells[0], QString::number(i + 1));
+    }
+    EXPECT_TRUE(lines[0].split('\t')[2].startsWith(QStringLiteral("ActivePerl")));
+}
+
+TEST(BatchWorklist, UsageAndFailures)
+{
+    EXPECT_EQ(batch({QStringLiteral("worklist")}).status, 2);
+    EXPECT_EQ(batch({QStringLiteral("worklist"), QStringLiteral("--bogus"), QStringLiteral("x.mrc")}).status, 2);
+    const BatchRun missing = batch({QStringLiteral("worklist"), QStringLiteral("/nonexistent/x.mrc")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(missing.err.isEmpty());
+}
+
+} // namespace
