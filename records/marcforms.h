@@ -74,10 +74,17 @@ void readExchange(View record, OnField onField)
 template <typename View>
 TextOf<View> lineFormOf(View record)
 {
+    QVarLengthArray<Field<View>, 64> fields;
+    readExchange(record, [&fields](View tag, View content) { fields.append({tag, content}); });
+    // Entries may overlap, so the line form can be longer than the record: size it once.
+    qsizetype size = 16;
+    for (const Field<View> &field : fields)
+        size += field.tag.size() + field.content.size() + 2;
     TextOf<View> lines;
-    lines.reserve(record.size() + 64);
+    lines.reserve(size);
     appendLeaderLine(lines, record);
-    readExchange(record, [&lines](View tag, View content) { appendLine(lines, tag, content); });
+    for (const Field<View> &field : fields)
+        appendLine(lines, field.tag, field.content);
     return lines;
 }
 
@@ -152,7 +159,10 @@ TextOf<View> lineFormWithField(View record, View tag, View indicator1, View indi
         throw MarcError(MarcError::Kind::Index, "no field with a greater tag than " + toStd(tag));
 
     Text lines;
-    lines.reserve(record.size() + content.size() + 64);
+    qsizetype size = 32 + tag.size() + indicator1.size() + indicator2.size() + content.size();
+    for (const Field<View> &field : fields)
+        size += field.tag.size() + field.content.size() + 2;
+    lines.reserve(size);
     appendLeaderLine(lines, record);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i == insertAt) {
