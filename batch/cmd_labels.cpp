@@ -1,0 +1,146 @@
+// labels: renders cover or spine labels to a PDF file with the label engine, without a window.
+#include "batchcommand.h"
+
+#include "labeldataset.h"
+#include "labelpdfwriter.h"
+#include "labelrenderer.h"
+#include "settings.h"
+#include "templatefile.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+const char *usageText =
+    "usage: quenda-batch labels --template FILE --tsv FILE [--institution TEXT] [--rows 1,3-5] [--start N]\n"
+    "                           [--outlines] --pdf OUT.pdf\n"
+    "  --tsv FILE   UTF-8 text, one book per line, tab-separated: separate-location mark, class number,\n"
+    "               author mark, volume, copy, registration number (fld1..fld6); a first line starting\n"
+    "               with \"fld1\" or \"별치기호\" is a header\n"
+    "  --rows       the data rows to print (1 is the first book), as in a print dialog; default all\n"
+    "  --start N    start at label N of the first sheet, to reuse a partly used sheet\n";
+
+// "1,3-5" → {1, 3, 4, 5}; false for anything else.
+bool parseRows(const QString &text, QSet<int> *rows)
+{
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QStringList ends = part.trimmed().split(QLatin1Char('-'));
+        bool okFirst = false, okLast = false;
+        const int first = ends.value(0).trimmed().toInt(&okFirst);
+        const int last = ends.size() == 2 ? ends.value(1).trimmed().toInt(&okLast) : first;
+        if (!okFirst || (ends.size() == 2 && !okLast) || ends.size() > 2 || first < 1 || last < first
+            || last - first > 1000000)
+            return false;
+        for (int row = first; row <= last; ++row)
+            rows->insert(row);
+    }
+    return true;
+}
+
+bool readTsv(const QString &path, QList<QStringList> *rows, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (i == 0 && (cells.first() == QLatin1String("fld1") || cells.first() == QStringLiteral("별치기호")))
+            continue;
+        rows->append(cells);
+    }
+    return true;
+}
+
+int run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString templatePath, tsvPath, pdfPath, institution, rowsText;
+    int start = 1;
+    bool outlines = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--outlines"))
+            outlines = true;
+        else if (hasValue && a == QLatin1String("--template"))
+            templatePath = args.at(++i);
+        else if (hasValue && a == QLatin1String("--tsv"))
+            tsvPath = args.at(++i);
+        else if (hasValue && a == QLatin1String("--pdf"))
+            pdfPath = args.at(++i);
+        else if (hasValue && a == QLatin1String("--institution"))
+            institution = args.at(++i);
+        else if (hasValue && a == QLatin1String("--rows"))
+            rowsText = args.at(++i);
+        else if (hasValue && a == QLatin1String("--start")) {
+            bool ok = false;
+            start = args.at(++i).toInt(&ok);
+            if (!ok || start < 1) {
+                err << "labels: --start needs a label number from 1\n";
+                return 2;
+            }
+        } else {
+            err << "labels: unexpected argument \"" << a << "\"\n" << usageText;
+            return 2;
+        }
+    }
+    if (templatePath.isEmpty() || tsvPath.isEmpty() || pdfPath.isEmpty()) {
+        err << usageText;
+        return 2;
+    }
+    QSet<int> chosen;
+    if (!rowsText.isEmpty() && !parseRows(rowsText, &chosen)) {
+        err << "labels: --rows wants row numbers and ranges such as 1,3-5\n";
+        return 2;
+    }
+    LabelTemplate labelTemplate;
+    QString error;
+    if (!TemplateFile::load(templatePath, &labelTemplate, &error)) {
+        err << "labels: " << error << '\n';
+        return 1;
+    }
+    if (start > labelTemplate.layout.labelsPerPage()) {
+        err << "labels: --start " << start << " is beyond the " << labelTemplate.layout.labelsPerPage()
+            << " labels of a sheet\n";
+        return 2;
+    }
+    QList<QStringList> rows;
+    if (!readTsv(tsvPath, &rows, &error)) {
+        err << "labels: " << error << '\n';
+        return 1;
+    }
+    QList<QStringList> selected;
+    for (int i = 0; i < rows.size(); ++i)
+        if (chosen.isEmpty() || chosen.contains(i + 1))
+            selected << rows.at(i);
+    LabelDataSet data(Settings::instance().intValue(Settings::Key::CodePage));
+    data.fill(selected, institution);
+    const LabelRenderer renderer(labelTemplate, &data);
+    LabelRenderer::Options options;
+    options.startPosition = start;
+    options.outlines = outlines;
+    if (!LabelPdfWriter::write(renderer, pdfPath, options, &error)) {
+        err << "labels: " << error << '\n';
+        return 1;
+    }
+    out << data.recordCount() << " labels on " << renderer.pageCount(options) << " pages: " << pdfPath << '\n';
+    return 0;
+}
+
+const BatchCommand::Registration registration(
+    {QStringLiteral("labels"),
+     QStringLiteral("labels --template FILE --tsv FILE [--institution TEXT] [--rows 1,3-5] [--start N] --pdf OUT.pdf"),
+     QStringLiteral("render cover or spine labels to a PDF file"), run});
+
+} // namespace

@@ -1,0 +1,98 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BatchRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+BatchRun quendaBatch(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), args);
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class LabelsCommand : public ::testing::Test
+{
+protected:
+    LabelsCommand()
+    {
+        QFile file(tsv);
+        file.open(QIODevice::WriteOnly);
+        file.write("fld1\tfld2\tfld3\tfld4\tfld5\tfld6\n");
+        for (int i = 1; i <= 30; ++i)
+            file.write(QStringLiteral("\t813.%1\t김%1ㄱ\t\t\tEM%2\n").arg(i).arg(i, 6, 10, QLatin1Char('0')).toUtf8());
+    }
+    QTemporaryDir dir;
+    const QString tsv = dir.filePath(QStringLiteral("books.tsv"));
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const QString front = QStringLiteral(QUENDA_DIST_DIR "/frontLabel.eti");
+    const QString back = QStringLiteral(QUENDA_DIST_DIR "/backLabel.eti");
+};
+
+TEST_F(LabelsCommand, RendersTheChosenRowsFromTheStartPosition)
+{
+    const BatchRun run = quendaBatch({"labels", "--template", front, "--tsv", tsv, "--institution", "한빛도서관",
+                                 "--rows", "2,5-7", "--start", "20", "--pdf", pdf});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), QStringLiteral("4 labels on 2 pages: %1").arg(pdf));
+    const QString text = pdfText(pdf);
+    for (const char *shown : {"EM000002", "EM000005", "EM000006", "EM000007"})
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown;
+    EXPECT_FALSE(text.contains(QLatin1String("EM000001")));
+    EXPECT_EQ(text.count(QStringLiteral("한빛도서관")), 4);
+}
+
+TEST_F(LabelsCommand, SpineLabelsOfAllRows)
+{
+    const BatchRun run = quendaBatch({"labels", "--template", back, "--tsv", tsv, "--pdf", pdf});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QLatin1String("30 labels on 1 pages")));
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("김30ㄱ")));
+}
+
+TEST_F(LabelsCommand, RefusesBadInput)
+{
+    const QString damaged = dir.filePath(QStringLiteral("frontLabel.eti"));
+    QFile file(damaged);
+    file.open(QIODevice::WriteOnly);
+    file.write("{\"format\": \"quenda-label-template\", \"version\": 1");
+    file.close();
+    const struct {
+        QStringList args;
+        int status;
+        const char *message;
+    } cases[] = {
+        {{"labels", "--template", damaged, "--tsv", tsv, "--pdf", pdf}, 1, "frontLabel.eti"},
+        {{"labels", "--template", front, "--tsv", dir.filePath("none.tsv"), "--pdf", pdf}, 1, "none.tsv"},
+        {{"labels", "--template", front, "--tsv", tsv, "--rows", "3-1", "--pdf", pdf}, 2, "--rows"},
+        {{"labels", "--template", front, "--tsv", tsv, "--start", "22", "--pdf", pdf}, 2, "--start"},
+        {{"labels", "--template", front, "--tsv", tsv}, 2, "usage"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const BatchRun run = quendaBatch(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "labelpreviewdialog.h"
+#include "messages.h"
+#include "pllab.h"
+#include "settings.h"
+#include "templatefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(60000);
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// A document with a template of a data text and a question, and a PDF folder to print into.
+class LabelDocument : public ::testing::Test
+{
+protected:
+    LabelDocument()
+    {
+        Settings settings = Settings::instance();
+        settings.set(Settings::Key::PdfFolder, dir.filePath(QStringLiteral("pdf")));
+        Settings::setInstance(settings);
+        LabelElement number;
+        number.kind = LabelElement::Kind::DataText;
+        number.field = QStringLiteral("fld6");
+        number.box = QRectF(2, 2, 56, 10);
+        LabelElement question;
+        question.kind = LabelElement::Kind::Question;
+        question.text = QStringLiteral("학기");
+        question.box = QRectF(2, 20, 56, 10);
+        labelTemplate.elements << number << question;
+        data.fill({{"", "", "", "", "", "EM001"}, {"", "", "", "", "", "EM002"}}, {});
+        document.setDataSet(&data);
+        TPLLab::setQuestionHook([](const QStringList &prompts, QHash<QString, QString> *answers) {
+            for (const QString &prompt : prompts)
+                answers->insert(prompt, QStringLiteral("이학기"));
+            return true;
+        });
+    }
+    ~LabelDocument() override
+    {
+        TPLLab::setQuestionHook({});
+        Settings settings = Settings::instance();
+        settings.set(Settings::Key::PdfFolder, QString());
+        Settings::setInstance(settings);
+    }
+
+    QTemporaryDir dir;
+    LabelTemplate labelTemplate;
+    LabelDataSet data{949};
+    TPLLab document;
+};
+
+TEST_F(LabelDocument, UnreadableTemplateLeavesTheDocumentEmptyAndSaysWhy)
+{
+    document.setLabelTemplate(labelTemplate);
+    const QString path = dir.filePath(QStringLiteral("frontLabel.eti"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"format\": \"quenda-label-template\", \"version\": 1, \"paper\": 3");
+    file.close();
+    EXPECT_FALSE(document.LoadLabel(path));
+    EXPECT_TRUE(document.labelTemplate().elements.isEmpty());
+    EXPECT_TRUE(document.lastError().contains("frontLabel.eti"));
+    EXPECT_FALSE(document.LoadLabel(dir.filePath(QStringLiteral("backLabel.eti"))));
+    EXPECT_TRUE(document.lastError().contains("backLabel.eti"));
+}
+
+TEST_F(LabelDocument, SaveAndLoadByFileName)
+{
+    document.setLabelTemplate(labelTemplate);
+    const QString path = dir.filePath(QStringLiteral("backLabel.eti"));
+    ASSERT_TRUE(document.SaveLabel(path)) << document.lastError().toStdString();
+    TPLLab other;
+    ASSERT_TRUE(other.LoadLabel(path));
+    EXPECT_EQ(other.labelTemplate(), labelTemplate);
+}
+
+TEST_F(LabelDocument, HeadlessPreviewWritesThePdfWithTheAnswers)
+{
+    document.setLabelTemplate(labelTemplate);
+    document.Preview();
+    const QString pdf = document.lastOutput();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(pdf.startsWith(dir.filePath(QStringLiteral("pdf"))));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("EM001"));
+    EXPECT_TRUE(text.contains("EM002"));
+    EXPECT_EQ(text.count(QStringLiteral("이학기")), 2);
+}
+
+TEST_F(LabelDocument, PreviewPagesStartPositionAndOutlines)
+{
+    for (int i = 0; i < 40; ++i)
+        data.append({"", "", "", "", "", QStringLiteral("R%1").arg(i)});   // 42 labels: two full sheets of 21
+    const LabelRenderer renderer(labelTemplate, &data);
+    LabelPreviewDialog preview(renderer);
+    EXPECT_EQ(preview.pageCount(), 2);
+    preview.setStartPosition(5);
+    EXPECT_EQ(preview.pageCount(), 3);
+    preview.showPage(9);
+    EXPECT_EQ(preview.currentPage(), 2);
+    preview.setOutlines(true);
+    EXPECT_TRUE(preview.options().outlines);
+    MessageCapture capture;
+    preview.print();   // with a PDF folder set, printing writes the PDF there
+    ASSERT_EQ(capture.texts.size(), 1);
+    const QString pdf = preview.lastOutput();
+    EXPECT_TRUE(capture.texts.first().contains(QFileInfo(pdf).fileName()));
+    EXPECT_EQ(pdfPages(pdf), 3);
+}
+
+} // namespace
