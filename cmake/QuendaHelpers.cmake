@@ -38,6 +38,7 @@ function(quenda_tests name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gtest GTest::gmock)
   endif()
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/testsupport")
   target_compile_definitions(${name} PRIVATE
     QUENDA_TESTDATA="${QUENDA_TESTDATA_DIR}"
     QUENDA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,12 +1,267 @@
 #include "callnumprintwindow.h"
 
+#include "busypanel.h"
+#include "errorreport.h"
+#include "marcworklistfile.h"
+#include "messages.h"
 #include "worklistgrid.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 QPointer<TfrmCallNumPrint> frmCallNumPrint;
 
-TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent) : WorkWindow(QStringLiteral("청구기호/표지라벨출력"), parent), AdvColumnGrid1(new WorkListGrid(this))
+namespace {
+
+const QColor kMediumGrey(0xA4, 0xA0, 0xA0);
+constexpr int kSliceMs = 40;   // the list repaints at least this often while a file loads
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QLabel *makeCountLabel(const QString &name, QWidget *parent)
+{
+    auto *l = new QLabel(QStringLiteral("      건"), parent);
+    l->setObjectName(name);
+    l->setMinimumWidth(90);
+    return l;
+}
+
+} // namespace
+
+QStringList TfrmCallNumPrint::columnTitles()
+{
+    return {QString(),
+            QStringLiteral("No"),
+            QStringLiteral("ISBN"),
+            QStringLiteral("도서명"),
+            QStringLiteral("저자"),
+            QStringLiteral("출판사"),
+            QStringLiteral("별치기호(049$f)"),
+            QStringLiteral("분류번호(090$a)"),
+            QStringLiteral("저자기호(090$b)"),
+            QStringLiteral("권차번호(090$c)"),
+            QStringLiteral("복본(049$c)"),
+            QStringLiteral("등록번호(049$l)")};
+}
+
+QList<int> TfrmCallNumPrint::columnWidths() { return {34, 45, 65, 57, 42, 57, 114, 117, 117, 116, 86, 113}; }
+
+TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
+    : WorkWindow(QStringLiteral("청구기호/표지라벨출력"), parent), AdvColumnGrid1(new WorkListGrid(this)),
+      CB_UTF8(new QCheckBox(QStringLiteral("  UTF8 MARC\n  (인코딩유형)"), this)),
+      btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("  파일Open"), this)),
+      Label7(makeCountLabel(QStringLiteral("Label7"), this)),
+      Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("  파일Open"), this)),
+      Button8(makeButton(QStringLiteral("Button8"), QStringLiteral("엑셀파일형식?"), this)),
+      Label1(makeCountLabel(QStringLiteral("Label1"), this)),
+      Button2(makeButton(QStringLiteral("Button2"), QStringLiteral("Barcode\n인쇄설정"), this)),
+      Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("청구/책등 \n인쇄설정"), this)),
+      edtLibraryName(new QLineEdit(this)),
+      Button5(makeButton(QStringLiteral("Button5"), QStringLiteral("  미리보기\n & Print"), this)),
+      Button6(makeButton(QStringLiteral("Button6"), QStringLiteral("  미리보기\n & Print"), this)),
+      Button4(makeButton(QStringLiteral("Button4"), QStringLiteral("  엑셀저장"), this))
+{
+    CB_UTF8->setObjectName(QStringLiteral("CB_UTF8"));
+    edtLibraryName->setObjectName(QStringLiteral("edtLibraryName"));
+    edtLibraryName->setMinimumWidth(160);
+
+    // The button panel, a group per job, left to right.
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("buttonPanel"));
+    panel->setFixedHeight(178);
+    auto *groups = new QHBoxLayout(panel);
+    groups->setContentsMargins(0, 0, 0, 0);
+
+    QGroupBox *marc = makeGroup(QStringLiteral("MARC File"));
+    auto *marcLayout = new QVBoxLayout(marc);
+    marcLayout->addWidget(CB_UTF8);
+    marcLayout->addWidget(btnFileOpen);
+    marcLayout->addWidget(Label7);
+    groups->addWidget(marc);
+
+    QGroupBox *sheet = makeGroup(QStringLiteral("엑셀 File"));
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->addWidget(Button1);
+    sheetLayout->addWidget(Button8);
+    sheetLayout->addWidget(Label1);
+    groups->addWidget(sheet);
+
+    QGroupBox *settings = makeGroup(QStringLiteral("라벨인쇄설정"));
+    auto *settingsLayout = new QVBoxLayout(settings);
+    settingsLayout->addWidget(Button2);
+    settingsLayout->addWidget(Button3);
+    groups->addWidget(settings);
+
+    QGroupBox *cover = makeGroup(QStringLiteral("Barcode 표지라벨인쇄"));
+    auto *coverLayout = new QVBoxLayout(cover);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("기관명"), cover));
+    nameRow->addWidget(edtLibraryName);
+    coverLayout->addLayout(nameRow);
+    coverLayout->addWidget(Button5);
+    groups->addWidget(cover);
+
+    QGroupBox *spine = makeGroup(QStringLiteral("청구/책등라벨인쇄"));
+    auto *spineLayout = new QVBoxLayout(spine);
+    spineLayout->addWidget(Button6);
+    groups->addWidget(spine);
+
+    QGroupBox *save = makeGroup(QStringLiteral("엑셀 저장"));
+    auto *saveLayout = new QVBoxLayout(save);
+    saveLayout->addWidget(Button4);
+    groups->addWidget(save);
+    groups->addStretch();
+    for (QPushButton *b : {btnFileOpen, Button1, Button8, Button2, Button3, Button5, Button6, Button4})
+        b->setMinimumHeight(b->text().contains(QLatin1Char('\n')) ? 44 : 30);
+
+    topBar()->insertWidget(0, panel, 1);
+
+    // The work list.
+    AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
+    AdvColumnGrid1->setColumns(columnTitles(), columnWidths());
+    WorkListModel *model = AdvColumnGrid1->model();
+    model->setCheckColumn(true);
+    model->setColumnAlignment(ColCheck, Qt::AlignCenter);
+    model->setColumnAlignment(ColNo, Qt::AlignCenter);
+    for (int c = ColLocation; c <= ColRegNo; ++c) {
+        model->setColumnAlignment(c, Qt::AlignCenter);
+        model->setColumnBackground(c, kMediumGrey);
+    }
+    AdvColumnGrid1->view()->verticalHeader()->setDefaultSectionSize(23);
     body()->addWidget(AdvColumnGrid1);
+    noticePanel()->setObjectName(QStringLiteral("AdvPanel1"));
+    noticePanel()->setCaption(QStringLiteral("처리중입니다....."));
+
+    connect(btnFileOpen, &QPushButton::clicked, this, [this] { runReported([this] { btnFileOpenClick(); }); });
+}
+
+TfrmCallNumPrint::~TfrmCallNumPrint() = default;
+
+QGroupBox *TfrmCallNumPrint::makeGroup(const QString &caption)
+{
+    auto *g = new QGroupBox(caption, this);
+    g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    return g;
+}
+
+BusyPanel *TfrmCallNumPrint::noticePanel() const { return AdvColumnGrid1->busyPanel(); }
+
+bool TfrmCallNumPrint::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return WorkWindow::event(event);
+}
+
+void TfrmCallNumPrint::closeEvent(QCloseEvent *event)
+{
+    // A load in progress notices this at its next step and ends.
+    m_closing = true;
+    WorkWindow::closeEvent(event);
+}
+
+void TfrmCallNumPrint::FormActivate()
+{
+    // The title box starts unticked; it follows the rows from then on.
+    AdvColumnGrid1->view()->horizontalHeader()->viewport()->update();
+}
+
+void TfrmCallNumPrint::setLoading(bool loading)
+{
+    m_loading = loading;
+    btnFileOpen->setEnabled(!loading);
+    Button1->setEnabled(!loading);
+}
+
+void TfrmCallNumPrint::repaintNow(QWidget *widget)
+{
+    widget->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmCallNumPrint::btnFileOpenClick()
+{
+    const QString path = askOpenFileName(QStringLiteral("MARC 파일 열기"), QStringLiteral("MRC|*.mrc|ALL|*.*"), this);
+    if (path.isEmpty())
+        return;
+    loadMarcFile(path);
+}
+
+bool TfrmCallNumPrint::loadMarcFile(const QString &path)
+{
+    if (m_loading)
+        return false;
+    QPointer<TfrmCallNumPrint> self(this);
+    setLoading(true);
+    struct EndLoad {
+        QPointer<TfrmCallNumPrint> window;
+        ~EndLoad()
+        {
+            if (window) {
+                window->noticePanel()->hide();
+                window->setLoading(false);
+            }
+        }
+    } endLoad{self};
+
+    AdvColumnGrid1->setRowCount(1);
+    noticePanel()->showCaption(QStringLiteral("파일을 불러오는중...."));
+    repaintNow(noticePanel());
+
+    const MarcWorkListFile file = MarcWorkListFile::read(path, CB_UTF8->isChecked());
+
+    noticePanel()->hide();
+    Label7->setText(QStringLiteral("총 %1 건 ").arg(file.recordCount()));
+    repaintNow(Label7);
+
+    AdvColumnGrid1->setRowCount(1);
+    noticePanel()->showCaption(QStringLiteral("Marc Parcing......"));
+    repaintNow(noticePanel());
+    MarcParcing(file);
+    if (!self || m_closing)
+        return false;
+    if (file.damaged()) {
+        const int n = file.recordCount();
+        showMessage(QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.").arg(n), this);
+    }
+    return true;
+}
+
+void TfrmCallNumPrint::MarcParcing(const MarcWorkListFile &file)
+{
+    QPointer<TfrmCallNumPrint> self(this);
+    WorkListModel *model = AdvColumnGrid1->model();
+    const int count = file.recordCount();
+    QElapsedTimer slice;
+    int i = 0;
+    while (i < count) {
+        slice.start();
+        QList<QStringList> rows;
+        // One row per record, numbered; add the rows of a time slice at once, then let the list repaint.
+        do {
+            QStringList row{QString(), QString::number(model->rowCountGrid() + rows.size())};
+            row << file.rowValues(i);
+            rows << row;
+            ++i;
+        } while (i < count && slice.elapsed() < kSliceMs);
+        model->appendRows(rows);
+        QApplication::processEvents();
+        if (!self || m_closing)
+            return;
+    }
 }

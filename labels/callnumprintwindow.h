@@ -4,18 +4,69 @@
 
 #include <QPointer>
 
+class BusyPanel;
+class MarcWorkListFile;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class WorkListGrid;
 
+// The label window: the call-number work list, filled from MARC files or spreadsheets, from
+// which cover and spine labels are printed and which can be saved as a spreadsheet.
 class TfrmCallNumPrint : public WorkWindow
 {
     Q_OBJECT
 public:
+    // Grid columns.
+    enum Column { ColCheck = 0, ColNo, ColIsbn, ColTitle, ColAuthor, ColPublisher, ColLocation, ColClass,
+                  ColAuthorMark, ColVolume, ColCopy, ColRegNo, ColumnCount };
+
     explicit TfrmCallNumPrint(QWidget *parent = nullptr);
+    ~TfrmCallNumPrint() override;
 
     WorkListGrid *grid() const { return AdvColumnGrid1; }
+    QCheckBox *utf8Box() const { return CB_UTF8; }
+    QLabel *marcCountLabel() const { return Label7; }
+    QLabel *sheetCountLabel() const { return Label1; }
+    QLineEdit *libraryName() const { return edtLibraryName; }
+    BusyPanel *noticePanel() const;
+    bool isLoading() const { return m_loading; }
+
+    void btnFileOpenClick();
+    // Loads a MARC file into the work list, replacing it. Returns false when the load was cut short.
+    bool loadMarcFile(const QString &path);
+    void MarcParcing(const MarcWorkListFile &file);
+    void FormActivate();
+
+    static QStringList columnTitles();
+    static QList<int> columnWidths();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    QGroupBox *makeGroup(const QString &caption);
+    void setLoading(bool loading);
+    void repaintNow(QWidget *widget);
+
     WorkListGrid *AdvColumnGrid1;
+    QCheckBox *CB_UTF8;
+    QPushButton *btnFileOpen;
+    QLabel *Label7;
+    QPushButton *Button1;
+    QPushButton *Button8;
+    QLabel *Label1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QLineEdit *edtLibraryName;
+    QPushButton *Button5;
+    QPushButton *Button6;
+    QPushButton *Button4;
+    bool m_loading = false;
+    bool m_closing = false;
 };
 
 // The program-wide reference to the open window of this kind; null once it is closed.

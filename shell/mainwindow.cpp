@@ -69,8 +69,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     ToolBar1->addWidget(spacer);
     EmbeddedWB1->setMinimumWidth(200);
     EmbeddedWB1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    ToolBar1->addWidget(EmbeddedWB1);
-    EmbeddedWB1->setVisible(!Settings::instance().value(Settings::Key::MakerHost).isEmpty());
+    m_bannerAction = ToolBar1->addWidget(EmbeddedWB1);
+    m_bannerAction->setVisible(false);
 
     setCentralWidget(m_workArea);
     setGeometry(305, 133, 1288, 694 + 64);
@@ -160,12 +160,14 @@ void TfrmMain::FormShow()
     if (m_bannerLoaded)
         return;
     const QUrl url = makerUrl(Settings::instance().value(Settings::Key::MakerHost), QStringLiteral("/banner/index.php"));
-    EmbeddedWB1->setVisible(url.isValid());
+    m_bannerAction->setVisible(url.isValid());
     if (!url.isValid())
         return;
     m_bannerLoaded = true;
     EmbeddedWB1->load(url);
 }
+
+bool TfrmMain::bannerShown() const { return m_bannerAction->isVisible(); }
 
 void TfrmMain::EmbeddedWB1DocumentComplete()
 {

@@ -22,6 +22,7 @@ public:
     QToolButton *button(const QString &objectName) const;
     QList<QToolButton *> buttons() const;
     BannerView *banner() const { return EmbeddedWB1; }
+    bool bannerShown() const;
 
     // Opens pages outside the program; tests replace it.
     std::function<bool(const QUrl &)> openUrl;
@@ -48,6 +49,7 @@ private:
 
     QToolBar *ToolBar1;
     BannerView *EmbeddedWB1;
+    QAction *m_bannerAction = nullptr;
     MainBackground *m_workArea;
     QToolButton *spBtnexit;
     QToolButton *spBtnlabel;

@@ -12,7 +12,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest
   xvfb xauth poppler-utils yaz
   python3 python3-xlrd python3-openpyxl python3-xlwt
-  mariadb-server python3-pyftpdlib
+  libreoffice-calc-nogui gnumeric libxlsxwriter-dev
 )
 
 packages=("${run_packages[@]}")

@@ -57,8 +57,14 @@ bool InstanceGuard::acquire()
     m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0)
         return true;
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+        // The holder's process id, for whoever looks at the file.
+        const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+        if (::ftruncate(m_fd, 0) == 0 && ::write(m_fd, pid.constData(), pid.size()) < 0) {
+            // The lock alone is the guard; the text is only a courtesy.
+        }
         return true;
+    }
     const bool held = errno == EWOULDBLOCK;
     ::close(m_fd);
     m_fd = -1;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <cstdio>
 
 namespace {
 
@@ -33,6 +34,12 @@ void showMessage(const QString &text, QWidget *parent)
 {
     if (messageHook()) {
         messageHook()(text);
+        return;
+    }
+    // Unattended runs (scripts, the process tests) ask for the texts on standard error instead.
+    if (qEnvironmentVariable("QUENDA_MESSAGES") == QLatin1String("stderr")) {
+        std::fputs(text.toUtf8().append('\n').constData(), stderr);
+        std::fflush(stderr);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,

@@ -8,7 +8,8 @@ class QWidget;
 
 // Every message to the operator goes through showMessage: a modal box with one exact text and OK.
 // Every file name the operator chooses comes through askOpenFileName / askSaveFileName.
-// Tests install hooks (or a MessageCapture) so nothing modal ever opens under them.
+// Tests install hooks (or a MessageCapture) so nothing modal ever opens under them; a process started
+// with QUENDA_MESSAGES=stderr writes its messages to standard error instead of showing them.
 
 void showMessage(const QString &text, QWidget *parent = nullptr);
 

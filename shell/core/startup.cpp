@@ -19,7 +19,16 @@ bool isHandoffToken(const QStringList &arguments, const QString &token)
 Launcher detachedLauncher()
 {
     return [](const QString &program, const QStringList &arguments, const QString &workingDirectory) {
-        return QProcess::startDetached(program, arguments, workingDirectory);
+        // The started program outlives us: it must not write into our standard channels, which
+        // may be pipes that close when we end (it would die of SIGPIPE on its first warning).
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.setWorkingDirectory(workingDirectory);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        return process.startDetached();
     };
 }
 

@@ -1,0 +1,71 @@
+// quenda-batch as a script sees it: its help, its exit statuses.
+#include <QProcess>
+#include <gtest/gtest.h>
+#include "qtprinters.h"
+
+namespace {
+
+struct BatchRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+BatchRun batch(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), arguments);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(Batch, HelpListsTheCommands)
+{
+    const BatchRun r = batch({QStringLiteral("--help")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("settings")));
+}
+
+TEST(Batch, UnknownCommandOrNoneIsAUsageError)
+{
+    EXPECT_EQ(batch({QStringLiteral("frobnicate")}).status, 2);
+    EXPECT_EQ(batch({}).status, 2);
+}
+
+TEST(Batch, SettingsMaskSecrets)
+{
+    const BatchRun r = batch({QStringLiteral("settings")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("FtpPort=18094")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Hqvbtmra6142")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("kwpzr48203716590")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BatchWorklist, PrintsOneLinePerRecordInFileOrder)
+{
+    const BatchRun r = batch({QStringLiteral("worklist"), QStringLiteral(QUENDA_TESTDATA "/marc/perl_camel.usmarc")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split('\t');
+        EXPECT_EQ(cells.size(), 11);
+        EXPECT_EQ(cells[0], QString::number(i + 1));
+    }
+    EXPECT_TRUE(lines[0].split('\t')[2].startsWith(QStringLiteral("ActivePerl")));
+}
+
+TEST(BatchWorklist, UsageAndFailures)
+{
+    EXPECT_EQ(batch({QStringLiteral("worklist")}).status, 2);
+    EXPECT_EQ(batch({QStringLiteral("worklist"), QStringLiteral("--bogus"), QStringLiteral("x.mrc")}).status, 2);
+    const BatchRun missing = batch({QStringLiteral("worklist"), QStringLiteral("/nonexistent/x.mrc")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(missing.err.isEmpty());
+}
+
+} // namespace

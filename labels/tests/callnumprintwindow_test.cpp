@@ -1,0 +1,199 @@
+#include "busypanel.h"
+#include "callnumprintwindow.h"
+#include "marcbuilder.h"
+#include "marcworklistfile.h"
+#include "messages.h"
+#include "worklistgrid.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include "qtprinters.h"
+
+namespace {
+
+using namespace testmarc;
+
+class LabelWindowTest : public ::testing::Test
+{
+protected:
+    QString write(const QByteArray &data, const QString &name = QStringLiteral("books.mrc"))
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        return path;
+    }
+    QStringList column(int c) const
+    {
+        QStringList values;
+        for (int r = 1; r < window.grid()->rowCount(); ++r)
+            values << window.grid()->cell(r, c);
+        return values;
+    }
+    static QByteArray join(const QList<QByteArray> &records, const QByteArray &between = {})
+    {
+        QByteArray out;
+        for (const QByteArray &r : records)
+            out += r + between;
+        return out;
+    }
+    static QList<QByteArray> books(CodePage cp)
+    {
+        QList<QByteArray> out;
+        for (const auto &fields : threeBooks())
+            out << bytesRecord(fields, cp);
+        return out;
+    }
+    void expectThreeBooks()
+    {
+        EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 3 건 "));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColNo), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColIsbn), (QStringList{"9788936433598", "8936433592", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColTitle), (QStringList{"아몬드", "한국사 편지", "韓國漢字語辭典"}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColAuthor), (QStringList{"손원평 지음", "박은봉", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColPublisher), (QStringList{"창비", "책과함께어린이", "檀國大學校出版部"}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColLocation), (QStringList{"아동", "참고", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColClass), (QStringList{"813.8", "911.05", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColAuthorMark), (QStringList{"김64ㅇ", "한16ㅎ", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColVolume), (QStringList{"1", "", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColCopy), (QStringList{"2", "1", ""})) << "first copy of a two-copy 049";
+        EXPECT_EQ(column(TfrmCallNumPrint::ColRegNo), (QStringList{"EM0000012345", "EM0000012346", ""}));
+        EXPECT_EQ(window.grid()->model()->checkedCount(), 0);
+    }
+
+    QTemporaryDir dir;
+    MessageCapture messages;
+    TfrmCallNumPrint window;
+};
+
+TEST_F(LabelWindowTest, CodePageFileWithTheBoxUnticked)
+{
+    ASSERT_TRUE(window.loadMarcFile(write(join(books(CodePage(949))))));
+    expectThreeBooks();
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(window.noticePanel()->isVisible());
+}
+
+TEST_F(LabelWindowTest, Utf8FileWithTheBoxTickedAndItsByteOrderMarkSkipped)
+{
+    window.utf8Box()->setChecked(true);
+    ASSERT_TRUE(window.loadMarcFile(write(join(books(CodePage::utf8())))));
+    expectThreeBooks();
+    ASSERT_TRUE(window.loadMarcFile(write("\xEF\xBB\xBF" + join(books(CodePage::utf8())))));
+    expectThreeBooks();
+}
+
+TEST_F(LabelWindowTest, Utf16FilesInEitherByteOrderWhateverTheBoxSays)
+{
+    QString text;
+    for (const auto &fields : threeBooks())
+        text += wideRecord(fields);
+    for (bool little : {true, false}) {
+        window.utf8Box()->setChecked(!little);
+        ASSERT_TRUE(window.loadMarcFile(write(utf16(text, little))));
+        expectThreeBooks();
+    }
+}
+
+TEST_F(LabelWindowTest, LineBreaksAndFillerBetweenRecordsAreSkipped)
+{
+    const QList<QByteArray> records = books(CodePage(949));
+    ASSERT_TRUE(window.loadMarcFile(write(records[0] + "\r\n" + records[1] + "\n\n" + records[2] + "\r\n\x1A")));
+    expectThreeBooks();
+}
+
+TEST_F(LabelWindowTest, DamagedLengthKeepsTheRecordsBeforeItAndSaysSo)
+{
+    const QList<QByteArray> records = books(CodePage(949));
+    const struct {
+        QByteArray broken;
+        const char *why;
+    } cases[] = {
+        {"00000" + records[1].mid(5), "a zero length would stand still"},
+        {"00010" + records[1].mid(5), "shorter than a leader"},
+        {"99999" + records[1].mid(5), "past the end of the file"},
+    };
+    for (const auto &c : cases) {
+        messages.texts.clear();
+        ASSERT_TRUE(window.loadMarcFile(write(records[0] + c.broken + records[2]))) << c.why;
+        EXPECT_EQ(window.grid()->rowCount(), 2) << c.why;
+        EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 1 건 ")) << c.why;
+        ASSERT_EQ(messages.texts.size(), 1) << c.why;
+        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("1건"))) << c.why;
+    }
+}
+
+TEST_F(LabelWindowTest, EmptyOrNonMarcFilesGiveAnEmptyListQuietly)
+{
+    for (const QByteArray &data : {QByteArray(), QByteArray("PK\x03\x04 this is a zip"), QByteArray("12a45 nearly"),
+                                   QByteArray("\r\n\r\n")}) {
+        ASSERT_TRUE(window.loadMarcFile(write(data)));
+        EXPECT_EQ(window.grid()->rowCount(), 1);
+        EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 0 건 "));
+    }
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(LabelWindowTest, ASecondLoadReplacesTheList)
+{
+    const QList<QByteArray> records = books(CodePage(949));
+    ASSERT_TRUE(window.loadMarcFile(write(join(records))));
+    window.grid()->model()->setAllChecked(true);
+    ASSERT_TRUE(window.loadMarcFile(write(records[1], QStringLiteral("one.mrc"))));
+    EXPECT_EQ(column(TfrmCallNumPrint::ColRegNo), QStringList{"EM0000012346"});
+    EXPECT_EQ(column(TfrmCallNumPrint::ColNo), QStringList{"1"});
+    EXPECT_EQ(window.grid()->model()->checkedCount(), 0);
+}
+
+TEST_F(LabelWindowTest, UnreadableFileIsReported)
+{
+    EXPECT_THROW(window.loadMarcFile(dir.filePath(QStringLiteral("missing.mrc"))), std::runtime_error);
+    EXPECT_FALSE(window.isLoading());
+    EXPECT_FALSE(window.noticePanel()->isVisible());
+}
+
+TEST_F(LabelWindowTest, GridLayout)
+{
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("청구기호/표지라벨출력"));
+    EXPECT_EQ(window.grid()->columnCount(), 12);
+    EXPECT_EQ(window.grid()->cell(0, 11), QStringLiteral("등록번호(049$l)"));
+    EXPECT_EQ(window.grid()->model()->columnBackground(6), QColor(0xA4, 0xA0, 0xA0));
+    EXPECT_FALSE(window.grid()->model()->columnBackground(5).isValid());
+    EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("      건"));
+}
+
+// Every shared MARC file loads without a crash or hang, one row per record the walk finds.
+TEST(LabelWindowRealFiles, EveryTestFileLoads)
+{
+    MessageCapture messages;
+    const QDir dir(QStringLiteral(QUENDA_TESTDATA "/marc"));
+    const QStringList names = dir.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        for (bool utf8 : {false, true}) {
+            TfrmCallNumPrint window;
+            window.utf8Box()->setChecked(utf8);
+            ASSERT_TRUE(window.loadMarcFile(dir.filePath(name))) << name.toStdString();
+            const MarcWorkListFile file = MarcWorkListFile::read(dir.filePath(name), utf8);
+            EXPECT_EQ(window.grid()->rowCount(), file.recordCount() + 1) << name.toStdString();
+        }
+    }
+}
+
+TEST(LabelWindowRealFiles, CamelRecordsReadTheirTitles)
+{
+    MessageCapture messages;
+    TfrmCallNumPrint window;
+    ASSERT_TRUE(window.loadMarcFile(QStringLiteral(QUENDA_TESTDATA "/marc/perl_camel.usmarc")));
+    EXPECT_EQ(window.grid()->rowCount(), 11);
+    EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 10 건 "));
+    EXPECT_TRUE(window.grid()->cell(1, TfrmCallNumPrint::ColTitle).startsWith(QStringLiteral("ActivePerl")))
+        << window.grid()->cell(1, TfrmCallNumPrint::ColTitle).toStdString();
+}
+
+} // namespace

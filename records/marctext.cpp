@@ -1,0 +1,82 @@
+#include "marctext.h"
+
+#include <algorithm>
+
+namespace {
+
+
+template <typename Text, typename View>
+Text replaceAll(View text, View search, View replacement)
+{
+    Text result;
+    if (search.isEmpty())
+        return Text(text.data(), text.size());
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(search, from);
+        if (at < 0)
+            break;
+        result.append(text.sliced(from, at - from));
+        result.append(replacement);
+        from = at + search.size();
+    }
+    result.append(text.sliced(from));
+    return result;
+}
+
+
+} // namespace
+
+QString MarcToPrintable(QString text)
+{
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case 0x1F: c = u'$'; break;
+        case 0x1E: c = u'%'; break;
+        case 0x1D: c = u'&'; break;
+        default: break;
+        }
+    }
+    return text;
+}
+
+QByteArray MarcToPrintable(QByteArray bytes)
+{
+    for (char &c : bytes) {
+        switch (c) {
+        case 0x1F: c = '$'; break;
+        case 0x1E: c = '%'; break;
+        case 0x1D: c = '&'; break;
+        default: break;
+        }
+    }
+    return bytes;
+}
+
+QString ReplaceAllText(QStringView text, QStringView search, QStringView replacement)
+{
+    return replaceAll<QString>(text, search, replacement);
+}
+
+QByteArray ReplaceAllText(QByteArrayView text, QByteArrayView search, QByteArrayView replacement)
+{
+    return replaceAll<QByteArray>(text, search, replacement);
+}
+
+bool IsDigitsOnly(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool IsDigitsOnly(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+QString ZeroPad(qint64 number, int width)
+{
+    const QString digits = QString::number(number < 0 ? quint64(0) - quint64(number) : quint64(number));
+    const QString sign = number < 0 ? QStringLiteral("-") : QString();
+    const qsizetype zeros = qMax<qsizetype>(0, width - sign.size() - digits.size());
+    return sign + QString(zeros, u'0') + digits;
+}

@@ -1,0 +1,167 @@
+#include "callnumprintwindow.h"
+#include "errorreport.h"
+#include "ganjiprintwindow.h"
+#include "inspectionwindow.h"
+#include "mainbackground.h"
+#include "mainwindow.h"
+#include "messages.h"
+#include "priceinvestwindow.h"
+#include "settings.h"
+#include "worklistgrid.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include "qtprinters.h"
+
+namespace {
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings s = Settings::load(QStringLiteral("/nonexistent"));
+        s.set(Settings::Key::MakerHost, QStringLiteral("127.0.0.1:9"));   // nothing listens: no traffic leaves the machine
+        Settings::setInstance(s);
+        main = std::make_unique<TfrmMain>();
+        main->openUrl = [this](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        main.reset();
+        Settings::setInstance(Settings::load(QStringLiteral("/nonexistent")));
+    }
+
+    QList<QMdiSubWindow *> frames() const { return main->workArea()->subWindowList(); }
+    QStringList pressed() const
+    {
+        QStringList names;
+        for (QToolButton *b : main->buttons())
+            if (b->isChecked())
+                names << b->objectName();
+        return names;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<TfrmMain> main;
+    QList<QUrl> opened;
+};
+
+TEST_F(MainWindowTest, CaptionAndToolbarCaptions)
+{
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Quenda 1.0 - 바코드 라벨, 청구기호 라벨, 정가조사, 검수"));
+    QStringList captions;
+    for (QToolButton *b : main->buttons())
+        captions << b->text();
+    EXPECT_EQ(captions, (QStringList{"Exit", "  라벨출력  ", "간지출력", "정가조사", "검수", "사용매뉴얼"}));
+}
+
+TEST_F(MainWindowTest, EachButtonOpensItsWindowOnceAndBringsItForward)
+{
+    main->spBtnlabelClick();
+    ASSERT_EQ(frames().size(), 1);
+    QPointer<TfrmCallNumPrint> label = frmCallNumPrint;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->windowTitle(), QStringLiteral("청구기호/표지라벨출력"));
+    label->grid()->model()->addRow({QString(), QStringLiteral("kept")});
+
+    main->spBtnslipClick();
+    main->spBtnpriceClick();
+    main->spBtnkumsuClick();
+    EXPECT_EQ(frames().size(), 4);
+    EXPECT_TRUE(frmGanjiPrint && frmPriceInvest && frmInspection);
+
+    main->spBtnlabelClick();
+    EXPECT_EQ(frames().size(), 4) << "a second click creates no second window";
+    EXPECT_EQ(frmCallNumPrint, label);
+    EXPECT_EQ(label->grid()->rowCount(), 2) << "its work list stays as it was";
+    EXPECT_EQ(main->workArea()->activeSubWindow()->widget(), label.data());
+    for (QMdiSubWindow *f : frames()) {
+        EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(f->isMaximized());
+    }
+}
+
+TEST_F(MainWindowTest, ClosingFreesTheWindowAndTheNextClickMakesAFreshOne)
+{
+    main->spBtnlabelClick();
+    QPointer<TfrmCallNumPrint> first = frmCallNumPrint;
+    first->grid()->model()->addRow({QString(), QStringLiteral("row")});
+    first->closeButton()->click();
+    settle();
+    EXPECT_TRUE(first.isNull()) << "the window frees itself with its list";
+    EXPECT_TRUE(frames().isEmpty());
+    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnlabel")}) << "closing changes no pressed state";
+
+    main->spBtnlabelClick();
+    ASSERT_TRUE(frmCallNumPrint);
+    EXPECT_EQ(frmCallNumPrint->grid()->rowCount(), 1) << "a fresh window has an empty list";
+}
+
+TEST_F(MainWindowTest, PressedStateFollowsTheLastClick)
+{
+    main->spBtnslipClick();
+    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnslip")});
+    main->spBtnkumsuClick();
+    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnkumsu")});
+    main->spBtnmenualClick();
+    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnmenual")});
+    main->spBtnlabelClick();
+    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnlabel")});
+    // A real click on a pressed button must not release it.
+    main->button(QStringLiteral("spBtnlabel"))->click();
+    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnlabel")});
+    EXPECT_FALSE(main->button(QStringLiteral("spBtnexit"))->isCheckable());
+}
+
+TEST_F(MainWindowTest, ManualOpensAFreshBrowserPageEachClick)
+{
+    for (int i = 0; i < 3; ++i)
+        main->button(QStringLiteral("spBtnmenual"))->click();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened[0].toString(), QStringLiteral("http://127.0.0.1:9/index.php/download/quenda/"));
+}
+
+TEST_F(MainWindowTest, ManualWithoutAHostIsReportedAndTheButtonStaysPressed)
+{
+    Settings s = Settings::load(QStringLiteral("/nonexistent"));
+    Settings::setInstance(s);
+    MessageCapture capture;
+    EXPECT_FALSE(runReported([this] { main->spBtnmenualClick(); }));
+    EXPECT_EQ(capture.texts.size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnmenual")});
+}
+
+TEST_F(MainWindowTest, BannerOnlyWhenTheMakersHostIsSet)
+{
+    main->show();
+    EXPECT_TRUE(main->bannerShown());
+    Settings::setInstance(Settings::load(QStringLiteral("/nonexistent")));
+    TfrmMain plain;
+    plain.show();
+    EXPECT_FALSE(plain.bannerShown());
+}
+
+TEST_F(MainWindowTest, ExitClosesWithWorkWindowsOpen)
+{
+    main->show();
+    main->spBtnlabelClick();
+    main->spBtnpriceClick();
+    main->spBtnexitClick();
+    EXPECT_FALSE(main->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The installed programs end to end: Quenda hands over to the updater, which starts Quenda again
+// with the token; the instance guard refuses a second instance of the same session.
+#include "programfiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include "qtprinters.h"
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+class Installation
+{
+public:
+    explicit Installation(bool withUpdater)
+    {
+        folder = dir.path() + QStringLiteral("/Program Files/Quenda 1.0/");
+        runtime = dir.path() + QStringLiteral("/run");
+        QDir().mkpath(folder);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        copy(ProgramFiles::mainProgram());
+        if (withUpdater)
+            copy(ProgramFiles::updaterProgram());
+    }
+    ~Installation()
+    {
+        if (qint64 pid = runningPid(); pid > 0)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+
+    void copy(const QString &name)
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUENDA_DIST_DIR "/") + name, folder + name)) << name.toStdString();
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUENDA_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("QUENDA_MESSAGES"), QStringLiteral("stderr"));
+        env.remove(QStringLiteral("QUENDA_UPDATE_HOST"));
+        return env;
+    }
+
+    // Runs Quenda from the installation and waits for it to end; returns its standard error.
+    QString runMain(const QStringList &arguments)
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.setWorkingDirectory(dir.path());
+        p.start(folder + ProgramFiles::mainProgram(), arguments);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return QString::fromUtf8(p.readAllStandardError());
+    }
+
+    QString lockPath() const { return runtime + QStringLiteral("/Quenda.exe.lock"); }
+
+    // The process that holds the instance guard, or 0.
+    qint64 runningPid() const
+    {
+        const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDONLY);
+        if (fd < 0)
+            return 0;
+        const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+        ::close(fd);
+        if (!held)
+            return 0;
+        QFile f(lockPath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll().trimmed().toLongLong();
+    }
+
+    qint64 waitForRunning(int ms = 20000) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (qint64 pid = runningPid(); pid > 0)
+                return pid;
+            QThread::msleep(50);
+        }
+        return 0;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    QString runtime;
+};
+
+TEST(Programs, StartWithoutTokenGoesThroughTheUpdaterFromAFolderWithBlanks)
+{
+    Installation install(true);
+    EXPECT_TRUE(install.runMain({}).isEmpty()) << "no message on the way";
+    const qint64 pid = install.waitForRunning();
+    ASSERT_GT(pid, 0) << "the updater started Quenda with the token";
+
+    const QString second = install.runMain({QStringLiteral("7319ok")});
+    EXPECT_TRUE(second.contains(QStringLiteral("이미 실행중입니다."))) << second.toStdString();
+    EXPECT_EQ(install.runningPid(), pid) << "the first instance is not disturbed";
+
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    QElapsedTimer t;
+    t.start();
+    while (install.runningPid() != 0 && t.elapsed() < 10000)
+        QThread::msleep(50);
+    EXPECT_EQ(install.runningPid(), 0) << "the guard goes with the process, even when it is killed";
+}
+
+TEST(Programs, MissingUpdaterIsNamedByItsFullPath)
+{
+    Installation install(false);
+    const QString err = install.runMain({QStringLiteral("7319OK")});
+    EXPECT_EQ(err.trimmed(), install.folder + ProgramFiles::updaterProgram() + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
+    EXPECT_EQ(install.runningPid(), 0);
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include "biffsheetcells.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr quint16 RecBlank = 0x0201;
+constexpr quint16 RecNumber = 0x0203;
+constexpr quint16 RecRk = 0x027E;
+constexpr quint16 RecLabelSst = 0x00FD;
+constexpr quint16 RecColInfo = 0x007D;
+constexpr quint16 RecDefColWidth = 0x0055;
+
+void cellHeader(BiffBuffer &b, quint16 id, quint16 length, quint16 row, quint16 column, quint16 xf)
+{
+    b.u16(id);
+    b.u16(length);
+    b.u16(row);
+    b.u16(column);
+    b.u16(xf);
+}
+
+} // namespace
+
+quint32 BiffStringTable::add(const QString &text)
+{
+    ++m_references;
+    const auto found = m_index.constFind(text);
+    if (found != m_index.constEnd())
+        return *found;
+    const quint32 index = m_base + quint32(m_strings.size());
+    m_strings << text;
+    m_index.insert(text, index);
+    return index;
+}
+
+BiffSheetCells::Result BiffSheetCells::build(const SheetTable &table, BiffStyles &styles,
+                                             BiffStringTable &strings)
+{
+    Result result;
+    std::vector<quint16> xfOf;
+    for (const SheetCellFormat &f : table.formats())
+        xfOf.push_back(styles.xfFor(f));
+    result.rows.reserve(table.rows.size());
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const auto &cells = table.rows[r];
+        const auto row = quint16(r);
+        BiffBuffer b;
+        b.data.reserve(qsizetype(cells.size()) * 14);
+        int first = -1;
+        int last = -1;
+        for (size_t c = 0; c < cells.size() && c < 256; ++c) {
+            const SheetCell &cell = cells[c];
+            const quint16 xf = xfOf[cell.format < xfOf.size() ? cell.format : 0];
+            const auto column = quint16(c);
+            if (cell.text.isEmpty()) {
+                if (cell.format == 0)
+                    continue;
+                cellHeader(b, RecBlank, 6, row, column, xf);
+            } else if (const auto number = table.numberValue(cell)) {
+                const double v = *number;
+                if (v == std::floor(v) && std::fabs(v) < (1 << 29)) {
+                    cellHeader(b, RecRk, 10, row, column, xf);
+                    b.u32((quint32(qint32(v)) << 2) | 2);
+                } else {
+                    cellHeader(b, RecNumber, 14, row, column, xf);
+                    b.f64(v);
+                }
+            } else {
+                cellHeader(b, RecLabelSst, 10, row, column, xf);
+                b.u32(strings.add(cell.text));
+            }
+            if (first < 0)
+                first = int(c);
+            last = int(c);
+        }
+        if (first < 0)
+            continue;
+        result.lastColumnPlusOne = std::max(result.lastColumnPlusOne, quint16(last + 1));
+        result.rows.push_back({row, BiffSheetWriter::rowRecord(row, quint16(first), quint16(last + 1)),
+                               std::move(b.data)});
+    }
+    return result;
+}
+
+quint16 BiffSheetCells::widthUnits(int px)
+{
+    return quint16(std::clamp(std::lround((px - 5) * 256.0 / 7.0), 0L, 255L * 256));
+}
+
+QByteArray BiffSheetCells::columnRecords(const QList<int> &widthsPx, quint16 xf)
+{
+    BiffBuffer b;
+    const qint64 d = b.begin(RecDefColWidth);
+    b.u16(8);
+    b.end(d);
+    for (int c = 0; c < widthsPx.size() && c < 256; ++c) {
+        if (widthsPx[c] <= 0)
+            continue;
+        const qint64 at = b.begin(RecColInfo);
+        b.u16(quint16(c));
+        b.u16(quint16(c));
+        b.u16(widthUnits(widthsPx[c]));
+        b.u16(xf);
+        b.u16(0x0002);      // user-set width
+        b.u16(0);
+        b.end(at);
+    }
+    return b.data;
+}

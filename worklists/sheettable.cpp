@@ -1,0 +1,90 @@
+#include "sheettable.h"
+
+#include <algorithm>
+
+size_t qHash(const SheetCellFormat &f, size_t seed) noexcept
+{
+    return qHashMulti(seed, f.background.isValid() ? f.background.rgb() : 1u,
+                      f.foreground.isValid() ? f.foreground.rgb() : 1u, f.bold, f.italic, f.textCell,
+                      static_cast<int>(f.align));
+}
+
+SheetTable::SheetTable()
+{
+    addFormat(SheetCellFormat());
+}
+
+quint32 SheetTable::addFormat(const SheetCellFormat &format)
+{
+    const auto found = m_index.constFind(format);
+    if (found != m_index.constEnd())
+        return *found;
+    const auto index = static_cast<quint32>(m_formats.size());
+    m_formats << format;
+    m_index.insert(format, index);
+    return index;
+}
+
+int SheetTable::columnCount() const
+{
+    size_t columns = static_cast<size_t>(columnWidths.size());
+    for (const auto &row : rows)
+        columns = std::max(columns, row.size());
+    return static_cast<int>(columns);
+}
+
+std::optional<double> SheetTable::numberValue(const SheetCell &cell) const
+{
+    if (cell.format < static_cast<quint32>(m_formats.size()) && m_formats[cell.format].textCell)
+        return std::nullopt;
+    return plainNumber(cell.text);
+}
+
+std::optional<double> SheetTable::plainNumber(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 40)
+        return std::nullopt;
+    qsizetype i = 0;
+    if (text[0] == QLatin1Char('-'))
+        ++i;
+    const qsizetype intStart = i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && text[intStart] == QLatin1Char('0')))
+        return std::nullopt;                         // "", "-", "0012345"
+    qsizetype fracDigits = 0;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        const qsizetype fracStart = i;
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+            ++i;
+        fracDigits = i - fracStart;
+        if (fracDigits == 0 || text[i - 1] == QLatin1Char('0'))
+            return std::nullopt;                     // "2.", "2.50"
+    }
+    if (i != n)
+        return std::nullopt;
+    // Significant digits: leading zeros of "0.05" do not count, all others do.
+    int significant = 0;
+    bool started = false;
+    for (qsizetype k = intStart; k < n; ++k) {
+        const QChar c = text[k];
+        if (c == QLatin1Char('.'))
+            continue;
+        if (c != QLatin1Char('0'))
+            started = true;
+        if (started)
+            ++significant;
+    }
+    if (significant > 15)
+        return std::nullopt;
+    if (!started && intStart == 1)
+        return std::nullopt;                         // "-0", "-0.0" would read back as "0"
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}

@@ -1,0 +1,165 @@
+#include "busypanel.h"
+#include "checkheader.h"
+#include "findbar.h"
+#include "worklistgrid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include "qtprinters.h"
+
+namespace {
+
+WorkListGrid *makeGrid(const QList<QStringList> &rows, bool checkColumn = true)
+{
+    auto *grid = new WorkListGrid;
+    grid->setColumns({QString(), QStringLiteral("ISBN"), QStringLiteral("서명"), QStringLiteral("가격")}, {30, 120, 200, 80});
+    grid->model()->setCheckColumn(checkColumn);
+    grid->model()->appendRows(rows);
+    grid->resize(700, 400);
+    grid->show();
+    return grid;
+}
+
+void clickHeader(WorkListGrid *grid, int column)
+{
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + (column == 0 ? 10 : header->sectionSize(column) / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+TEST(WorkListGrid, RowZeroIsTheHeaderAndDataRowsFollow)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({}));
+    EXPECT_EQ(grid->rowCount(), 1) << "an empty list has row count 1";
+    grid->model()->addRow({QString(), QStringLiteral("9788912345678"), QStringLiteral("책")});
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->cell(0, 1), QStringLiteral("ISBN"));
+    EXPECT_EQ(grid->cell(1, 1), QStringLiteral("9788912345678"));
+    EXPECT_EQ(grid->cell(1, 3), QString()) << "short rows are padded with empty texts";
+    EXPECT_EQ(grid->cell(5, 1), QString()) << "reads outside the list are empty";
+    grid->setCell(1, 3, QStringLiteral("15000"));
+    EXPECT_EQ(grid->view()->model()->index(0, 3).data().toString(), QStringLiteral("15000"));
+    grid->setRowCount(1);
+    EXPECT_EQ(grid->rowCount(), 1);
+}
+
+TEST(WorkListGrid, HeaderBoxChecksAndClearsAllRows)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({{"", "1"}, {"", "2"}, {"", "3"}}));
+    grid->setChecked(2, true);
+    clickHeader(grid.get(), 0);
+    EXPECT_EQ(grid->model()->checkedCount(), 3);
+    clickHeader(grid.get(), 0);
+    EXPECT_EQ(grid->model()->checkedCount(), 0);
+    EXPECT_EQ(grid->cell(1, 1), QStringLiteral("1")) << "the check-all click does not sort";
+}
+
+TEST(WorkListGrid, HeaderClickSortsNumbersAsNumbersAndKeepsRowState)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({{"", "", "다", "9000"}, {"", "", "가", "15000"}, {"", "", "나", ""}, {"", "", "라", "800"}}));
+    grid->setChecked(2, true);   // 가 / 15000
+    grid->model()->setCellBackground(2, 3, Qt::yellow);
+    clickHeader(grid.get(), 3);
+    QStringList prices;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        prices << grid->cell(r, 3);
+    EXPECT_EQ(prices, (QStringList{"800", "9000", "15000", ""})) << "numeric order, blanks last";
+    EXPECT_TRUE(grid->isChecked(3));
+    EXPECT_EQ(grid->model()->effectiveBackground(3, 3), QColor(Qt::yellow));
+
+    clickHeader(grid.get(), 3);
+    EXPECT_EQ(grid->cell(1, 3), QStringLiteral("15000")) << "a second click reverses";
+
+    clickHeader(grid.get(), 2);
+    QStringList titles;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        titles << grid->cell(r, 2);
+    EXPECT_EQ(titles, (QStringList{"가", "나", "다", "라"}));
+}
+
+TEST(WorkListGrid, NumericDetection)
+{
+    const struct {
+        std::vector<QString> cells;
+        bool numeric;
+    } cases[] = {
+        {{"1", "2.5", "-3", ""}, true},
+        {{"1", "2a"}, false},
+        {{"", " "}, false},
+        {{"9788912345678", "8912345678"}, true},
+        {{"89-1234-567-8"}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WorkListModel::columnIsNumeric(c.cells), c.numeric);
+}
+
+TEST(WorkListGrid, FindMovesThroughMatchesBothWaysAndWraps)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({{"", "a", "Apple"}, {"", "b", "banana"}, {"", "c", "apple pie"}}));
+    grid->findBar()->setText(QStringLiteral("apple"));
+    ASSERT_TRUE(grid->find(true));
+    EXPECT_EQ(grid->currentCell(), qMakePair(1, 2));
+    ASSERT_TRUE(grid->find(true));
+    EXPECT_EQ(grid->currentCell(), qMakePair(3, 2));
+    ASSERT_TRUE(grid->find(true));
+    EXPECT_EQ(grid->currentCell(), qMakePair(1, 2)) << "wraps round to the first match";
+    ASSERT_TRUE(grid->find(false));
+    EXPECT_EQ(grid->currentCell(), qMakePair(3, 2));
+
+    grid->findBar()->setMatchCase(true);
+    grid->setCurrentCell(3, 2);
+    ASSERT_TRUE(grid->find(true));
+    EXPECT_EQ(grid->currentCell(), qMakePair(3, 2)) << "match case skips \"Apple\"";
+    grid->findBar()->setText(QStringLiteral("cherry"));
+    EXPECT_FALSE(grid->find(true));
+}
+
+TEST(WorkListGrid, CellButtonsReportClicksAndAreNotEdited)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({{"", "1", "x", ""}, {"", "2", "y", ""}}, false));
+    grid->model()->setButtonColumn(3, QStringLiteral("VIEW"));
+    QList<QPair<int, int>> clicks;
+    QObject::connect(grid.get(), &WorkListGrid::cellButtonClicked, [&](int r, int c) { clicks << qMakePair(r, c); });
+    const QRect cell = grid->view()->visualRect(grid->model()->index(1, 3));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(clicks, (QList<QPair<int, int>>{{2, 3}}));
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(1, 3)) & Qt::ItemIsEditable);
+}
+
+TEST(WorkListGrid, BusyPanelSitsOverTheMiddle)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({}));
+    grid->showBusy(QStringLiteral("처리중입니다..."));
+    BusyPanel *panel = grid->busyPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->caption(), QStringLiteral("처리중입니다..."));
+    const QPoint centre = panel->geometry().center();
+    const QPoint middle = panel->parentWidget()->rect().center();
+    EXPECT_LE(std::abs(centre.x() - middle.x()), 2);
+    EXPECT_LE(std::abs(centre.y() - middle.y()), 2);
+    grid->hideBusy();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(WorkListGrid, HundredThousandRowsGoInAsOneInsertion)
+{
+    QList<QStringList> rows;
+    rows.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        rows << QStringList{QString(), QString::number(9788900000000LL + i), QStringLiteral("서명 %1").arg(i)};
+    std::unique_ptr<WorkListGrid> grid(makeGrid({}));
+    int inserts = 0;
+    QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    grid->model()->appendRows(rows);
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(grid->rowCount(), 100001);
+    grid->model()->sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(grid->cell(1, 1), QStringLiteral("9788900099999"));
+    grid->findBar()->setText(QStringLiteral("서명 99998"));
+    EXPECT_TRUE(grid->find(true));
+}
+
+} // namespace

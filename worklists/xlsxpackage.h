@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QXmlStreamReader>
+
+struct zip;
+typedef struct zip zip_t;
+
+// The zip package of an .xlsx workbook, opened from memory with libzip: its parts by name (letter
+// case ignored) and the relationships of a part. Parts are read with a size cap, so a zip bomb ends
+// in a message, not in exhausted memory.
+class XlsxPackage
+{
+public:
+    struct Relationship {
+        QString id;
+        QString type;      // the full type URI; compare its last segment ("/worksheet")
+        QString target;    // resolved to a part name inside the package ("xl/worksheets/sheet1.xml")
+    };
+
+    XlsxPackage() = default;
+    ~XlsxPackage();
+    XlsxPackage(const XlsxPackage &) = delete;
+    XlsxPackage &operator=(const XlsxPackage &) = delete;
+
+    // Keeps a shallow copy of the bytes while open.
+    bool open(const QByteArray &bytes);
+    QString errorString() const { return m_error; }
+
+    bool has(const QString &part) const;
+    bool read(const QString &part, QByteArray *out);
+
+    // The relationships of a part, from "<folder>/_rels/<name>.rels"; "" is the package itself.
+    // A missing or unreadable relationship part gives an empty list.
+    QList<Relationship> relationships(const QString &part);
+    static bool isType(const Relationship &r, QLatin1StringView lastSegment);
+
+    static constexpr qint64 MaxPartSize = qint64(256) * 1024 * 1024;
+
+private:
+    qint64 locate(const QString &part) const;
+
+    QByteArray m_bytes;
+    zip_t *m_zip = nullptr;
+    QString m_error;
+};
+
+// A QXmlStreamReader over one part that refuses document type declarations: no spreadsheet part
+// has one, and entity declarations are the way into entity expansion attacks.
+class XlsxXml : public QXmlStreamReader
+{
+public:
+    explicit XlsxXml(const QByteArray &data) : QXmlStreamReader(data) {}
+    TokenType next()
+    {
+        const TokenType t = readNext();
+        if (t == DTD)
+            raiseError(QStringLiteral("DTD"));
+        return t;
+    }
+    bool isStart(QLatin1StringView localName) const { return isStartElement() && name() == localName; }
+    bool isEnd(QLatin1StringView localName) const { return isEndElement() && name() == localName; }
+    // Whether the current element is SpreadsheetML's own (Transitional, Strict, or no namespace).
+    bool isMainNamespace() const
+    {
+        const QStringView ns = namespaceUri();
+        return ns.isEmpty() || ns == QLatin1StringView("http://schemas.openxmlformats.org/spreadsheetml/2006/main")
+               || ns == QLatin1StringView("http://purl.oclc.org/ooxml/spreadsheetml/main");
+    }
+    // The value of an attribute by local name, whatever its prefix.
+    QString attribute(QLatin1StringView localName) const;
+    // The text inside the current element, skipping child elements; ends on its end tag.
+    QString elementText();
+};
