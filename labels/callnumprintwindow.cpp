@@ -2,6 +2,9 @@
 
 #include "busypanel.h"
 #include "errorreport.h"
+#include "labeldataset.h"
+#include "pllab.h"
+#include "settings.h"
 #include "marcworklistfile.h"
 #include "messages.h"
 #include "worklistgrid.h"
@@ -9,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -148,6 +152,8 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     noticePanel()->setCaption(QStringLiteral("처리중입니다....."));
 
     connect(btnFileOpen, &QPushButton::clicked, this, [this] { runReported([this] { btnFileOpenClick(); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] { runReported([this] { Button5Click(); }); });
+    connect(Button6, &QPushButton::clicked, this, [this] { runReported([this] { Button6Click(); }); });
 }
 
 TfrmCallNumPrint::~TfrmCallNumPrint() = default;
@@ -264,4 +270,63 @@ void TfrmCallNumPrint::MarcParcing(const MarcWorkListFile &file)
         if (!self || m_closing)
             return;
     }
+}
+
+int TfrmCallNumPrint::checkedRows() const { return AdvColumnGrid1->model()->checkedCount(); }
+
+bool TfrmCallNumPrint::FillLabelData(LabelDataSet &dataSet) const
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < AdvColumnGrid1->rowCount(); ++r) {
+        if (!AdvColumnGrid1->isChecked(r))
+            continue;
+        QStringList values;
+        for (int c = ColLocation; c <= ColRegNo; ++c)
+            values << AdvColumnGrid1->cell(r, c);
+        rows << values;
+    }
+    dataSet.fill(rows, edtLibraryName->text());
+    return true;
+}
+
+void TfrmCallNumPrint::Button5Click()
+{
+    if (edtLibraryName->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("기관명을 입력해주십시오."), this);
+        edtLibraryName->setFocus();
+        return;
+    }
+    if (AdvColumnGrid1->rowCount() <= 1) {
+        showMessage(QStringLiteral("출력할 데이터가 없습니다."), this);
+        return;
+    }
+    if (checkedRows() == 0) {
+        showMessage(QStringLiteral("선택한 데이터가 없습니다."), this);
+        return;
+    }
+    previewLabels(QStringLiteral("frontLabel.eti"));
+}
+
+void TfrmCallNumPrint::Button6Click()
+{
+    if (checkedRows() == 0) {
+        showMessage(QStringLiteral("선택한 데이터가 없습니다."), this);
+        return;
+    }
+    previewLabels(QStringLiteral("backLabel.eti"));
+}
+
+void TfrmCallNumPrint::previewLabels(const QString &templateName)
+{
+    LabelDataSet dataSet(Settings::instance().intValue(Settings::Key::CodePage));
+    FillLabelData(dataSet);
+    TPLLab document;
+    document.setDataSet(&dataSet);
+    const QString path = m_templateFolder.isEmpty() ? templateName : QDir(m_templateFolder).filePath(templateName);
+    // A template that cannot be read would print labels without content: say so instead.
+    if (!document.LoadLabel(path)) {
+        showMessage(QStringLiteral("라벨 양식 파일 \"%1\"을(를) 읽을 수 없습니다.\n%2").arg(templateName, document.lastError()), this);
+        return;
+    }
+    document.Preview(this);
 }

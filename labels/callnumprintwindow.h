@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class BusyPanel;
+class LabelDataSet;
 class MarcWorkListFile;
 class QCheckBox;
 class QGroupBox;
@@ -40,6 +41,15 @@ public:
     void MarcParcing(const MarcWorkListFile &file);
     void FormActivate();
 
+    // Label output: cover labels (Button5), spine labels (Button6).
+    void Button5Click();
+    void Button6Click();
+    // Appends one label record per ticked row, in list order: fld1–fld6 from the call-number
+    // columns, fld7 the institution name as typed.
+    bool FillLabelData(LabelDataSet &dataSet) const;
+    // Template files are looked up in the working directory; tests point elsewhere.
+    void setTemplateFolder(const QString &folder) { m_templateFolder = folder; }
+
     static QStringList columnTitles();
     static QList<int> columnWidths();
 
@@ -51,6 +61,8 @@ private:
     QGroupBox *makeGroup(const QString &caption);
     void setLoading(bool loading);
     void repaintNow(QWidget *widget);
+    int checkedRows() const;
+    void previewLabels(const QString &templateName);
 
     WorkListGrid *AdvColumnGrid1;
     QCheckBox *CB_UTF8;
@@ -67,6 +79,7 @@ private:
     QPushButton *Button4;
     bool m_loading = false;
     bool m_closing = false;
+    QString m_templateFolder;
 };
 
 // The program-wide reference to the open window of this kind; null once it is closed.
