@@ -2,6 +2,9 @@
 
 #include "busypanel.h"
 #include "errorreport.h"
+#include "formathelppanel.h"
+#include "sheetexport.h"
+#include "sheetimport.h"
 #include "labeldataset.h"
 #include "pllab.h"
 #include "settings.h"
@@ -152,6 +155,32 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     noticePanel()->setCaption(QStringLiteral("처리중입니다....."));
 
     connect(btnFileOpen, &QPushButton::clicked, this, [this] { runReported([this] { btnFileOpenClick(); }); });
+    // Spreadsheet import: sheet columns A–J into grid columns 2–11, each row unticked and numbered.
+    m_import = new SheetImport(AdvColumnGrid1, this);
+    m_import->setColumns(10, ColIsbn);
+    m_import->setRowExtras([](QStringList &cells, int gridRow, int) {
+        cells[ColCheck] = QString();
+        cells[ColNo] = QString::number(gridRow);
+    });
+    m_import->setCountLabel(Label1, [](int count) { return QStringLiteral("총 %1 건 ").arg(count); });
+    m_import->setBusyIndicator(SheetImport::panel(noticePanel()));
+
+    m_formatHelp = new FormatHelpPanel(AdvColumnGrid1);
+    QStringList sampleTitles = columnTitles().mid(ColNo);
+    m_formatHelp->setSampleColumns(sampleTitles);
+    m_formatHelp->setEmptyRows(4);
+    QStringList quoted;
+    for (const QString &t : sampleTitles)
+        quoted << QLatin1Char('"') + t + QLatin1Char('"');
+    m_formatHelp->setNotes({QStringLiteral("타이틀 이름이 반드시 있어야 합니다."),
+                            quoted.mid(0, 8).join(QLatin1Char(',')) + QLatin1Char(',') + QStringLiteral("\r\n") +
+                                quoted.mid(8).join(QLatin1Char(',')),
+                            QStringLiteral("제일 뒤의 판매상태, 상세보기,검색결과 항목은 빼셔도 됩니다."),
+                            QStringLiteral("항목의 순서는 반드시 동일하게 맞춰주십시오.")});
+
+    connect(Button1, &QPushButton::clicked, this, [this] { runReported([this] { Button1Click(); }); });
+    connect(Button8, &QPushButton::clicked, this, [this] { runReported([this] { Button8Click(); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { runReported([this] { Button4Click(); }); });
     connect(Button5, &QPushButton::clicked, this, [this] { runReported([this] { Button5Click(); }); });
     connect(Button6, &QPushButton::clicked, this, [this] { runReported([this] { Button6Click(); }); });
 }
@@ -329,4 +358,50 @@ void TfrmCallNumPrint::previewLabels(const QString &templateName)
         return;
     }
     document.Preview(this);
+}
+
+void TfrmCallNumPrint::Button1Click()
+{
+    if (m_loading)
+        return;
+    setLoading(true);
+    QPointer<TfrmCallNumPrint> self(this);
+    m_import->run();
+    if (self)
+        setLoading(false);
+}
+
+int TfrmCallNumPrint::importSheet(const QString &path)
+{
+    setLoading(true);
+    QPointer<TfrmCallNumPrint> self(this);
+    const int added = m_import->importFile(path);
+    if (self)
+        setLoading(false);
+    return added;
+}
+
+void TfrmCallNumPrint::Button8Click() { m_formatHelp->toggle(); }
+
+namespace {
+
+// Columns "No" to "등록번호(049$l)", the ISBN column as text cells.
+SheetExport::Settings exportSettings()
+{
+    SheetExport::Settings settings;
+    settings.firstColumn = TfrmCallNumPrint::ColNo;
+    settings.lastColumn = TfrmCallNumPrint::ColRegNo;
+    settings.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) {
+        return gridColumn == TfrmCallNumPrint::ColIsbn;
+    };
+    return settings;
+}
+
+} // namespace
+
+void TfrmCallNumPrint::Button4Click() { SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this); }
+
+bool TfrmCallNumPrint::exportSheet(const QString &path)
+{
+    return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings());
 }

@@ -5,6 +5,8 @@
 #include <QPointer>
 
 class BusyPanel;
+class FormatHelpPanel;
+class SheetImport;
 class LabelDataSet;
 class MarcWorkListFile;
 class QCheckBox;
@@ -40,6 +42,16 @@ public:
     bool loadMarcFile(const QString &path);
     void MarcParcing(const MarcWorkListFile &file);
     void FormActivate();
+
+    // Spreadsheets: import (Button1), the format help panel (Button8), export (Button4).
+    void Button1Click();
+    void Button8Click();
+    void Button4Click();
+    // Appends the rows of a workbook; returns the number of rows added.
+    int importSheet(const QString &path);
+    // Writes the work list to a workbook without asking; true when it was written.
+    bool exportSheet(const QString &path);
+    FormatHelpPanel *formatHelp() const { return m_formatHelp; }
 
     // Label output: cover labels (Button5), spine labels (Button6).
     void Button5Click();
@@ -80,6 +92,8 @@ private:
     bool m_loading = false;
     bool m_closing = false;
     QString m_templateFolder;
+    SheetImport *m_import;
+    FormatHelpPanel *m_formatHelp;
 };
 
 // The program-wide reference to the open window of this kind; null once it is closed.
