@@ -68,6 +68,20 @@ QStringList TfrmCallNumPrint::columnTitles()
 
 QList<int> TfrmCallNumPrint::columnWidths() { return {34, 45, 65, 57, 42, 57, 114, 117, 117, 116, 86, 113}; }
 
+void TfrmCallNumPrint::setupGrid(WorkListGrid *grid)
+{
+    grid->setColumns(columnTitles(), columnWidths());
+    WorkListModel *model = grid->model();
+    model->setCheckColumn(true);
+    model->setColumnAlignment(ColCheck, Qt::AlignCenter);
+    model->setColumnAlignment(ColNo, Qt::AlignCenter);
+    for (int c = ColLocation; c <= ColRegNo; ++c) {
+        model->setColumnAlignment(c, Qt::AlignCenter);
+        model->setColumnBackground(c, kMediumGrey);
+    }
+    grid->view()->verticalHeader()->setDefaultSectionSize(23);
+}
+
 TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     : WorkWindow(QStringLiteral("청구기호/표지라벨출력"), parent), AdvColumnGrid1(new WorkListGrid(this)),
       CB_UTF8(new QCheckBox(QStringLiteral("  UTF8 MARC\n  (인코딩유형)"), this)),
@@ -140,16 +154,7 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
 
     // The work list.
     AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
-    AdvColumnGrid1->setColumns(columnTitles(), columnWidths());
-    WorkListModel *model = AdvColumnGrid1->model();
-    model->setCheckColumn(true);
-    model->setColumnAlignment(ColCheck, Qt::AlignCenter);
-    model->setColumnAlignment(ColNo, Qt::AlignCenter);
-    for (int c = ColLocation; c <= ColRegNo; ++c) {
-        model->setColumnAlignment(c, Qt::AlignCenter);
-        model->setColumnBackground(c, kMediumGrey);
-    }
-    AdvColumnGrid1->view()->verticalHeader()->setDefaultSectionSize(23);
+    setupGrid(AdvColumnGrid1);
     body()->addWidget(AdvColumnGrid1);
     noticePanel()->setObjectName(QStringLiteral("AdvPanel1"));
     noticePanel()->setCaption(QStringLiteral("처리중입니다....."));
@@ -383,10 +388,7 @@ int TfrmCallNumPrint::importSheet(const QString &path)
 
 void TfrmCallNumPrint::Button8Click() { m_formatHelp->toggle(); }
 
-namespace {
-
-// Columns "No" to "등록번호(049$l)", the ISBN column as text cells.
-SheetExport::Settings exportSettings()
+SheetExport::Settings TfrmCallNumPrint::exportSettings()
 {
     SheetExport::Settings settings;
     settings.firstColumn = TfrmCallNumPrint::ColNo;
@@ -396,8 +398,6 @@ SheetExport::Settings exportSettings()
     };
     return settings;
 }
-
-} // namespace
 
 void TfrmCallNumPrint::Button4Click() { SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this); }
 

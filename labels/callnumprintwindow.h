@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheetexport.h"
 #include "workwindow.h"
 
 #include <QPointer>
@@ -64,6 +65,10 @@ public:
 
     static QStringList columnTitles();
     static QList<int> columnWidths();
+    // The work list's columns, widths, alignments and colours, for this window and headless use.
+    static void setupGrid(WorkListGrid *grid);
+    // What the export writes: columns "No" to "등록번호(049$l)", the ISBN column as text cells.
+    static SheetExport::Settings exportSettings();
 
 protected:
     bool event(QEvent *event) override;
