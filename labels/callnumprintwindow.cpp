@@ -93,8 +93,8 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
       Button2(makeButton(QStringLiteral("Button2"), QStringLiteral("Barcode\n인쇄설정"), this)),
       Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("청구/책등 \n인쇄설정"), this)),
       edtLibraryName(new QLineEdit(this)),
-      Button5(makeButton(QStringLiteral("Button5"), QStringLiteral("  미리보기\n & Print"), this)),
-      Button6(makeButton(QStringLiteral("Button6"), QStringLiteral("  미리보기\n & Print"), this)),
+      Button5(makeButton(QStringLiteral("Button5"), QStringLiteral("  미리보기\n && Print"), this)),
+      Button6(makeButton(QStringLiteral("Button6"), QStringLiteral("  미리보기\n && Print"), this)),
       Button4(makeButton(QStringLiteral("Button4"), QStringLiteral("  엑셀저장"), this))
 {
     CB_UTF8->setObjectName(QStringLiteral("CB_UTF8"));
@@ -138,6 +138,7 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     groups->addWidget(cover);
 
     QGroupBox *spine = makeGroup(QStringLiteral("청구/책등라벨인쇄"));
+    spine->setMinimumWidth(130);
     auto *spineLayout = new QVBoxLayout(spine);
     spineLayout->addWidget(Button6);
     groups->addWidget(spine);
