@@ -1,6 +1,7 @@
 #include "marctext.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -42,14 +43,20 @@ QString MarcToPrintable(QString text)
 
 QByteArray MarcToPrintable(QByteArray bytes)
 {
-    for (char &c : bytes) {
-        switch (c) {
-        case 0x1F: c = '$'; break;
-        case 0x1E: c = '%'; break;
-        case 0x1D: c = '&'; break;
-        default: break;
-        }
-    }
+    // Runs over every line form built: a table, so the loop has no branch to mispredict.
+    static constexpr auto table = [] {
+        std::array<char, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = char(i);
+        t[0x1F] = '$';
+        t[0x1E] = '%';
+        t[0x1D] = '&';
+        return t;
+    }();
+    char *const data = bytes.data();
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i)
+        data[i] = table[uchar(data[i])];
     return bytes;
 }
 

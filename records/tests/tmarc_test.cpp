@@ -43,6 +43,18 @@ TEST_P(TMARCSubfield, GivesTheCleanedValue)
     EXPECT_EQ(marc.GetTagItem(c.tag, c.sub, false), QString::fromUtf16(c.expected));
 }
 
+void PrintTo(const SubfieldCase &c, std::ostream *os)
+{
+    *os << QString::fromUtf16(c.field).toStdString() << " " << QString::fromUtf16(c.tag).toStdString() << " $"
+        << QString::fromUtf16(c.sub).toStdString();
+}
+
+std::string caseName(const testing::TestParamInfo<SubfieldCase> &info)
+{
+    return "Tag" + QString::fromUtf16(info.param.tag).toStdString() + "_" +
+           QString::fromUtf16(info.param.sub).toStdString() + "_" + std::to_string(info.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Examples, TMARCSubfield,
     testing::Values(
@@ -72,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         SubfieldCase{u"245  $aTitle / $cBy%", u"245", u"a", u"Title / "},
         // The subfield code is searched in the whole line; a lone delimiter ends the scan.
         SubfieldCase{u"245  $aTitle$", u"245", u"a", u"Title"},
-        SubfieldCase{u"24", u"24", u"a", u""}));
+        SubfieldCase{u"24", u"24", u"a", u""}),
+    caseName);
 
 TEST(TMARC, OnlyTheFirstFieldWithTheTagIsRead)
 {
