@@ -1,7 +1,6 @@
 #include "marctext.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -43,20 +42,16 @@ QString MarcToPrintable(QString text)
 
 QByteArray MarcToPrintable(QByteArray bytes)
 {
-    // Runs over every line form built: a table, so the loop has no branch to mispredict.
-    static constexpr auto table = [] {
-        std::array<char, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = char(i);
-        t[0x1F] = '$';
-        t[0x1E] = '%';
-        t[0x1D] = '&';
-        return t;
-    }();
+    // Runs over every line form built: kept free of branches so the compiler can vectorise it.
     char *const data = bytes.data();
     const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i)
-        data[i] = table[uchar(data[i])];
+    for (qsizetype i = 0; i < size; ++i) {
+        char c = data[i];
+        c = c == '\x1F' ? '$' : c;
+        c = c == '\x1E' ? '%' : c;
+        c = c == '\x1D' ? '&' : c;
+        data[i] = c;
+    }
     return bytes;
 }
 
