@@ -12,7 +12,7 @@ cmake --build "$build" -j 2
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir "$build" --output-on-failure --timeout 600
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j 2
 
 mapfile -t inputs < <(find fuzz/corpus -type f | sort)
 log="$(mktemp)"

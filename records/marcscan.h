@@ -6,14 +6,14 @@
 
 #include "codepage.h"
 #include "marcerror.h"
+#include "textwriter.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
 #include <QVarLengthArray>
 
-#include <cstring>
-#include <utility>
+#include <string>
 #include <type_traits>
 
 namespace marcscan {
@@ -69,45 +69,6 @@ inline qsizetype indexOfUnit(QByteArrayView text, int c, qsizetype from)
 {
     return text.indexOf(char(c), from);
 }
-
-// Copies views into a text sized beforehand, for the texts built on every record read.
-template <typename Text>
-class TextWriter
-{
-public:
-    TextWriter(Text &text, qsizetype capacity) : m_text(text)
-    {
-        m_text.resize(capacity);
-        m_begin = m_out = m_text.data();
-    }
-
-    template <typename View>
-    void put(View view)
-    {
-        const qsizetype size = view.size();
-        if (size <= 4) {
-            // A character or two: cheaper than a library call.
-            for (qsizetype i = 0; i < size; ++i)
-                m_out[i] = view.data()[i];
-        } else {
-            std::memcpy(m_out, view.data(), size_t(size) * sizeof(*m_out));
-        }
-        m_out += size;
-    }
-    void put(char a) { *m_out++ = a; }
-    void put(QChar a) { *m_out++ = a; }
-    void put(char a, char b)
-    {
-        *m_out++ = a;
-        *m_out++ = b;
-    }
-    void finish() { m_text.truncate(m_out - m_begin); }
-
-private:
-    Text &m_text;
-    decltype(std::declval<Text &>().data()) m_begin;
-    decltype(std::declval<Text &>().data()) m_out;
-};
 
 inline void appendAscii(QString &to, QLatin1StringView ascii)
 {
