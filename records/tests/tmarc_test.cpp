@@ -157,6 +157,19 @@ TEST(TMARC, BuildingKeepsWhatTheLinesHold)
     EXPECT_EQ(TMARC::Create(u"24510$aNo leader%\r\n"_s).MarcStr().left(19), u"00052  2200037 4500");
 }
 
+TEST(TMARC, WideNumbersAreWrittenInFull)
+{
+    // A field of 10,000 characters or more, a record of 100,000 or more: the numbers grow.
+    const QString field = u"  $a"_s + QString(99995, u'x') + u"%"_s;
+    const QString record = TMARC::Create(u"000nam a\r\n245"_s + field.right(10001) + u"\r\n"_s).MarcStr();
+    EXPECT_EQ(record.left(24), u"10039nam  2200037 a 4500");
+    EXPECT_EQ(record.mid(24, 13), u"2451000100000");
+    const QString huge = TMARC::Create(u"000nam a\r\n245"_s + field + u"\r\n"_s).MarcStr();
+    EXPECT_EQ(huge.left(25), u"100038nam  2200037 a 4500");
+    EXPECT_EQ(huge.mid(25, 14), u"24510000000000"); // a length of six digits
+    EXPECT_EQ(huge.size(), 100038 + 3);           // the leader and the entry grew
+}
+
 TEST(TMARC, EmptyInputChangesNothing)
 {
     TMARC marc = TMARC::Create(example::exchange);
