@@ -1,9 +1,13 @@
 // worklist: the call-number work list of a MARC file, as the label window fills it.
 #include "batchcommand.h"
 
+#include "callnumprintwindow.h"
 #include "marcworklistfile.h"
+#include "sheetfilewriter.h"
+#include "worklistgrid.h"
 
 #include <QRegularExpression>
+#include <stdexcept>
 
 namespace {
 
@@ -13,25 +17,55 @@ QString oneLine(QString value)
     return value.replace(breaks, QStringLiteral(" "));
 }
 
+const char kUsage[] = "usage: quenda-batch worklist FILE.mrc [--utf8] [--out LIST.xls|LIST.xlsx]\n";
+
+// Writes the work list the way the label window saves it.
+void writeWorkbook(const MarcWorkListFile &file, const QString &outPath)
+{
+    WorkListGrid grid;
+    TfrmCallNumPrint::setupGrid(&grid);
+    QList<QStringList> rows;
+    rows.reserve(file.recordCount());
+    for (int i = 0; i < file.recordCount(); ++i)
+        rows << (QStringList{QString(), QString::number(i + 1)} + file.rowValues(i));
+    grid.model()->appendRows(rows);
+    QString error;
+    if (!SheetFileWriter::write(SheetExport::withDefaultExtension(outPath),
+                                SheetExport::tableFromGrid(grid, TfrmCallNumPrint::exportSettings()), &error))
+        throw std::runtime_error(error.toStdString());
+}
+
 int run(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QString path;
+    QString outPath;
     bool utf8 = false;
-    for (const QString &a : args) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
         if (a == QLatin1String("--utf8")) {
             utf8 = true;
+        } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
+            outPath = args[++i];
         } else if (a.startsWith(QLatin1String("--")) || !path.isEmpty()) {
-            err << "usage: quenda-batch worklist FILE.mrc [--utf8]\n";
+            err << kUsage;
             return 2;
         } else {
             path = a;
         }
     }
     if (path.isEmpty()) {
-        err << "usage: quenda-batch worklist FILE.mrc [--utf8]\n";
+        err << kUsage;
         return 2;
     }
     const MarcWorkListFile file = MarcWorkListFile::read(path, utf8);
+    if (!outPath.isEmpty()) {
+        writeWorkbook(file, outPath);
+        if (file.damaged()) {
+            err << "quenda-batch worklist: " << path << " is damaged after record " << file.recordCount() << '\n';
+            return 1;
+        }
+        return 0;
+    }
     for (int i = 0; i < file.recordCount(); ++i) {
         out << i + 1;
         for (const QString &value : file.rowValues(i))
@@ -47,7 +81,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 }
 
 const BatchCommand::Registration registration({QStringLiteral("worklist"),
-                                               QStringLiteral("worklist FILE.mrc [--utf8]"),
-                                               QStringLiteral("print the call-number work list of a MARC file"), run});
+                                               QStringLiteral("worklist FILE.mrc [--utf8] [--out LIST.xls]"),
+                                               QStringLiteral("print the call-number work list of a MARC file, or save it as a workbook"), run});
 
 } // namespace

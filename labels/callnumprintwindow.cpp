@@ -2,6 +2,12 @@
 
 #include "busypanel.h"
 #include "errorreport.h"
+#include "formathelppanel.h"
+#include "sheetexport.h"
+#include "sheetimport.h"
+#include "labeldataset.h"
+#include "pllab.h"
+#include "settings.h"
 #include "marcworklistfile.h"
 #include "messages.h"
 #include "worklistgrid.h"
@@ -9,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -61,6 +68,20 @@ QStringList TfrmCallNumPrint::columnTitles()
 
 QList<int> TfrmCallNumPrint::columnWidths() { return {34, 45, 65, 57, 42, 57, 114, 117, 117, 116, 86, 113}; }
 
+void TfrmCallNumPrint::setupGrid(WorkListGrid *grid)
+{
+    grid->setColumns(columnTitles(), columnWidths());
+    WorkListModel *model = grid->model();
+    model->setCheckColumn(true);
+    model->setColumnAlignment(ColCheck, Qt::AlignCenter);
+    model->setColumnAlignment(ColNo, Qt::AlignCenter);
+    for (int c = ColLocation; c <= ColRegNo; ++c) {
+        model->setColumnAlignment(c, Qt::AlignCenter);
+        model->setColumnBackground(c, kMediumGrey);
+    }
+    grid->view()->verticalHeader()->setDefaultSectionSize(23);
+}
+
 TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     : WorkWindow(QStringLiteral("청구기호/표지라벨출력"), parent), AdvColumnGrid1(new WorkListGrid(this)),
       CB_UTF8(new QCheckBox(QStringLiteral("  UTF8 MARC\n  (인코딩유형)"), this)),
@@ -72,8 +93,8 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
       Button2(makeButton(QStringLiteral("Button2"), QStringLiteral("Barcode\n인쇄설정"), this)),
       Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("청구/책등 \n인쇄설정"), this)),
       edtLibraryName(new QLineEdit(this)),
-      Button5(makeButton(QStringLiteral("Button5"), QStringLiteral("  미리보기\n & Print"), this)),
-      Button6(makeButton(QStringLiteral("Button6"), QStringLiteral("  미리보기\n & Print"), this)),
+      Button5(makeButton(QStringLiteral("Button5"), QStringLiteral("  미리보기\n && Print"), this)),
+      Button6(makeButton(QStringLiteral("Button6"), QStringLiteral("  미리보기\n && Print"), this)),
       Button4(makeButton(QStringLiteral("Button4"), QStringLiteral("  엑셀저장"), this))
 {
     CB_UTF8->setObjectName(QStringLiteral("CB_UTF8"));
@@ -117,6 +138,7 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     groups->addWidget(cover);
 
     QGroupBox *spine = makeGroup(QStringLiteral("청구/책등라벨인쇄"));
+    spine->setMinimumWidth(130);
     auto *spineLayout = new QVBoxLayout(spine);
     spineLayout->addWidget(Button6);
     groups->addWidget(spine);
@@ -133,21 +155,40 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
 
     // The work list.
     AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
-    AdvColumnGrid1->setColumns(columnTitles(), columnWidths());
-    WorkListModel *model = AdvColumnGrid1->model();
-    model->setCheckColumn(true);
-    model->setColumnAlignment(ColCheck, Qt::AlignCenter);
-    model->setColumnAlignment(ColNo, Qt::AlignCenter);
-    for (int c = ColLocation; c <= ColRegNo; ++c) {
-        model->setColumnAlignment(c, Qt::AlignCenter);
-        model->setColumnBackground(c, kMediumGrey);
-    }
-    AdvColumnGrid1->view()->verticalHeader()->setDefaultSectionSize(23);
+    setupGrid(AdvColumnGrid1);
     body()->addWidget(AdvColumnGrid1);
     noticePanel()->setObjectName(QStringLiteral("AdvPanel1"));
     noticePanel()->setCaption(QStringLiteral("처리중입니다....."));
 
     connect(btnFileOpen, &QPushButton::clicked, this, [this] { runReported([this] { btnFileOpenClick(); }); });
+    // Spreadsheet import: sheet columns A–J into grid columns 2–11, each row unticked and numbered.
+    m_import = new SheetImport(AdvColumnGrid1, this);
+    m_import->setColumns(10, ColIsbn);
+    m_import->setRowExtras([](QStringList &cells, int gridRow, int) {
+        cells[ColCheck] = QString();
+        cells[ColNo] = QString::number(gridRow);
+    });
+    m_import->setCountLabel(Label1, [](int count) { return QStringLiteral("총 %1 건 ").arg(count); });
+    m_import->setBusyIndicator(SheetImport::panel(noticePanel()));
+
+    m_formatHelp = new FormatHelpPanel(AdvColumnGrid1);
+    QStringList sampleTitles = columnTitles().mid(ColNo);
+    m_formatHelp->setSampleColumns(sampleTitles);
+    m_formatHelp->setEmptyRows(4);
+    QStringList quoted;
+    for (const QString &t : sampleTitles)
+        quoted << QLatin1Char('"') + t + QLatin1Char('"');
+    m_formatHelp->setNotes({QStringLiteral("타이틀 이름이 반드시 있어야 합니다."),
+                            quoted.mid(0, 8).join(QLatin1Char(',')) + QLatin1Char(',') + QStringLiteral("\r\n") +
+                                quoted.mid(8).join(QLatin1Char(',')),
+                            QStringLiteral("제일 뒤의 판매상태, 상세보기,검색결과 항목은 빼셔도 됩니다."),
+                            QStringLiteral("항목의 순서는 반드시 동일하게 맞춰주십시오.")});
+
+    connect(Button1, &QPushButton::clicked, this, [this] { runReported([this] { Button1Click(); }); });
+    connect(Button8, &QPushButton::clicked, this, [this] { runReported([this] { Button8Click(); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { runReported([this] { Button4Click(); }); });
+    connect(Button5, &QPushButton::clicked, this, [this] { runReported([this] { Button5Click(); }); });
+    connect(Button6, &QPushButton::clicked, this, [this] { runReported([this] { Button6Click(); }); });
 }
 
 TfrmCallNumPrint::~TfrmCallNumPrint() = default;
@@ -264,4 +305,104 @@ void TfrmCallNumPrint::MarcParcing(const MarcWorkListFile &file)
         if (!self || m_closing)
             return;
     }
+}
+
+int TfrmCallNumPrint::checkedRows() const { return AdvColumnGrid1->model()->checkedCount(); }
+
+bool TfrmCallNumPrint::FillLabelData(LabelDataSet &dataSet) const
+{
+    QList<QStringList> rows;
+    for (int r = 1; r < AdvColumnGrid1->rowCount(); ++r) {
+        if (!AdvColumnGrid1->isChecked(r))
+            continue;
+        QStringList values;
+        for (int c = ColLocation; c <= ColRegNo; ++c)
+            values << AdvColumnGrid1->cell(r, c);
+        rows << values;
+    }
+    dataSet.fill(rows, edtLibraryName->text());
+    return true;
+}
+
+void TfrmCallNumPrint::Button5Click()
+{
+    if (edtLibraryName->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("기관명을 입력해주십시오."), this);
+        edtLibraryName->setFocus();
+        return;
+    }
+    if (AdvColumnGrid1->rowCount() <= 1) {
+        showMessage(QStringLiteral("출력할 데이터가 없습니다."), this);
+        return;
+    }
+    if (checkedRows() == 0) {
+        showMessage(QStringLiteral("선택한 데이터가 없습니다."), this);
+        return;
+    }
+    previewLabels(QStringLiteral("frontLabel.eti"));
+}
+
+void TfrmCallNumPrint::Button6Click()
+{
+    if (checkedRows() == 0) {
+        showMessage(QStringLiteral("선택한 데이터가 없습니다."), this);
+        return;
+    }
+    previewLabels(QStringLiteral("backLabel.eti"));
+}
+
+void TfrmCallNumPrint::previewLabels(const QString &templateName)
+{
+    LabelDataSet dataSet(Settings::instance().intValue(Settings::Key::CodePage));
+    FillLabelData(dataSet);
+    TPLLab document;
+    document.setDataSet(&dataSet);
+    const QString path = m_templateFolder.isEmpty() ? templateName : QDir(m_templateFolder).filePath(templateName);
+    // A template that cannot be read would print labels without content: say so instead.
+    if (!document.LoadLabel(path)) {
+        showMessage(QStringLiteral("라벨 양식 파일 \"%1\"을(를) 읽을 수 없습니다.\n%2").arg(templateName, document.lastError()), this);
+        return;
+    }
+    document.Preview(this);
+}
+
+void TfrmCallNumPrint::Button1Click()
+{
+    if (m_loading)
+        return;
+    setLoading(true);
+    QPointer<TfrmCallNumPrint> self(this);
+    m_import->run();
+    if (self)
+        setLoading(false);
+}
+
+int TfrmCallNumPrint::importSheet(const QString &path)
+{
+    setLoading(true);
+    QPointer<TfrmCallNumPrint> self(this);
+    const int added = m_import->importFile(path);
+    if (self)
+        setLoading(false);
+    return added;
+}
+
+void TfrmCallNumPrint::Button8Click() { m_formatHelp->toggle(); }
+
+SheetExport::Settings TfrmCallNumPrint::exportSettings()
+{
+    SheetExport::Settings settings;
+    settings.firstColumn = TfrmCallNumPrint::ColNo;
+    settings.lastColumn = TfrmCallNumPrint::ColRegNo;
+    settings.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) {
+        return gridColumn == TfrmCallNumPrint::ColIsbn;
+    };
+    return settings;
+}
+
+void TfrmCallNumPrint::Button4Click() { SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this); }
+
+bool TfrmCallNumPrint::exportSheet(const QString &path)
+{
+    return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings());
 }

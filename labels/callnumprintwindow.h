@@ -1,10 +1,14 @@
 #pragma once
 
+#include "sheetexport.h"
 #include "workwindow.h"
 
 #include <QPointer>
 
 class BusyPanel;
+class FormatHelpPanel;
+class SheetImport;
+class LabelDataSet;
 class MarcWorkListFile;
 class QCheckBox;
 class QGroupBox;
@@ -40,8 +44,31 @@ public:
     void MarcParcing(const MarcWorkListFile &file);
     void FormActivate();
 
+    // Spreadsheets: import (Button1), the format help panel (Button8), export (Button4).
+    void Button1Click();
+    void Button8Click();
+    void Button4Click();
+    // Appends the rows of a workbook; returns the number of rows added.
+    int importSheet(const QString &path);
+    // Writes the work list to a workbook without asking; true when it was written.
+    bool exportSheet(const QString &path);
+    FormatHelpPanel *formatHelp() const { return m_formatHelp; }
+
+    // Label output: cover labels (Button5), spine labels (Button6).
+    void Button5Click();
+    void Button6Click();
+    // Appends one label record per ticked row, in list order: fld1–fld6 from the call-number
+    // columns, fld7 the institution name as typed.
+    bool FillLabelData(LabelDataSet &dataSet) const;
+    // Template files are looked up in the working directory; tests point elsewhere.
+    void setTemplateFolder(const QString &folder) { m_templateFolder = folder; }
+
     static QStringList columnTitles();
     static QList<int> columnWidths();
+    // The work list's columns, widths, alignments and colours, for this window and headless use.
+    static void setupGrid(WorkListGrid *grid);
+    // What the export writes: columns "No" to "등록번호(049$l)", the ISBN column as text cells.
+    static SheetExport::Settings exportSettings();
 
 protected:
     bool event(QEvent *event) override;
@@ -51,6 +78,8 @@ private:
     QGroupBox *makeGroup(const QString &caption);
     void setLoading(bool loading);
     void repaintNow(QWidget *widget);
+    int checkedRows() const;
+    void previewLabels(const QString &templateName);
 
     WorkListGrid *AdvColumnGrid1;
     QCheckBox *CB_UTF8;
@@ -67,6 +96,9 @@ private:
     QPushButton *Button4;
     bool m_loading = false;
     bool m_closing = false;
+    QString m_templateFolder;
+    SheetImport *m_import;
+    FormatHelpPanel *m_formatHelp;
 };
 
 // The program-wide reference to the open window of this kind; null once it is closed.

@@ -4,7 +4,7 @@
 // of a field, for both record classes. Positions and lengths count the units of the text:
 // UTF-16 code units for TMARC, bytes for RTMARC.
 
-#include "marcscan.h"
+#include "marclines.h"
 
 namespace marcforms {
 
@@ -77,14 +77,24 @@ TextOf<View> lineFormOf(View record)
     QVarLengthArray<Field<View>, 64> fields;
     readExchange(record, [&fields](View tag, View content) { fields.append({tag, content}); });
     // Entries may overlap, so the line form can be longer than the record: size it once.
-    qsizetype size = 16;
+    const View leaderA = slice(record, 5, 3);
+    const View leaderB = slice(record, 17, 2);
+    qsizetype size = 3 + leaderA.size() + leaderB.size() + 2;
     for (const Field<View> &field : fields)
         size += field.tag.size() + field.content.size() + 2;
     TextOf<View> lines;
-    lines.reserve(size);
-    appendLeaderLine(lines, record);
-    for (const Field<View> &field : fields)
-        appendLine(lines, field.tag, field.content);
+    TextWriter writer(lines, size);
+    writer.put('0', '0');
+    writer.put('0');
+    writer.put(leaderA);
+    writer.put(leaderB);
+    writer.put('\r', '\n');
+    for (const Field<View> &field : fields) {
+        writer.put(field.tag);
+        writer.put(field.content);
+        writer.put('\r', '\n');
+    }
+    writer.finish();
     return lines;
 }
 

@@ -3,25 +3,28 @@
 // The two record queries for both record classes. Each call scans the line form from its start;
 // nothing is split into a list, indexed or cached.
 
-#include "marcscan.h"
+#include "marclines.h"
 
 namespace marcqueries {
 
 using namespace marcscan;
 
 // The first line whose first three characters equal tag; found tells whether there is one.
+// Lines end at CR, LF or CR LF and the text at its first NUL, as LineReader reads them; the scan
+// hops from line start to line start and compares only there.
 template <typename View, typename Step>
 View fieldLine(View lineForm, View tag, Step step, bool &found)
 {
-    LineReader<View> reader(lineForm);
-    View line;
-    while (reader.next(line)) {
-        if (firstChars(line, 3, step) == tag) {
+    found = false;
+    for (qsizetype start = firstLineStart(lineForm); start >= 0;) {
+        const qsizetype end = lineEnd(lineForm, start);
+        const View line = lineForm.sliced(start, end - start);
+        if (startsWith(line, tag) && sameUnits(firstChars(line, 3, step), tag)) {
             found = true;
             return line;
         }
+        start = nextLineStart(lineForm, end);
     }
-    found = false;
     return View();
 }
 
@@ -75,17 +78,21 @@ TextOf<View> subfieldValue(View line, View tag, View sub, bool standard, Step st
         return c == '/' || c == ':' || c == ';' || (c == ',' && !extentStops);
     };
 
-    qsizetype pos = -1;
-    for (qsizetype i = 0; i + 1 + sub.size() <= line.size(); ++i) {
-        if (code(line[i]) == delimiter && line.sliced(i + 1, sub.size()) == sub) {
-            pos = i;
-            break;
-        }
-    }
+    qsizetype pos = indexOfUnit(line, delimiter, 0);
+    while (pos >= 0 && !startsWith(line.sliced(pos + 1), sub))
+        pos = indexOfUnit(line, delimiter, pos + 1);
     if (pos < 0)
         return {};
 
+    // Every unit written stands for one unit read, so the rest of the line bounds the value.
     TextOf<View> result;
+    TextWriter writer(result, line.size() - pos);
+    const auto appendUnit = [&writer](int c) {
+        if constexpr (std::is_same_v<View, QStringView>)
+            writer.put(QChar(char16_t(c)));
+        else
+            writer.put(char(c));
+    };
     while (pos < line.size()) {
         const int c = code(line[pos]);
         if (c == fieldEnd) {
@@ -94,11 +101,11 @@ TextOf<View> subfieldValue(View line, View tag, View sub, bool standard, Step st
         }
         if (c == delimiter) {
             if (listTag)
-                appendUnit(result, '|');
+                appendUnit('|');
             if (pos + 1 >= line.size())
                 break;
             const qsizetype codeLength = step(line, pos + 1);
-            if (line.sliced(pos + 1, codeLength) != sub)
+            if (!sameUnits(line.sliced(pos + 1, codeLength), sub))
                 break;
             pos += 1 + codeLength;
             continue;
@@ -106,18 +113,19 @@ TextOf<View> subfieldValue(View line, View tag, View sub, bool standard, Step st
         const qsizetype length = step(line, pos);
         if (dateOnly) {
             if ((c >= '0' && c <= '9') || c == '-')
-                appendUnit(result, c);
+                appendUnit(c);
         } else if (isbnOnly) {
             if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
                 break;
-            appendUnit(result, c);
+            appendUnit(c);
         } else {
             if (stopsBeforeDelimiter(c) && pos + 1 < line.size() && code(line[pos + 1]) == delimiter)
                 break;
-            result.append(line.sliced(pos, length));
+            writer.put(line.sliced(pos, length));
         }
         pos += length;
     }
+    writer.finish();
     if (!result.isEmpty() && code(result.back()) == recordEnd)
         result.chop(1);
     if (listTag && !result.isEmpty())

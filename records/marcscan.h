@@ -6,12 +6,14 @@
 
 #include "codepage.h"
 #include "marcerror.h"
+#include "textwriter.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
 #include <QVarLengthArray>
 
+#include <string>
 #include <type_traits>
 
 namespace marcscan {
@@ -34,8 +36,39 @@ struct UnitStep {
 };
 struct CodePageStep {
     CodePage codePage;
-    qsizetype operator()(QByteArrayView text, qsizetype pos) const { return codePage.charLength(text, pos); }
+    qsizetype operator()(QByteArrayView text, qsizetype pos) const
+    {
+        return uchar(text[pos]) < 0x80 ? 1 : codePage.charLength(text, pos);
+    }
 };
+
+// Unit by unit, without a library call: the texts compared here are one to three units long.
+template <typename View>
+bool sameUnits(View a, View b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+template <typename View>
+bool startsWith(View text, View start)
+{
+    return text.size() >= start.size() && sameUnits(text.first(start.size()), start);
+}
+
+// Position of the unit c at or after from, or -1.
+inline qsizetype indexOfUnit(QStringView text, int c, qsizetype from)
+{
+    return text.indexOf(QChar(char16_t(c)), from);
+}
+inline qsizetype indexOfUnit(QByteArrayView text, int c, qsizetype from)
+{
+    return text.indexOf(char(c), from);
+}
 
 inline void appendAscii(QString &to, QLatin1StringView ascii)
 {
@@ -131,83 +164,6 @@ View trimmed(View text)
     while (end > begin && code(text[end - 1]) <= ' ')
         --end;
     return text.sliced(begin, end - begin);
-}
-
-// Reads a text line by line: a line ends at CR, LF or CR LF, and the text ends at its first NUL.
-template <typename View>
-class LineReader
-{
-public:
-    explicit LineReader(View text) : m_text(text) {}
-
-    bool next(View &line)
-    {
-        if (m_done || m_pos >= m_text.size())
-            return false;
-        const qsizetype start = m_pos;
-        const qsizetype size = m_text.size();
-        int c = 0;
-        while (m_pos < size) {
-            c = code(m_text[m_pos]);
-            if (c == '\r' || c == '\n' || c == 0)
-                break;
-            ++m_pos;
-        }
-        line = m_text.sliced(start, m_pos - start);
-        if (m_pos < size && c == 0) {
-            m_done = true;
-        } else {
-            if (m_pos < size && code(m_text[m_pos]) == '\r')
-                ++m_pos;
-            if (m_pos < size && code(m_text[m_pos]) == '\n')
-                ++m_pos;
-        }
-        return true;
-    }
-
-private:
-    View m_text;
-    qsizetype m_pos = 0;
-    bool m_done = false;
-};
-
-// Splits a request at "|" the way the delimited-text extraction of the original class library
-// does: CR and LF separate as well and are skipped at the start of an item, a single or double
-// quotation mark opens a stretch in which nothing separates (the marks stay in the item), empty
-// items are dropped, and the text ends at its first NUL.
-template <typename View, typename Step>
-QVarLengthArray<View, 8> splitRequest(View text, Step step)
-{
-    QVarLengthArray<View, 8> items;
-    qsizetype size = 0;
-    while (size < text.size() && code(text[size]) != 0)
-        ++size;
-    const auto separates = [](int c) { return c == '|' || c == '\r' || c == '\n' || c == '\'' || c == '"'; };
-    qsizetype tail = 0;
-    int quote = 0;
-    while (tail < size) {
-        while (tail < size && (code(text[tail]) == '\r' || code(text[tail]) == '\n'))
-            ++tail;
-        const qsizetype head = tail;
-        for (;;) {
-            while (tail < size && ((quote && code(text[tail]) != quote) || !separates(code(text[tail]))))
-                tail += step(text, tail);
-            tail = qMin(tail, size);
-            if (tail < size && (code(text[tail]) == '\'' || code(text[tail]) == '"')) {
-                if (quote == 0)
-                    quote = code(text[tail]);
-                else
-                    quote = 0;
-                ++tail;
-            } else {
-                break;
-            }
-        }
-        if (tail > head)
-            items.append(text.sliced(head, tail - head));
-        ++tail;
-    }
-    return items;
 }
 
 } // namespace marcscan

@@ -42,13 +42,15 @@ QString MarcToPrintable(QString text)
 
 QByteArray MarcToPrintable(QByteArray bytes)
 {
-    for (char &c : bytes) {
-        switch (c) {
-        case 0x1F: c = '$'; break;
-        case 0x1E: c = '%'; break;
-        case 0x1D: c = '&'; break;
-        default: break;
-        }
+    // Runs over every line form built: kept free of branches so the compiler can vectorise it.
+    char *const data = bytes.data();
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char c = data[i];
+        c = c == '\x1F' ? '$' : c;
+        c = c == '\x1E' ? '%' : c;
+        c = c == '\x1D' ? '&' : c;
+        data[i] = c;
     }
     return bytes;
 }

@@ -1,6 +1,7 @@
 #include "rtmarc.h"
 
 #include "marcforms.h"
+#include "marcrequest.h"
 #include "marcqueries.h"
 #include "marctext.h"
 

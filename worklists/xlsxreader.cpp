@@ -18,7 +18,7 @@ bool isTrue(const QString &v)
 
 QString xmlFault(const QString &part, const XlsxXml &xml)
 {
-    return SheetErrors::damaged(QStringLiteral("%1, %2행: %3").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
+    return SheetErrors::damaged(QStringLiteral("%1, 위치 %2: %3").arg(part).arg(xml.characterOffset()).arg(xml.errorString()));
 }
 
 // The workbook part named by [Content_Types].xml, for packages whose relationships are broken.

@@ -107,7 +107,7 @@ bool XlsxSheet::read(const QByteArray &data, const SheetReader::SizeHandler &onS
             const int style = attrs.value(L("s")).toInt();
             int column = nextColumn, cellRow = rowIndex;
             if (!ref.isEmpty() && !parseReference(ref, &column, &cellRow))
-                return fail(QStringLiteral("셀 위치 '%1', %2행").arg(ref.toString()).arg(xml.lineNumber()));
+                return fail(QStringLiteral("셀 위치 '%1', 위치 %2").arg(ref.toString()).arg(xml.characterOffset()));
             nextColumn = column + 1;
             QString value;
             bool inlineString = false;
@@ -128,7 +128,7 @@ bool XlsxSheet::read(const QByteArray &data, const SheetReader::SizeHandler &onS
                 bool ok = false;
                 const int index = value.toInt(&ok);
                 if (!ok || index < 0 || index >= m_book.sharedStrings.size())
-                    return fail(QStringLiteral("공유 문자열 %1이(가) 없습니다, %2행").arg(value).arg(xml.lineNumber()));
+                    return fail(QStringLiteral("공유 문자열 %1이(가) 없습니다, 위치 %2").arg(value).arg(xml.characterOffset()));
                 text = m_book.sharedStrings[index];
             } else if (type == L("b")) {
                 text = CellText::fromBool(value == L("1") || value.compare(L("true"), Qt::CaseInsensitive) == 0);
@@ -156,7 +156,7 @@ bool XlsxSheet::read(const QByteArray &data, const SheetReader::SizeHandler &onS
                 bool ok = false;
                 const qint64 n = r.toLongLong(&ok);
                 if (!ok || n < 1 || n > MaxRows)
-                    return fail(QStringLiteral("행 번호 '%1', %2행").arg(r.toString()).arg(xml.lineNumber()));
+                    return fail(QStringLiteral("행 번호 '%1', 위치 %2").arg(r.toString()).arg(xml.characterOffset()));
                 rowIndex = int(n - 1);
             }
         } else if (name == L("dimension")) {
@@ -169,6 +169,6 @@ bool XlsxSheet::read(const QByteArray &data, const SheetReader::SizeHandler &onS
         }
     }
     if (xml.hasError())
-        return fail(QStringLiteral("%1행: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+        return fail(QStringLiteral("위치 %1: %2").arg(xml.characterOffset()).arg(xml.errorString()));
     return true;
 }

@@ -1,5 +1,6 @@
 // quenda-batch as a script sees it: its help, its exit statuses.
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
 
@@ -66,6 +67,25 @@ TEST(BatchWorklist, UsageAndFailures)
     const BatchRun missing = batch({QStringLiteral("worklist"), QStringLiteral("/nonexistent/x.mrc")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_FALSE(missing.err.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(BatchWorklist, WritesTheWorkListAsAWorkbook)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("list.xls"));
+    const BatchRun r = batch({QStringLiteral("worklist"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/delivery_utf8.mrc"),
+                              QStringLiteral("--utf8"), QStringLiteral("--out"), out});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const BatchRun sheet = batch({QStringLiteral("sheet"), out});
+    const QStringList lines = sheet.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("No\tISBN\t도서명")));
+    EXPECT_EQ(lines[1].split('\t').value(1), QStringLiteral("9788936433598"));
+    EXPECT_EQ(lines[12].split('\t').value(10), QStringLiteral("EM0000012356"));
 }
 
 } // namespace

@@ -43,6 +43,18 @@ TEST_P(TMARCSubfield, GivesTheCleanedValue)
     EXPECT_EQ(marc.GetTagItem(c.tag, c.sub, false), QString::fromUtf16(c.expected));
 }
 
+void PrintTo(const SubfieldCase &c, std::ostream *os)
+{
+    *os << QString::fromUtf16(c.field).toStdString() << " " << QString::fromUtf16(c.tag).toStdString() << " $"
+        << QString::fromUtf16(c.sub).toStdString();
+}
+
+std::string caseName(const testing::TestParamInfo<SubfieldCase> &info)
+{
+    return "Tag" + QString::fromUtf16(info.param.tag).toStdString() + "_" +
+           QString::fromUtf16(info.param.sub).toStdString() + "_" + std::to_string(info.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Examples, TMARCSubfield,
     testing::Values(
@@ -72,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         SubfieldCase{u"245  $aTitle / $cBy%", u"245", u"a", u"Title / "},
         // The subfield code is searched in the whole line; a lone delimiter ends the scan.
         SubfieldCase{u"245  $aTitle$", u"245", u"a", u"Title"},
-        SubfieldCase{u"24", u"24", u"a", u""}));
+        SubfieldCase{u"24", u"24", u"a", u""}),
+    caseName);
 
 TEST(TMARC, OnlyTheFirstFieldWithTheTagIsRead)
 {
@@ -142,6 +155,19 @@ TEST(TMARC, BuildingKeepsWhatTheLinesHold)
     const TMARC marc = TMARC::Create(u"000abcde\r\n245  $aA&B\r\n000xy\r\n"_s);
     EXPECT_EQ(marc.MarcStr(), u"00045xy  2200037 4500245000700000\x1E  \x1F" "aA&B\x1D"_s);
     EXPECT_EQ(TMARC::Create(u"24510$aNo leader%\r\n"_s).MarcStr().left(19), u"00052  2200037 4500");
+}
+
+TEST(TMARC, WideNumbersAreWrittenInFull)
+{
+    // A field of 10,000 characters or more, a record of 100,000 or more: the numbers grow.
+    const QString field = u"  $a"_s + QString(99995, u'x') + u"%"_s;
+    const QString record = TMARC::Create(u"000nam a\r\n245"_s + field.right(10001) + u"\r\n"_s).MarcStr();
+    EXPECT_EQ(record.left(24), u"10039nam  2200037 a 4500");
+    EXPECT_EQ(record.mid(24, 13), u"2451000100000");
+    const QString huge = TMARC::Create(u"000nam a\r\n245"_s + field + u"\r\n"_s).MarcStr();
+    EXPECT_EQ(huge.left(25), u"100038nam  2200037 a 4500");
+    EXPECT_EQ(huge.mid(25, 14), u"24510000000000"); // a length of six digits
+    EXPECT_EQ(huge.size(), 100038 + 3);           // the leader and the entry grew
 }
 
 TEST(TMARC, EmptyInputChangesNothing)

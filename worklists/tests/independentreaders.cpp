@@ -105,7 +105,7 @@ QStringList ssconvertCsv(const QString &path, const QString &sheetName)
     const QString target = dir.filePath(QStringLiteral("out.csv"));
     int code = -1;
     run(QStringLiteral("ssconvert"),
-        {QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), QStringLiteral("-O"),
+        {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), QStringLiteral("-O"),
          QStringLiteral("sheet=") + sheetName, path, target},
         120000, &code);
     if (code != 0)

@@ -1,0 +1,71 @@
+// The field query hops from line start to line start, and bytes are scanned a word at a time;
+// it must agree with a plain character-by-character split of the line form (lines end at CR, LF
+// or CR LF, the text at its first NUL) on any text.
+
+#include "marcqueries.h"
+#include "printers.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Start and length of the first line whose first three characters are tag, or {-1, 0}.
+std::pair<qsizetype, qsizetype> firstLinePlainly(const QString &text, const QString &tag)
+{
+    qsizetype pos = 0;
+    while (pos < text.size() && text[pos] != QChar(0)) {
+        const qsizetype start = pos;
+        while (pos < text.size() && text[pos] != u'\r' && text[pos] != u'\n' && text[pos] != QChar(0))
+            ++pos;
+        if (text.mid(start, pos - start).left(3) == tag)
+            return {start, pos - start};
+        if (pos < text.size() && text[pos] == u'\r')
+            ++pos;
+        if (pos < text.size() && text[pos] == u'\n')
+            ++pos;
+    }
+    return {-1, 0};
+}
+
+TEST(FieldLine, AgreesWithAPlainSplit)
+{
+    const QString pieces[] = {u"\r"_s, u"\n"_s, u"\r\n"_s, u"245"_s, u"24"_s, u"5"_s, u"$a"_s, u"x"_s,
+                              QString(QChar(0)), u"2"_s, u"\x0C\x0E"_s, u"\u00E9\u00FF"_s, u"abcdefghijk"_s};
+    const QString tags[] = {u"245"_s, u"24"_s, u""_s, u"5$a"_s, u"x"_s, u"\r"_s, u"abc"_s};
+    QRandomGenerator random(2709);
+    for (int round = 0; round < 8000; ++round) {
+        QString text;
+        const int count = int(random.bounded(14));
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.bounded(int(std::size(pieces)))];
+        const QByteArray bytes = text.toLatin1();
+        for (const QString &tag : tags) {
+            SCOPED_TRACE(text.toUtf8().toPercentEncoding().toStdString() + " / " + tag.toStdString());
+            const auto [start, length] = firstLinePlainly(text, tag);
+
+            bool found = false;
+            const QStringView line = marcqueries::fieldLine(QStringView(text), QStringView(tag),
+                                                            marcscan::UnitStep(), found);
+            ASSERT_EQ(found, start >= 0);
+            if (found) {
+                ASSERT_EQ(line.data() - text.constData(), start);
+                ASSERT_EQ(line.size(), length);
+            }
+
+            const QByteArray byteTag = tag.toLatin1();
+            const QByteArrayView byteLine = marcqueries::fieldLine(
+                QByteArrayView(bytes), QByteArrayView(byteTag), marcscan::CodePageStep{CodePage(1252)}, found);
+            ASSERT_EQ(found, start >= 0);
+            if (found) {
+                ASSERT_EQ(byteLine.data() - bytes.constData(), start);
+                ASSERT_EQ(byteLine.size(), length);
+            }
+        }
+    }
+}
+
+} // namespace

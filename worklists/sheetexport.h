@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sheettable.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class WorkListGrid;
+
+// The spreadsheet export of the work windows: the grid's header row and data rows from the
+// window's first written column on, with the colours, fonts and widths the grid shows, into the
+// sheet "ResultSheet" of the file the operator names.
+class SheetExport
+{
+public:
+    // AdvGridExcelIO1ExportColumnFormat: asked for every written cell (grid column, grid row, sheet
+    // column, sheet row, text); true writes it as a text cell.
+    using ColumnFormat = std::function<bool(int gridColumn, int gridRow, int sheetColumn, int sheetRow, const QString &text)>;
+
+    struct Settings {
+        int firstColumn = 0;        // 1 where column 0 holds check boxes
+        int lastColumn = -1;        // the grid's last column when negative
+        ColumnFormat exportColumnFormat;
+    };
+
+    static SheetTable tableFromGrid(const WorkListGrid &grid, const Settings &settings);
+
+    // "list" becomes "list.xls"; a name with any extension stays as it is.
+    static QString withDefaultExtension(const QString &fileName);
+
+    // Asks for the file name (filter "Excel|*.xlsx,*.xls"), writes the grid and shows
+    // "엑셀다운로드 완료" once the file is complete. A failure goes to the general error report and
+    // leaves an existing file as it was. Returns true when the file was written.
+    static bool exportGrid(const WorkListGrid &grid, const Settings &settings, QWidget *parent = nullptr);
+    // The same without the dialog.
+    static bool exportGridTo(const QString &fileName, const WorkListGrid &grid, const Settings &settings);
+};

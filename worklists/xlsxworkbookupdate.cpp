@@ -1,0 +1,346 @@
+#include "xlsxworkbookupdate.h"
+
+#include "xlsxsheetxml.h"
+#include "xlsxstyles.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+constexpr int MaxRows = 1048576;
+const char WorksheetType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char SharedStringsType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+
+QString tr(const char *text) { return QCoreApplication::translate("XlsxWorkbookUpdate", text); }
+
+struct Rel {
+    QString id, type, target;
+};
+
+QString resolve(const QString &base, const QString &target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QStringList parts = base.split(QLatin1Char('/'));
+    parts.removeLast();
+    for (const QString &p : target.split(QLatin1Char('/'))) {
+        if (p == QStringLiteral(".."))
+            parts.removeLast();
+        else if (p != QStringLiteral("."))
+            parts << p;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QList<Rel> readRels(const QByteArray &xml)
+{
+    QList<Rel> rels;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QStringLiteral("Relationship"))
+            rels << Rel{r.attributes().value(QStringLiteral("Id")).toString(),
+                        r.attributes().value(QStringLiteral("Type")).toString(),
+                        r.attributes().value(QStringLiteral("Target")).toString()};
+    }
+    return rels;
+}
+
+// The prefix ("x:") of the document element, for text we add to a part.
+QByteArray rootPrefix(const QByteArray &xml)
+{
+    static const QRegularExpression root(QStringLiteral("<([A-Za-z_][\\w.-]*:)?[A-Za-z_][\\w.-]*[\\s>]"));
+    qsizetype from = 0;
+    for (;;) {
+        const auto m = root.match(QString::fromUtf8(xml.mid(from, 4096)));
+        if (!m.hasMatch())
+            return {};
+        const QString whole = m.captured(0);
+        if (!whole.startsWith(QStringLiteral("<?")) && !whole.startsWith(QStringLiteral("<!")))
+            return m.captured(1).toUtf8();
+        from += m.capturedEnd(0);
+    }
+}
+
+QByteArray withPrefix(const QByteArray &xml, const QByteArray &prefix)
+{
+    if (prefix.isEmpty())
+        return xml;
+    QByteArray out = xml;
+    out.replace("</", "\x01").replace("<", "<" + prefix).replace("\x01", "</" + prefix);
+    return out;
+}
+
+// Counts the children of the element named `local` (one of a kind in its part) and inserts `added`
+// before its end tag, raising its count attribute. Returns the child count before, or -1 when the
+// element is missing.
+int appendChildren(QByteArray &xml, const QString &local, const QByteArray &added, int addedCount)
+{
+    QXmlStreamReader r(xml);
+    int depth = 0, children = 0;
+    bool inside = false, found = false;
+    while (!r.atEnd() && !found) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (inside && depth == 1)
+                ++children;
+            if (!inside && r.name() == local)
+                inside = true;
+            if (inside)
+                ++depth;
+        } else if (r.isEndElement() && inside && --depth == 0) {
+            found = true;
+        }
+    }
+    if (!found)
+        return -1;
+    if (added.isEmpty() && addedCount == 0)
+        return children;
+    const QByteArray prefix = rootPrefix(xml);
+    const QByteArray name = prefix + local.toUtf8();
+    qsizetype openAt = -1;
+    for (qsizetype at = xml.indexOf("<" + name); at >= 0; at = xml.indexOf("<" + name, at + 1)) {
+        const qsizetype after = at + 1 + name.size();
+        const char next = after < xml.size() ? xml[after] : '\0';
+        if (next == ' ' || next == '>' || next == '\t' || next == '\r' || next == '\n') {
+            openAt = at;
+            break;
+        }
+    }
+    const qsizetype closeAt = xml.indexOf("</" + name + ">", openAt);
+    if (openAt < 0 || closeAt < 0)
+        return -1;
+    const qsizetype openEnd = xml.indexOf('>', openAt) + 1;
+    static const QRegularExpression count(QStringLiteral("\\bcount=\"\\d+\""));
+    QString startTag = QString::fromUtf8(xml.mid(openAt, openEnd - openAt));
+    startTag.replace(count, QStringLiteral("count=\"%1\"").arg(children + addedCount));
+    xml = xml.left(openAt) + startTag.toUtf8() + xml.mid(openEnd, closeAt - openEnd) + added + xml.mid(closeAt);
+    return children;
+}
+
+// The worksheet with `rows` inserted on top and everything that names its rows moved down.
+bool shiftSheet(const QByteArray &xml, const QByteArray &rows, int shift, bool selected, QByteArray *out, QString *error)
+{
+    QBuffer buffer(out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamReader r(xml);
+    QXmlStreamWriter w(&buffer);
+    static const QStringList rangeAttributes = {QStringLiteral("ref"), QStringLiteral("sqref"),
+                                                QStringLiteral("activeCell"), QStringLiteral("topLeftCell")};
+    bool inFormula = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        switch (r.tokenType()) {
+        case QXmlStreamReader::StartDocument:
+            w.writeStartDocument(QStringLiteral("1.0"), true);
+            break;
+        case QXmlStreamReader::StartElement: {
+            w.writeStartElement(r.qualifiedName().toString());
+            for (const auto &ns : r.namespaceDeclarations())
+                w.writeAttribute(ns.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + ns.prefix().toString(),
+                                 ns.namespaceUri().toString());
+            const QString name = r.name().toString();
+            for (const auto &a : r.attributes()) {
+                QString value = a.value().toString();
+                const QString an = a.qualifiedName().toString();
+                if (name == QStringLiteral("row") && an == QStringLiteral("r")) {
+                    const int row = value.toInt() + shift;
+                    if (row > MaxRows) {
+                        *error = tr("The sheet would have more than 1,048,576 rows.");
+                        return false;
+                    }
+                    value = QString::number(row);
+                } else if ((name == QStringLiteral("c") && an == QStringLiteral("r")) || rangeAttributes.contains(an)) {
+                    value = XlsxWorkbookUpdate::shiftReferences(value, shift);
+                } else if (name == QStringLiteral("sheetView") && an == QStringLiteral("tabSelected")) {
+                    value = selected ? QStringLiteral("1") : QStringLiteral("0");
+                }
+                w.writeAttribute(an, value);
+            }
+            inFormula = name == QStringLiteral("f");
+            if (name == QStringLiteral("sheetData")) {
+                w.writeCharacters(QString());
+                buffer.write(rows);
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            inFormula = false;
+            w.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            w.writeCharacters(inFormula ? XlsxWorkbookUpdate::shiftReferences(r.text().toString(), shift)
+                                        : r.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
+                                         r.processingInstructionData().toString());
+            break;
+        default:
+            break;   // comments, DTDs and entity references are not carried over
+        }
+    }
+    if (r.hasError()) {
+        *error = tr("The existing workbook is damaged: %1").arg(r.errorString());
+        return false;
+    }
+    w.writeEndDocument();
+    return true;
+}
+
+} // namespace
+
+QString XlsxWorkbookUpdate::shiftReferences(const QString &text, int shift)
+{
+    static const QRegularExpression ref(QStringLiteral("(\"[^\"]*\")|(?<![A-Za-z0-9_.!])(\\$?[A-Z]{1,3}\\$?)(\\d+)(?![A-Za-z0-9_(])"));
+    QString out;
+    qsizetype last = 0;
+    auto it = ref.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        if (m.capturedLength(1)) {
+            out += m.captured(0);
+            continue;
+        }
+        const int row = m.captured(3).toInt() + shift;
+        out += row > MaxRows ? QStringLiteral("#REF!") : m.captured(2) + QString::number(row);
+    }
+    return out + text.mid(last);
+}
+
+bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const QString &sheetName, QString *error)
+{
+    using namespace XlsxPackageFile;
+    QString workbookPath;
+    for (const Rel &rel : readRels(part(parts, QStringLiteral("_rels/.rels"))))
+        if (rel.type.endsWith(QStringLiteral("/officeDocument")))
+            workbookPath = resolve(QString(), rel.target);
+    QByteArray workbook = part(parts, workbookPath);
+    if (workbookPath.isEmpty() || workbook.isEmpty()) {
+        *error = tr("The existing file is not a workbook that can be written into.");
+        return false;
+    }
+    const QString relsPath = resolve(workbookPath, QStringLiteral("_rels/") + workbookPath.section(QLatin1Char('/'), -1) + QStringLiteral(".rels"));
+    QByteArray relsXml = part(parts, relsPath);
+    const QList<Rel> rels = readRels(relsXml);
+    auto relTarget = [&](const QString &suffix) {
+        for (const Rel &rel : rels)
+            if (rel.type.endsWith(suffix))
+                return resolve(workbookPath, rel.target);
+        return QString();
+    };
+
+    // Sheets of the workbook, by name and relationship.
+    QString targetPart;
+    int sheetCount = 0, maxSheetId = 0;
+    QXmlStreamReader wr(workbook);
+    while (!wr.atEnd()) {
+        wr.readNext();
+        if (wr.isStartElement() && wr.name() == QStringLiteral("sheet")) {
+            ++sheetCount;
+            maxSheetId = std::max(maxSheetId, wr.attributes().value(QStringLiteral("sheetId")).toInt());
+            const QString id = wr.attributes().value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"), QStringLiteral("id")).toString();
+            if (targetPart.isEmpty() && wr.attributes().value(QStringLiteral("name")).compare(sheetName, Qt::CaseInsensitive) == 0)
+                for (const Rel &rel : rels)
+                    if (rel.id == id)
+                        targetPart = resolve(workbookPath, rel.target);
+        }
+    }
+    if (wr.hasError()) {
+        *error = tr("The existing workbook is damaged: %1").arg(wr.errorString());
+        return false;
+    }
+
+    // Styles and shared strings gain entries after their own.
+    const QString stylesPath = relTarget(QStringLiteral("/styles"));
+    QByteArray styles = part(parts, stylesPath);
+    QString stringsPath = relTarget(QStringLiteral("/sharedStrings"));
+    QByteArray strings = part(parts, stringsPath);
+    if (stylesPath.isEmpty() || styles.isEmpty()) {
+        *error = tr("The existing workbook has no styles part.");
+        return false;
+    }
+    auto countChildren = [](QByteArray xml, const QString &local) { return std::max(0, appendChildren(xml, local, {}, 0)); };
+    XlsxStyles newStyles(countChildren(styles, QStringLiteral("fonts")), countChildren(styles, QStringLiteral("fills")),
+                         countChildren(styles, QStringLiteral("cellXfs")));
+    const int oldStrings = strings.isEmpty() ? 0 : countChildren(strings, QStringLiteral("sst"));
+    XlsxStringTable newStrings(oldStrings);
+    QByteArray rows;
+    XlsxSheetXml::appendRows(rows, table, newStyles, newStrings);
+    const QByteArray stylesPrefix = rootPrefix(styles);
+    appendChildren(styles, QStringLiteral("fonts"), withPrefix(newStyles.fonts(), stylesPrefix), newStyles.fontCount());
+    appendChildren(styles, QStringLiteral("fills"), withPrefix(newStyles.fills(), stylesPrefix), newStyles.fillCount());
+    appendChildren(styles, QStringLiteral("cellXfs"), withPrefix(newStyles.cellXfs(), stylesPrefix), newStyles.xfCount());
+    setPart(parts, stylesPath, styles);
+    if (strings.isEmpty()) {
+        stringsPath = resolve(workbookPath, QStringLiteral("sharedStrings.xml"));
+        setPart(parts, stringsPath, newStrings.part());
+        relsXml.replace("</Relationships>", "<Relationship Id=\"rIdQuendaStrings\" Type=\"" + QByteArray(SharedStringsType) +
+                                                "\" Target=\"sharedStrings.xml\"/></Relationships>");
+        QByteArray types = part(parts, QStringLiteral("[Content_Types].xml"));
+        types.replace("</Types>", "<Override PartName=\"/" + stringsPath.toUtf8() +
+                                      "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>");
+        setPart(parts, QStringLiteral("[Content_Types].xml"), types);
+    } else {
+        static const QRegularExpression countAttr(QStringLiteral("(<(?:\\w+:)?sst\\b[^>]*?\\s)count=\"(\\d+)\""));
+        const auto before = countAttr.match(QString::fromUtf8(strings.left(4096)));
+        const int references = (before.hasMatch() ? before.captured(2).toInt() : oldStrings) + newStrings.references();
+        appendChildren(strings, QStringLiteral("sst"), withPrefix(newStrings.items(), rootPrefix(strings)),
+                       int(newStrings.strings().size()));
+        QString text = QString::fromUtf8(strings);
+        const auto m = countAttr.match(text);
+        if (m.hasMatch())
+            text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + QStringLiteral("count=\"%1\"").arg(references));
+        static const QRegularExpression uniqueAttr(QStringLiteral("uniqueCount=\"\\d+\""));
+        text.replace(uniqueAttr, QStringLiteral("uniqueCount=\"%1\"").arg(oldStrings + newStrings.strings().size()));
+        setPart(parts, stringsPath, text.toUtf8());
+    }
+
+    if (!targetPart.isEmpty()) {
+        QByteArray shifted;
+        if (!shiftSheet(part(parts, targetPart), withPrefix(rows, rootPrefix(part(parts, targetPart))),
+                        int(table.rows.size()), false, &shifted, error))
+            return false;
+        setPart(parts, targetPart, shifted);
+    } else {
+        QString sheetPath;
+        for (int n = sheetCount + 1;; ++n) {
+            sheetPath = resolve(workbookPath, QStringLiteral("worksheets/sheet%1.xml").arg(n));
+            if (part(parts, sheetPath).isEmpty())
+                break;
+        }
+        XlsxStringTable unused;
+        QByteArray sheet = XlsxSheetXml::worksheetPart(SheetTable(), newStyles, unused, false);
+        sheet.replace("<sheetData></sheetData>", "<sheetData>" + rows + "</sheetData>");
+        const QByteArray cols = XlsxSheetXml::cols(table.columnWidths);
+        sheet.replace("<sheetData>", cols + "<sheetData>");
+        setPart(parts, sheetPath, sheet);
+        const QByteArray relId = "rIdQuenda" + QByteArray::number(maxSheetId + 1);
+        const QString relative = sheetPath.mid(workbookPath.section(QLatin1Char('/'), 0, -2).size() + 1);
+        relsXml.replace("</Relationships>", "<Relationship Id=\"" + relId + "\" Type=\"" + QByteArray(WorksheetType) +
+                                                "\" Target=\"" + relative.toUtf8() + "\"/></Relationships>");
+        QByteArray types = part(parts, QStringLiteral("[Content_Types].xml"));
+        types.replace("</Types>", "<Override PartName=\"/" + sheetPath.toUtf8() +
+                                      "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>");
+        setPart(parts, QStringLiteral("[Content_Types].xml"), types);
+        const QByteArray prefix = rootPrefix(workbook);
+        QByteArray name;
+        XlsxSheetXml::appendEscaped(name, sheetName);
+        const QByteArray closing = "</" + prefix + "sheets>";
+        // The r: prefix is declared on the workbook element in every writer we know of; declare it here anyway.
+        workbook.replace(closing, "<" + prefix + "sheet name=\"" + name + "\" sheetId=\"" + QByteArray::number(maxSheetId + 1) +
+                                      "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" r:id=\"" +
+                                      relId + "\"/>" + closing);
+    }
+    static const QRegularExpression activeTab(QStringLiteral("activeTab=\"\\d+\""));
+    workbook = QString::fromUtf8(workbook).replace(activeTab, QStringLiteral("activeTab=\"0\"")).toUtf8();
+    setPart(parts, workbookPath, workbook);
+    setPart(parts, relsPath, relsXml);
+    return true;
+}
