@@ -75,6 +75,16 @@ void TfrmLabelEdit::editTemplate(const QString &fileName)
     exec();
 }
 
+bool TfrmLabelEdit::previewTemplate(const QString &fileName)
+{
+    if (!loadTemplate(fileName)) {
+        showMessage(PlLab->lastError(), parentWidget());
+        return false;
+    }
+    PlLab->Preview(parentWidget());
+    return true;
+}
+
 void TfrmLabelEdit::btnPreviewClick()
 {
     PlLab->Preview(this);

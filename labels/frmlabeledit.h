@@ -35,6 +35,9 @@ public:
     // The settings action after the data set is filled: load the template, show the properties
     // dialog on its first page, then this window modally.
     void editTemplate(const QString &fileName);
+    // The print action after the data set is filled: load the template and show the preview.
+    // A template that cannot be read is named in a message with the reason, and no preview opens.
+    bool previewTemplate(const QString &fileName);
 
     void btnPreviewClick();
     void btnSaveClick();

@@ -4,9 +4,13 @@
 #include "pleditor.h"
 #include "pllab.h"
 #include "plinspector.h"
+#include "settings.h"
 #include "templatefile.h"
 
+#include <QProcess>
+
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -130,6 +134,54 @@ TEST_F(LabelEditor, InspectorEditsTheSelectedElement)
     EXPECT_EQ(window.PlLab->labelTemplate().elements.at(1).box, QRectF(4, 12, 20, 6));
     EXPECT_NE(window.PlInspector->editorFor(QStringLiteral("필드")), nullptr);
     EXPECT_EQ(window.PlInspector->editorFor(QStringLiteral("바코드")), nullptr);
+}
+
+// Labels go to PDF files in a folder of their own, as on a machine without a display.
+class HeadlessPrint : public LabelEditor
+{
+protected:
+    HeadlessPrint()
+    {
+        Settings settings = Settings::instance();
+        settings.set(Settings::Key::PdfFolder, pdfFolder);
+        Settings::setInstance(settings);
+    }
+    ~HeadlessPrint() override
+    {
+        Settings settings = Settings::instance();
+        settings.set(Settings::Key::PdfFolder, QString());
+        Settings::setInstance(settings);
+    }
+    QString pdfText(const QString &pdf)
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    const QString pdfFolder = dir.filePath(QStringLiteral("pdf"));
+};
+
+TEST_F(HeadlessPrint, UnreadableTemplateIsNamedAndNoPreviewOpens)
+{
+    QFile file(front);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a template");
+    file.close();
+    EXPECT_FALSE(window.previewTemplate(front));
+    ASSERT_EQ(capture.texts.size(), 1);
+    EXPECT_TRUE(capture.texts.first().contains("frontLabel.eti"));
+    EXPECT_TRUE(window.PlLab->lastOutput().isEmpty());
+    EXPECT_FALSE(QDir(pdfFolder).exists() && !QDir(pdfFolder).isEmpty());
+}
+
+TEST_F(HeadlessPrint, PreviewsShowTheTickedRows)
+{
+    ASSERT_TRUE(window.previewTemplate(back));
+    EXPECT_TRUE(capture.texts.isEmpty());
+    EXPECT_TRUE(pdfText(window.PlLab->lastOutput()).contains(QStringLiteral("김78ㄱ")));
+    window.btnPreview->click();   // the editor's "미리보기" with the same data
+    EXPECT_TRUE(pdfText(window.PlLab->lastOutput()).contains(QStringLiteral("813.6")));
 }
 
 TEST(ElementItem, MovesSnapToTheGrid)
