@@ -10,7 +10,7 @@ DesignView::DesignView(QGraphicsScene *scene, QWidget *parent) : QGraphicsView(s
 {
     setDragMode(RubberBandDrag);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    setFrameShape(QFrame::NoFrame);
+    setFrameShape(QFrame::StyledPanel);   // a single border
     setViewportUpdateMode(FullViewportUpdate);
 }
 
