@@ -1,6 +1,7 @@
 #include "pleditor.h"
 
 #include "designruler.h"
+#include "designtoolbar.h"
 #include "designview.h"
 #include "elementitem.h"
 #include "labelpropertiesdialog.h"
@@ -12,10 +13,8 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGridLayout>
-#include <QMenu>
-#include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
+#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 
@@ -50,7 +49,7 @@ TPLEditor::TPLEditor(QWidget *parent) : QWidget(parent), m_scene(new QGraphicsSc
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    grid->addWidget(makeToolBar(), 0, 0, 1, 2);
+    grid->addWidget(makeDesignToolBar(this), 0, 0, 1, 2);
     auto *corner = new QWidget(this);
     corner->setFixedSize(DesignRuler::thickness, DesignRuler::thickness);
     grid->addWidget(corner, 1, 0);
@@ -76,50 +75,6 @@ TPLEditor::~TPLEditor()
     // The scene's items go with it; their deselection is no change the window should hear of.
     m_scene->disconnect(this);
     m_rebuilding = true;
-}
-
-QWidget *TPLEditor::makeToolBar()
-{
-    auto *bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto *add = new QToolButton(bar);
-    add->setText(QStringLiteral("요소 추가"));
-    add->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(add);
-    using K = LabelElement::Kind;
-    const QList<QPair<QString, K>> kinds = {{QStringLiteral("고정 텍스트"), K::Text}, {QStringLiteral("데이터 텍스트"), K::DataText},
-                                            {QStringLiteral("바코드"), K::Barcode},    {QStringLiteral("선"), K::Line},
-                                            {QStringLiteral("사각형"), K::Rectangle},  {QStringLiteral("타원"), K::Ellipse},
-                                            {QStringLiteral("그림…"), K::Picture},      {QStringLiteral("질문"), K::Question}};
-    for (const auto &[caption, kind] : kinds)
-        menu->addAction(caption, this, [this, kind = kind] { addElement(kind); });
-    add->setMenu(menu);
-    bar->addWidget(add);
-    bar->addAction(QStringLiteral("삭제"), this, &TPLEditor::deleteSelected);
-    auto *align = new QToolButton(bar);
-    align->setText(QStringLiteral("정렬"));
-    align->setPopupMode(QToolButton::InstantPopup);
-    auto *alignMenu = new QMenu(align);
-    const QList<QPair<QString, Alignment>> alignments = {
-        {QStringLiteral("왼쪽"), Alignment::Left}, {QStringLiteral("가로 가운데"), Alignment::HCenter},
-        {QStringLiteral("오른쪽"), Alignment::Right}, {QStringLiteral("위"), Alignment::Top},
-        {QStringLiteral("세로 가운데"), Alignment::VCenter}, {QStringLiteral("아래"), Alignment::Bottom}};
-    for (const auto &[caption, alignment] : alignments)
-        alignMenu->addAction(caption, this, [this, alignment = alignment] { alignSelected(alignment); });
-    align->setMenu(alignMenu);
-    bar->addWidget(align);
-    bar->addAction(QStringLiteral("맨 앞으로"), this, &TPLEditor::bringToFront);
-    bar->addAction(QStringLiteral("맨 뒤로"), this, &TPLEditor::sendToBack);
-    bar->addSeparator();
-    QAction *undo = m_undo->createUndoAction(bar, QStringLiteral("실행 취소"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = m_undo->createRedoAction(bar, QStringLiteral("다시 실행"));
-    redo->setShortcut(QKeySequence::Redo);
-    bar->addAction(undo);
-    bar->addAction(redo);
-    bar->addSeparator();
-    bar->addAction(QStringLiteral("라벨 속성"), this, &TPLEditor::showProperties);
-    return bar;
 }
 
 void TPLEditor::setDocument(TPLLab *document)

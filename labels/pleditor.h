@@ -58,7 +58,6 @@ private:
     void commitPlacement();
     void restack(bool toFront);
     QString valueFor(const LabelElement &element) const;
-    QWidget *makeToolBar();
 
     TPLLab *m_document = nullptr;
     LabelTemplate m_template;
