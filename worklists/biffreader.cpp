@@ -195,7 +195,12 @@ bool BiffReader::read(const QByteArray &file, int maxColumns, const SheetReader:
         return fail(cfb.hasStream(QStringLiteral("Book")) ? SheetErrors::oldFormat() : SheetErrors::notWorkbook());
     if (!cfb.readStream(QStringLiteral("Workbook"), &stream))
         return fail(cfb.errorString());
+    return readWorkbookStream(stream, maxColumns, onSize, onRow);
+}
 
+bool BiffReader::readWorkbookStream(const QByteArray &stream, int maxColumns, const SheetReader::SizeHandler &onSize,
+                                    const SheetReader::RowHandler &onRow)
+{
     BiffGlobals globals;
     if (!globals.read(stream))
         return fail(globals.errorString());

@@ -48,6 +48,7 @@ bool SheetReader::readData(const QByteArray &bytes, const RowHandler &onRow)
     }
     case Format::Xlsx: {
         XlsxReader reader;
+        reader.setPartSizeLimit(m_partSizeLimit);
         if (reader.read(bytes, m_maxColumns, m_sizeHandler, onRow))
             return true;
         m_error = reader.errorString();

@@ -48,6 +48,8 @@ bool XlsxReader::read(const QByteArray &file, int maxColumns, const SheetReader:
                       const SheetReader::RowHandler &onRow)
 {
     XlsxPackage package;
+    if (m_partSizeLimit > 0)
+        package.setPartSizeLimit(m_partSizeLimit);
     if (!package.open(file))
         return fail(package.errorString());
     if (package.has(QStringLiteral("EncryptedPackage")))
