@@ -1,8 +1,15 @@
 // The .xlsx reader on packages written here part by part: what other writers do (prefixes, Strict
 // namespaces, inline strings, rows and cells without r=), and hostile or damaged packages.
 #include "sheetreader.h"
-#include "xlsxsheet.h"
+#include "xlsxcells.h"
+#include "referencereader.h"
+#include "workbookfixtures.h"
+#include "xlsxreader.h"
 #include "zipbuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -133,11 +140,56 @@ TEST(XlsxReader, StopsAZipBombAtTheSizeCap)
 TEST(XlsxReader, ParsesCellReferences)
 {
     int column = -1, row = -1;
-    EXPECT_TRUE(XlsxSheet::parseReference(u"A1", &column, &row));
+    EXPECT_TRUE(XlsxCells::parseReference("A1", &column, &row));
     EXPECT_EQ(column, 0);
-    EXPECT_TRUE(XlsxSheet::parseReference(u"XFD1048576", &column, &row));
+    EXPECT_TRUE(XlsxCells::parseReference("XFD1048576", &column, &row));
     EXPECT_EQ(column, 16383);
     EXPECT_EQ(row, 1048575);
-    for (const char16_t *bad : {u"", u"A", u"1", u"A0", u"XFE1", u"A1048577", u"A-1", u"AAAA1", u"A1B"})
-        EXPECT_FALSE(XlsxSheet::parseReference(QStringView(bad), &column, &row)) << QString::fromUtf16(bad).toStdString();
+    for (const char *bad : {"", "A", "1", "A0", "XFE1", "A1048577", "A-1", "AAAA1", "A1B"})
+        EXPECT_FALSE(XlsxCells::parseReference(bad, &column, &row)) << bad;
+}
+
+TEST(XlsxReader, ScannerAndXmlReaderGiveTheSameRows)
+{
+    QStringList files;
+    const QDir data(QStringLiteral(QUENDA_TESTDATA "/xls"));
+    for (const QString &name : data.entryList({QStringLiteral("*.xlsx")}))
+        files << data.filePath(name);
+    for (const char *name : {"books.xlsx", "below.xlsx", "notitle.xlsx", "broken.xlsx"})
+        files << fixture(QString::fromLatin1(name));
+    // Hand-made sheets with what a scanner can trip on.
+    const QList<QByteArray> sheets = {
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[a<b]]>&amp;&#xAC00;&#44032;\r\nz</t></is></c>"
+        "<!-- a comment --><c r=\"B1\" t=\"str\"><f>1&lt;2</f><v>x&quot;y</v></c><c r=\"C1\"/><c r=\"D1\"><v/></c></row>"
+        "<row r=\"2\"/><row r=\"3\" spans='1:2'><c r='A3' s='1'><v> 43114 </v></c></row>",
+        "<row><c><v>1</v></c></row><row r=\"1\"><c><v>2</v></c></row>",   // out of order
+        "<row><c t=\"s\"><v>5</v></c></row>",                              // no such shared string
+    };
+    QTemporaryDir dir;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QString path = dir.filePath(QStringLiteral("made%1.xlsx").arg(i));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(makeZip(workbookParts(sheets[i])));
+        files << path;
+    }
+    for (const QString &path : std::as_const(files)) {
+        SCOPED_TRACE(path.toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        SheetRows results[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            XlsxReader reader;
+            reader.setXmlReaderOnly(pass == 1);
+            if (!reader.read(bytes, 0, {}, [&](int row, const QStringList &cells) {
+                    results[pass].rows.append({row, cells});
+                    return true;
+                }))
+                results[pass].error = reader.errorString();
+        }
+        EXPECT_EQ(compareRows(results[0], results[1]).toStdString(), "");
+        EXPECT_EQ(results[0].error.isEmpty(), results[1].error.isEmpty())
+            << results[0].error.toStdString() << " / " << results[1].error.toStdString();
+    }
 }
