@@ -22,8 +22,17 @@ bool isSpace(char c)
 
 QByteArrayView localName(QByteArrayView name)
 {
-    const qsizetype colon = name.lastIndexOf(':');
-    return colon < 0 ? name : name.sliced(colon + 1);
+    for (qsizetype i = name.size() - 1; i >= 0; --i)
+        if (name[i] == ':')
+            return name.sliced(i + 1);
+    return name;
+}
+
+// Name comparisons without a strlen or a library call each time.
+template<std::size_t N>
+bool is(QByteArrayView name, const char (&literal)[N])
+{
+    return name.size() == qsizetype(N - 1) && std::memcmp(name.data(), literal, N - 1) == 0;
 }
 
 void appendUtf8(QByteArray *out, char32_t c)
@@ -36,6 +45,10 @@ void appendUtf8(QByteArray *out, char32_t c)
 // that XML does not know.
 bool decode(QByteArrayView raw, QByteArray *out)
 {
+    if (!std::memchr(raw.data(), '&', std::size_t(raw.size())) && !std::memchr(raw.data(), '\r', std::size_t(raw.size()))) {
+        out->append(raw);   // the usual case: nothing to replace
+        return true;
+    }
     out->reserve(out->size() + raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
@@ -172,7 +185,7 @@ XlsxSheetScanner::Step XlsxSheetScanner::nextTag(Tag *tag)
             return truncated();
         const QByteArrayView value(m_p, static_cast<const char *>(close) - m_p);
         m_p = static_cast<const char *>(close) + 1;
-        const int slot = attrName == "r" ? 0 : attrName == "s" ? 1 : attrName == "t" ? 2 : attrName == "ref" ? 3 : -1;
+        const int slot = is(attrName, "r") ? 0 : is(attrName, "s") ? 1 : is(attrName, "t") ? 2 : is(attrName, "ref") ? 3 : -1;
         if (slot < 0)
             continue;
         QByteArrayView kept = value;
@@ -246,13 +259,13 @@ XlsxSheetScanner::Step XlsxSheetScanner::readInline(QString *text)
         if (const Step s = nextTag(&tag); s != Step::Ok)
             return s;
         if (tag.kind == Tag::End) {
-            if (tag.local == "is")
+            if (is(tag.local, "is"))
                 return Step::Ok;
             continue;   // the end of a run
         }
-        if (tag.kind != Tag::Start || tag.selfClosing || tag.local == "r")
+        if (tag.kind != Tag::Start || tag.selfClosing || is(tag.local, "r"))
             continue;
-        if (tag.local == "t") {
+        if (is(tag.local, "t")) {
             QByteArray raw;
             if (const Step s = readText(&raw); s != Step::Ok)
                 return s;
@@ -271,22 +284,23 @@ XlsxSheetScanner::Step XlsxSheetScanner::readCell(XlsxCells &cells, const Tag &c
     const QByteArrayView type = c.t;
     if (c.selfClosing)
         return Step::Ok;
-    QByteArray raw;
+    QByteArray &raw = m_raw;   // reused from cell to cell
+    raw.resize(0);
     QString inlineText;
     bool inlineString = false;
     Tag tag;
     for (;;) {
         if (const Step s = nextTag(&tag); s != Step::Ok)
             return s;
-        if (tag.kind == Tag::End && tag.local == "c")
+        if (tag.kind == Tag::End && is(tag.local, "c"))
             break;
         if (tag.kind != Tag::Start || tag.selfClosing)
             continue;
         Step s;
-        if (tag.local == "v") {
-            raw.clear();
+        if (is(tag.local, "v")) {
+            raw.resize(0);
             s = readText(&raw);
-        } else if (tag.local == "is") {
+        } else if (is(tag.local, "is")) {
             inlineString = true;
             s = readInline(&inlineText);
         } else {
@@ -295,7 +309,7 @@ XlsxSheetScanner::Step XlsxSheetScanner::readCell(XlsxCells &cells, const Tag &c
         if (s != Step::Ok)
             return s;
     }
-    const bool ok = (type.isEmpty() || type == "n") && !inlineString ? cells.setNumber(style, raw)
+    const bool ok = (type.isEmpty() || is(type, "n")) && !inlineString ? cells.setNumber(style, raw)
                     : cells.setValue(type, style, inlineString ? inlineText : QString::fromUtf8(raw), inlineString);
     return ok ? Step::Ok : Step::Failed;
 }
@@ -308,20 +322,20 @@ XlsxSheetScanner::Step XlsxSheetScanner::readRows(XlsxCells &cells)
         if (const Step s = nextTag(&tag); s != Step::Ok)
             return s;
         if (tag.kind == Tag::End) {
-            if (tag.local == "sheetData")
+            if (is(tag.local, "sheetData"))
                 return Step::Ok;
-            if (tag.local == "row" && cells.inRow() && !cells.endRow())
+            if (is(tag.local, "row") && cells.inRow() && !cells.endRow())
                 return cells.error().isEmpty() ? Step::Stopped : Step::Failed;
             continue;
         }
         if (tag.kind != Tag::Start)
             continue;
-        if (tag.local == "row") {
+        if (is(tag.local, "row")) {
             if (!cells.startRow(tag.r))
                 return Step::Failed;
             if (tag.selfClosing && !cells.endRow())
                 return cells.error().isEmpty() ? Step::Stopped : Step::Failed;
-        } else if (tag.local == "c" && cells.inRow()) {
+        } else if (is(tag.local, "c") && cells.inRow()) {
             if (const Step s = readCell(cells, tag); s != Step::Ok)
                 return s;
         } else if (!tag.selfClosing) {
@@ -347,12 +361,12 @@ XlsxSheetScanner::Result XlsxSheetScanner::read(const QByteArray &xml, const She
     Tag tag;
     for (;;) {
         Step s = nextTag(&tag);
-        if (s == Step::Ok && tag.kind == Tag::Start && tag.local == "dimension") {
+        if (s == Step::Ok && tag.kind == Tag::Start && is(tag.local, "dimension")) {
             int column = 0, row = 0;
             const QByteArrayView ref = tag.ref.sliced(tag.ref.indexOf(':') + 1);
             if (XlsxCells::parseReference(ref, &column, &row))
                 sizeHint = row + 1;
-        } else if (s == Step::Ok && tag.kind == Tag::Start && tag.local == "sheetData") {
+        } else if (s == Step::Ok && tag.kind == Tag::Start && is(tag.local, "sheetData")) {
             if (onSize)
                 onSize(sizeHint);
             if (tag.selfClosing)

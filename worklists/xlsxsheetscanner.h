@@ -36,4 +36,5 @@ private:
     const char *m_p = nullptr;
     const char *m_end = nullptr;
     QString m_error;
+    QByteArray m_raw;
 };
