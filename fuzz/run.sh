@@ -15,7 +15,7 @@ out=build-fuzz
 mkdir -p "$out"
 
 sources=()
-for s in cfbreader biffrecords biffglobals biffreader celltext sheetreader xlsxpackage xlsxreader xlsxsheet; do
+for s in cfbreader biffrecords biffglobals biffreader celltext sheetreader xlsxpackage xlsxreader xlsxsheet xlsxcells xlsxsheetscanner; do
   sources+=("worklists/$s.cpp")
 done
 # shellcheck disable=SC2207
