@@ -1,5 +1,6 @@
 #include "independentreaders.h"
 #include "sheetfilewriter.h"
+#include "xlsxsheetshift.h"
 
 #include <QFile>
 #include <QProcess>
@@ -202,6 +203,35 @@ TEST(SheetFileWriterRefusalTest, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
     EXPECT_FALSE(SheetFileWriter::write(dir.filePath(QStringLiteral("long.xls")), tooLong, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("65,536")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("long.xls"))));
+
+    // A ResultSheet that the inserted rows would push past the last row.
+    SheetTable almostFull = listOf(QStringLiteral("x"), 65534);
+    const QString full = dir.filePath(QStringLiteral("full.xls"));
+    ASSERT_TRUE(SheetFileWriter::write(full, almostFull, &error)) << error.toStdString();
+    const QByteArray before = readAll(full);
+    error.clear();
+    EXPECT_FALSE(SheetFileWriter::write(full, listOf(QStringLiteral("y"), 1), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("65,536"))) << error.toStdString();
+    EXPECT_EQ(readAll(full), before);
+}
+
+TEST(XlsxSheetShiftTest, MovesReferencesDownButNotStringsOrWholeColumns)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"A1", "A4"},
+        {"B2*C2", "B5*C5"},
+        {"SUM($B$2:B3)", "SUM($B$5:B6)"},
+        {"A1:C1 E5", "A4:C4 E8"},
+        {"\"A1\"&B1", "\"A1\"&B4"},
+        {"LOG10(A2)", "LOG10(A5)"},
+        {"SUM(A:A)", "SUM(A:A)"},
+        {"Other!A1", "Other!A1"},
+        {"XFD1048576", "#REF!"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(XlsxSheetShift::shiftReferences(QString::fromUtf8(c.in), 3), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(SheetFileWriterRealWorkbookTest, WritesIntoWorkbooksOfOtherProgramsKeepingTheirSheets)
