@@ -3,6 +3,8 @@
 #include "xlsxsheetshift.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -213,6 +215,62 @@ TEST(SheetFileWriterRefusalTest, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
     EXPECT_FALSE(SheetFileWriter::write(full, listOf(QStringLiteral("y"), 1), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("65,536"))) << error.toStdString();
     EXPECT_EQ(readAll(full), before);
+}
+
+// LibreOffice makes an .xls whose ResultSheet has a validation, a conditional format and a
+// hyperlink; after the insertion LibreOffice reads it back and openpyxl sees their ranges moved.
+TEST(SheetFileWriterRealWorkbookTest, ValidationAndConditionalFormatRangesMoveWithTheirRows)
+{
+    if (!haveLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("ranges.xlsx"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, openpyxl
+from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.formatting.rule import CellIsRule
+from openpyxl.styles import PatternFill
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'ResultSheet'
+for r in range(1, 6): ws.append(['t%d' % r, r])
+dv = DataValidation(type='whole', operator='between', formula1='0', formula2='10'); ws.add_data_validation(dv); dv.add('B2:B5')
+ws.conditional_formatting.add('A2:A3', CellIsRule(operator='equal', formula=['"t2"'], fill=PatternFill('solid', fgColor='FF0000')))
+ws['A5'].hyperlink = 'https://example.org/'
+wb.save(sys.argv[1])
+)"), source});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    auto convert = [&](const QString &file, const char *to) {
+        QProcess lo;
+        lo.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QString::fromLatin1(to),
+                                            QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), file});
+        lo.waitForFinished(180000);
+        return dir.filePath(QStringLiteral("out/") + QFileInfo(file).completeBaseName() + QLatin1Char('.') +
+                            QString::fromLatin1(to).section(QLatin1Char(':'), 0, 0));
+    };
+    const QString xls = convert(source, "xls");
+    ASSERT_TRUE(QFile::exists(xls));
+    QString error;
+    ASSERT_TRUE(SheetFileWriter::write(xls, listOf(QStringLiteral("new"), 2), &error)) << error.toStdString();
+    QFile::remove(dir.filePath(QStringLiteral("out/ranges.xlsx")));
+    const QString back = convert(xls, "xlsx");
+    ASSERT_TRUE(QFile::exists(back));
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])['ResultSheet']
+print(' '.join(str(d.sqref) for d in ws.data_validations.dataValidation))
+print(' '.join(str(r.sqref) for r in ws.conditional_formatting))
+print(' '.join(h.ref for h in ws._hyperlinks) or ' '.join(c.coordinate for row in ws.iter_rows() for c in row if c.hyperlink))
+print(ws['A4'].value, ws['B8'].value)
+)"), back});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("B5:B8"));
+    EXPECT_EQ(lines[1], QStringLiteral("A5:A6"));
+    EXPECT_EQ(lines[2], QStringLiteral("A8"));
+    EXPECT_EQ(lines[3], QStringLiteral("t1 5"));   // the old rows follow the three new ones
 }
 
 TEST(XlsxSheetShiftTest, MovesReferencesDownButNotStringsOrWholeColumns)
