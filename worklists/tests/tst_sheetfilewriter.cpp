@@ -217,6 +217,41 @@ TEST(SheetFileWriterRefusalTest, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
     EXPECT_EQ(readAll(full), before);
 }
 
+// Damaged workbooks (cut short, bytes overwritten) are written into or refused, never a crash or
+// hang, and a refused file stays as it was.
+TEST(SheetFileWriterRefusalTest, DamagedWorkbooksNeverCrash)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"sheetjs_merge_cells.xls", "sheetjs_rich_text_stress.xlsx"}) {
+        const QByteArray original = readAll(QStringLiteral(QUENDA_TESTDATA "/xls/") + QString::fromLatin1(name));
+        ASSERT_FALSE(original.isEmpty());
+        std::vector<QByteArray> damaged;
+        for (qsizetype cut : {qsizetype(600), qsizetype(2048), original.size() / 2, original.size() - 100})
+            damaged.push_back(original.left(cut));
+        quint32 seed = 12345;
+        for (int i = 0; i < 40; ++i) {
+            QByteArray b = original;
+            for (int k = 0; k < 8; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                b[qsizetype(seed % quint32(b.size()))] = char(seed >> 24);
+            }
+            damaged.push_back(b);
+        }
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        for (const QByteArray &bytes : damaged) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            f.close();
+            QString error;
+            if (!SheetFileWriter::write(file, listOf(QStringLiteral("x"), 2), &error)) {
+                EXPECT_FALSE(error.isEmpty());
+                EXPECT_EQ(readAll(file), bytes);
+            }
+        }
+    }
+}
+
 // LibreOffice makes an .xls whose ResultSheet has a validation, a conditional format and a
 // hyperlink; after the insertion LibreOffice reads it back and openpyxl sees their ranges moved.
 TEST(SheetFileWriterRealWorkbookTest, ValidationAndConditionalFormatRangesMoveWithTheirRows)
