@@ -1,5 +1,6 @@
 #include "xlsxworkbookupdate.h"
 
+#include "xlsxrelatedparts.h"
 #include "xlsxsheetshift.h"
 #include "xlsxsheetxml.h"
 #include "xlsxstyles.h"
@@ -238,6 +239,8 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
                         int(table.rows.size()), false, &shifted, error))
             return false;
         setPart(parts, targetPart, shifted);
+        XlsxRelatedParts::shiftNotes(parts, targetPart, int(table.rows.size()));
+        XlsxRelatedParts::dropCalcChain(parts, workbookPath, relsXml);
     } else {
         QString sheetPath;
         for (int n = sheetCount + 1;; ++n) {

@@ -308,6 +308,45 @@ print(ws['A4'].value, ws['B8'].value)
     EXPECT_EQ(lines[3], QStringLiteral("t1 5"));   // the old rows follow the three new ones
 }
 
+// In an .xlsx the notes of ResultSheet move with their cells and the stale calculation chain goes.
+TEST(SheetFileWriterRealWorkbookTest, XlsxNotesMoveAndTheCalculationChainIsDropped)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("notes.xlsx"));
+    const QString script = QStringLiteral(R"(
+import sys, zipfile, openpyxl
+from openpyxl.comments import Comment
+path = sys.argv[1]
+if sys.argv[2] == 'make':
+    wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'ResultSheet'
+    ws['A1'] = 'old'; ws['B2'] = 1; ws['B2'].comment = Comment('note', 'me'); ws['C2'] = '=B2*2'
+    wb.save(path)
+    src = zipfile.ZipFile(path); items = {n: src.read(n) for n in src.namelist()}; src.close()
+    items['xl/calcChain.xml'] = b'<?xml version="1.0"?><calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="C2" i="1"/></calcChain>'
+    items['xl/_rels/workbook.xml.rels'] = items['xl/_rels/workbook.xml.rels'].replace(b'</Relationships>',
+        b'<Relationship Id="rIdChain" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>')
+    items['[Content_Types].xml'] = items['[Content_Types].xml'].replace(b'</Types>',
+        b'<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>')
+    out = zipfile.ZipFile(path, 'w')
+    for n, d in items.items(): out.writestr(n, d)
+    out.close()
+else:
+    names = zipfile.ZipFile(path).namelist()
+    ws = openpyxl.load_workbook(path)['ResultSheet']
+    print(ws['B5'].comment.text if ws['B5'].comment else None, ws['C5'].value, 'xl/calcChain.xml' in names)
+)");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file, QStringLiteral("make")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QString error;
+    ASSERT_TRUE(SheetFileWriter::write(file, listOf(QStringLiteral("new"), 2), &error)) << error.toStdString();
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file, QStringLiteral("check")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("note =B5*2 False"))
+        << p.readAllStandardError().toStdString();
+}
+
 TEST(XlsxSheetShiftTest, MovesReferencesDownButNotStringsOrWholeColumns)
 {
     const struct {
