@@ -161,7 +161,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
 
     // Sheets of the workbook, by name and relationship.
     QString targetPart;
-    int sheetCount = 0, maxSheetId = 0;
+    int sheetCount = 0, maxSheetId = 0, targetIndex = -1;
     QXmlStreamReader wr(workbook);
     while (!wr.atEnd()) {
         wr.readNext();
@@ -171,8 +171,10 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
             const QString id = wr.attributes().value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"), QStringLiteral("id")).toString();
             if (targetPart.isEmpty() && wr.attributes().value(QStringLiteral("name")).compare(sheetName, Qt::CaseInsensitive) == 0)
                 for (const Rel &rel : rels)
-                    if (rel.id == id)
+                    if (rel.id == id) {
                         targetPart = resolve(workbookPath, rel.target);
+                        targetIndex = sheetCount - 1;
+                    }
         }
     }
     if (wr.hasError()) {
@@ -236,7 +238,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
     if (!targetPart.isEmpty()) {
         QByteArray shifted;
         if (!XlsxSheetShift::shift(part(parts, targetPart), withPrefix(rows, rootPrefix(part(parts, targetPart))),
-                        int(table.rows.size()), false, &shifted, error))
+                        int(table.rows.size()), targetIndex == 0, &shifted, error))
             return false;
         setPart(parts, targetPart, shifted);
         XlsxRelatedParts::shiftNotes(parts, targetPart, int(table.rows.size()));
