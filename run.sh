@@ -10,6 +10,12 @@ dist="$PWD/build/dist"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: Quenda is built in $dist but needs a desktop to show its window."
   echo "Headless work: $dist/quenda-batch --help"
+  for kind in front back; do
+    pdf="$PWD/build/example-${kind}Label.pdf"
+    "$dist/quenda-batch" labels --template "$dist/${kind}Label.eti" --marc examples/delivery_cp949.mrc \
+      --institution "한빛초등학교 도서관" --pdf "$pdf" >/dev/null 2>&1 \
+      && echo "Example labels (${kind}Label.eti, examples/delivery_cp949.mrc): $pdf"
+  done
   exit 0
 fi
 cd "$dist"

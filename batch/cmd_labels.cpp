@@ -2,6 +2,9 @@
 #include "batchcommand.h"
 
 #include "labeldataset.h"
+#include "rtmarc.h"
+#include "sheetreader.h"
+#include "tmarc.h"
 #include "labelpdfwriter.h"
 #include "labelrenderer.h"
 #include "settings.h"
@@ -9,12 +12,16 @@
 
 #include <QFile>
 #include <QSet>
+#include <QStringDecoder>
 
 namespace {
 
 const char *usageText =
-    "usage: quenda-batch labels --template FILE --tsv FILE [--institution TEXT] [--rows 1,3-5] [--start N]\n"
-    "                           [--outlines] --pdf OUT.pdf\n"
+    "usage: quenda-batch labels --template FILE (--marc FILE [--utf8] | --sheet FILE | --tsv FILE)\n"
+    "                           [--institution TEXT] [--rows 1,3-5] [--start N] [--outlines] --pdf OUT.pdf\n"
+    "  --marc FILE  ISO 2709 records: UTF-16 with a byte-order mark, UTF-8 with --utf8, else the\n"
+    "               configured code page; 049 $f, 090 $a $b $c, 049 $c $l make the call number\n"
+    "  --sheet FILE the label work list as an .xls or .xlsx workbook (call number in columns E to J)\n"
     "  --tsv FILE   UTF-8 text, one book per line, tab-separated: separate-location mark, class number,\n"
     "               author mark, volume, copy, registration number (fld1..fld6); a first line starting\n"
     "               with \"fld1\" or \"별치기호\" is a header\n"
@@ -63,16 +70,105 @@ bool readTsv(const QString &path, QList<QStringList> *rows, QString *error)
     return true;
 }
 
+// The six call-number parts of a record, as the work list takes them.
+const char *const callNumberParts[6][2] = {{"049", "f"}, {"090", "a"}, {"090", "b"},
+                                           {"090", "c"}, {"049", "c"}, {"049", "l"}};
+
+int unit(QChar c)
+{
+    return c.unicode();
+}
+int unit(char c)
+{
+    return uchar(c);
+}
+
+// Walks the five-digit record lengths from the start, as the label window does; a length that
+// is no number, zero or past the end stops the walk.
+template <typename Text, typename OnRecord>
+void walkRecords(const Text &buffer, OnRecord onRecord)
+{
+    qsizetype pos = 0;
+    while (pos + 5 <= buffer.size()) {
+        qsizetype length = 0;
+        for (qsizetype i = pos; i < pos + 5; ++i) {
+            const int c = unit(buffer.at(i));
+            if (c < '0' || c > '9')
+                return;
+            length = length * 10 + (c - '0');
+        }
+        if (length < 5)
+            return;
+        onRecord(buffer.mid(pos, length));
+        pos += length;
+    }
+}
+
+bool readMarc(const QString &path, bool utf8, int codePage, QList<QStringList> *rows, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool littleEndian = bytes.startsWith("\xFF\xFE"), bigEndian = bytes.startsWith("\xFE\xFF");
+    if (littleEndian || bigEndian) {
+        QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = decoder.decode(bytes.mid(2));
+        walkRecords(text, [&](const QString &record) {
+            const TMARC marc = TMARC::Create(record);
+            QStringList row;
+            for (const auto &[tag, sub] : callNumberParts)
+                row << marc.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false);
+            rows->append(row);
+        });
+        return true;
+    }
+    QByteArray buffer = bytes;
+    if (utf8 && buffer.startsWith("\xEF\xBB\xBF"))
+        buffer.remove(0, 3);
+    const CodePage page = utf8 ? CodePage::utf8() : CodePage(codePage);
+    walkRecords(buffer, [&](const QByteArray &record) {
+        const RTMARC marc = RTMARC::Create(EncodedBytes(record, page));
+        QStringList row;
+        for (const auto &[tag, sub] : callNumberParts)
+            row << marc.GetTagItem(QByteArrayView(tag), QByteArrayView(sub), false).toString();
+        rows->append(row);
+    });
+    return true;
+}
+
+// The label work list saved as a workbook: a title row, then one book per row, E to J.
+bool readSheet(const QString &path, QList<QStringList> *rows, QString *error)
+{
+    SheetReader reader;
+    const bool ok = reader.readFile(path, [&](int row, const QStringList &cells) {
+        if (row > 0 && !cells.isEmpty())
+            rows->append(cells.mid(4, 6));
+        return true;
+    });
+    if (!ok)
+        *error = QStringLiteral("cannot read %1: %2").arg(path, reader.errorString());
+    return ok;
+}
+
 int run(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QString templatePath, tsvPath, pdfPath, institution, rowsText;
+    QString templatePath, tsvPath, marcPath, sheetPath, pdfPath, institution, rowsText;
     int start = 1;
-    bool outlines = false;
+    bool outlines = false, utf8 = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         const bool hasValue = i + 1 < args.size();
         if (a == QLatin1String("--outlines"))
             outlines = true;
+        else if (a == QLatin1String("--utf8"))
+            utf8 = true;
+        else if (hasValue && a == QLatin1String("--marc"))
+            marcPath = args.at(++i);
+        else if (hasValue && a == QLatin1String("--sheet"))
+            sheetPath = args.at(++i);
         else if (hasValue && a == QLatin1String("--template"))
             templatePath = args.at(++i);
         else if (hasValue && a == QLatin1String("--tsv"))
@@ -95,7 +191,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             return 2;
         }
     }
-    if (templatePath.isEmpty() || tsvPath.isEmpty() || pdfPath.isEmpty()) {
+    const int inputs = !tsvPath.isEmpty() + !marcPath.isEmpty() + !sheetPath.isEmpty();
+    if (templatePath.isEmpty() || inputs != 1 || pdfPath.isEmpty()) {
         err << usageText;
         return 2;
     }
@@ -115,8 +212,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             << " labels of a sheet\n";
         return 2;
     }
+    const int codePage = Settings::instance().intValue(Settings::Key::CodePage);
     QList<QStringList> rows;
-    if (!readTsv(tsvPath, &rows, &error)) {
+    const bool read = !marcPath.isEmpty()    ? readMarc(marcPath, utf8, codePage, &rows, &error)
+                      : !sheetPath.isEmpty() ? readSheet(sheetPath, &rows, &error)
+                                             : readTsv(tsvPath, &rows, &error);
+    if (!read) {
         err << "labels: " << error << '\n';
         return 1;
     }
@@ -124,7 +225,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     for (int i = 0; i < rows.size(); ++i)
         if (chosen.isEmpty() || chosen.contains(i + 1))
             selected << rows.at(i);
-    LabelDataSet data(Settings::instance().intValue(Settings::Key::CodePage));
+    LabelDataSet data(codePage);
     data.fill(selected, institution);
     const LabelRenderer renderer(labelTemplate, &data);
     LabelRenderer::Options options;
@@ -140,7 +241,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 
 const BatchCommand::Registration registration(
     {QStringLiteral("labels"),
-     QStringLiteral("labels --template FILE --tsv FILE [--institution TEXT] [--rows 1,3-5] [--start N] --pdf OUT.pdf"),
+     QStringLiteral("labels --template FILE (--marc FILE [--utf8] | --sheet FILE | --tsv FILE) [--institution TEXT] "
+                    "[--rows 1,3-5] [--start N] --pdf OUT.pdf"),
      QStringLiteral("render cover or spine labels to a PDF file"), run});
 
 } // namespace

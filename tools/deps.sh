@@ -10,7 +10,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev googletest
-  xvfb xauth poppler-utils yaz
+  xvfb xauth poppler-utils yaz zbar-tools
   clang libclang-rt-dev
   python3 python3-xlrd python3-openpyxl python3-xlwt
   libreoffice-calc-nogui gnumeric libxlsxwriter-dev

@@ -68,6 +68,27 @@ TEST_F(LabelsCommand, SpineLabelsOfAllRows)
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("김30ㄱ")));
 }
 
+TEST_F(LabelsCommand, ReadsMarcFilesAndWorkbooksAlike)
+{
+    const QString examples = QStringLiteral(QUENDA_SOURCE_DIR "/examples/");
+    const QStringList inputs[] = {{"--marc", examples + "delivery_cp949.mrc"},
+                                  {"--marc", examples + "delivery_utf8.mrc", "--utf8"},
+                                  {"--sheet", examples + "label_worklist.xlsx"},
+                                  {"--sheet", examples + "label_worklist.xls"}};
+    QString first;
+    for (const QStringList &input : inputs) {
+        SCOPED_TRACE(input.join(' ').toStdString());
+        const BatchRun run = quendaBatch(QStringList{"labels", "--template", back, "--pdf", pdf} + input);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QLatin1String("12 labels on 1 pages")));
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("손66ㅇ")));
+        if (first.isEmpty())
+            first = text;
+        EXPECT_EQ(text, first);
+    }
+}
+
 TEST_F(LabelsCommand, RefusesBadInput)
 {
     const QString damaged = dir.filePath(QStringLiteral("frontLabel.eti"));
@@ -85,6 +106,8 @@ TEST_F(LabelsCommand, RefusesBadInput)
         {{"labels", "--template", front, "--tsv", tsv, "--rows", "3-1", "--pdf", pdf}, 2, "--rows"},
         {{"labels", "--template", front, "--tsv", tsv, "--start", "22", "--pdf", pdf}, 2, "--start"},
         {{"labels", "--template", front, "--tsv", tsv}, 2, "usage"},
+        {{"labels", "--template", front, "--tsv", tsv, "--sheet", tsv, "--pdf", pdf}, 2, "usage"},
+        {{"labels", "--template", front, "--sheet", tsv, "--pdf", pdf}, 1, "books.tsv"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

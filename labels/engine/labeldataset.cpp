@@ -1,6 +1,6 @@
 #include "labeldataset.h"
 
-#include "codepagewidth.h"
+#include "codepage.h"
 
 const QList<LabelDataSet::Field> &LabelDataSet::fields()
 {
@@ -33,10 +33,11 @@ QString LabelDataSet::displayLabel(const QString &name)
 
 void LabelDataSet::append(const QStringList &values)
 {
+    const CodePage page(m_codePage);
     QStringList record;
     record.reserve(fieldCount);
     for (int i = 0; i < fieldCount; ++i)
-        record << CodePageWidth::cut(values.value(i), fields().at(i).width, m_codePage);
+        record << page.cutToBytes(values.value(i), fields().at(i).width);
     m_records << record;
 }
 

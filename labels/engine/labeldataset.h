@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The label data set (MemTable): seven text fields fld1 … fld7, one record per label, in order.
-// A value longer than its field's width (bytes in the configured code page) is cut when stored.
+// A value longer than its field's width (bytes in the configured code page; a character the code
+// page lacks counts two) is cut when stored, never inside a character.
 class LabelDataSet
 {
 public:

@@ -1,4 +1,4 @@
-#include "codepagewidth.h"
+#include "codepage.h"
 #include "labeldataset.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@ namespace {
 struct CutCase {
     const char *name;
     QString value;
-    int width;
+    int width;   // fld1's
     int codePage;
     QString expected;
 };
 
-TEST(CodePageWidth, CutsAtCharacterBoundaries)
+TEST(LabelDataSet, CutsToTheFieldWidthAtCharacterBoundaries)
 {
     const QString emoji = QString::fromUcs4(U"\U0001F4DA");
     const CutCase cases[] = {
@@ -31,11 +31,11 @@ TEST(CodePageWidth, CutsAtCharacterBoundaries)
     };
     for (const CutCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString cut = CodePageWidth::cut(c.value, c.width, c.codePage);
-        EXPECT_EQ(cut, c.expected);
-        EXPECT_LE(CodePageWidth::byteWidth(cut, c.codePage), c.width);
+        LabelDataSet data(c.codePage);
+        data.append({c.value});
+        EXPECT_EQ(data.value(0, 0), c.expected);
+        EXPECT_LE(CodePage(c.codePage).byteCount(data.value(0, 0)), c.width);
     }
-    EXPECT_EQ(CodePageWidth::byteWidth(QStringLiteral("가A") + emoji, 949), 5);
 }
 
 TEST(LabelDataSet, FieldsHaveTheirLabelsAndWidths)
