@@ -14,3 +14,7 @@ services_start
 trap services_stop EXIT
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+
+# The record library once more under AddressSanitizer and UndefinedBehaviorSanitizer, with the
+# fuzz corpus run through it.
+fuzz/run_corpus.sh

@@ -6,15 +6,19 @@
 #include "sheetfilewriter.h"
 #include "worklistgrid.h"
 
-#include <QRegularExpression>
+#include <QFile>
+#include <QtConcurrent/QtConcurrentMap>
 #include <stdexcept>
 
 namespace {
 
+// A tab or line break inside a value is printed as a blank, so each record stays one line.
 QString oneLine(QString value)
 {
-    static const QRegularExpression breaks(QStringLiteral("[\\t\\r\\n]"));
-    return value.replace(breaks, QStringLiteral(" "));
+    for (QChar &c : value)
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    return value;
 }
 
 const char kUsage[] = "usage: quenda-batch worklist FILE.mrc [--utf8] [--out LIST.xls|LIST.xlsx]\n";
@@ -66,12 +70,32 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         }
         return 0;
     }
-    for (int i = 0; i < file.recordCount(); ++i) {
-        out << i + 1;
-        for (const QString &value : file.rowValues(i))
-            out << '\t' << oneLine(value);
-        out << '\n';
-    }
+    // Blocks of records are read on all cores and printed in file order as they complete.
+    constexpr int kBlock = 2048;
+    QList<int> blocks;
+    for (int first = 0; first < file.recordCount(); first += kBlock)
+        blocks << first;
+    const std::function<QByteArray(int)> lines = [&file](int first) {
+        QString text;
+        const int end = std::min(first + kBlock, file.recordCount());
+        for (int i = first; i < end; ++i) {
+            text += QString::number(i + 1);
+            for (const QString &value : file.rowValues(i)) {
+                text += u'\t';
+                text += oneLine(value);
+            }
+            text += u'\n';
+        }
+        return text.toUtf8();
+    };
+    QFuture<QByteArray> printed = QtConcurrent::mapped(blocks, lines);
+    out.flush();
+    QFile stdOut;
+    if (!stdOut.open(stdout, QIODevice::WriteOnly))
+        throw std::runtime_error("standard output cannot be written");
+    for (int b = 0; b < blocks.size(); ++b)
+        stdOut.write(printed.resultAt(b));
+    stdOut.flush();
     out.flush();
     if (file.damaged()) {
         err << "quenda-batch worklist: " << path << " is damaged after record " << file.recordCount() << '\n';

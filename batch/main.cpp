@@ -1,5 +1,7 @@
 // quenda-batch: Quenda's work without the windows, for scripting and checks.
 #include "batchcommand.h"
+#include "codepage.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +25,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quenda-batch"));
+    CodePage::setSystem(CodePage(Settings::instance().intValue(Settings::Key::CodePage)));
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -285,26 +286,61 @@ bool TfrmCallNumPrint::loadMarcFile(const QString &path)
 
 void TfrmCallNumPrint::MarcParcing(const MarcWorkListFile &file)
 {
+    // Records are read a block at a time on the other cores, a few blocks ahead of the list; the
+    // list takes each block in file order and repaints between blocks, so the operator sees the
+    // rows arrive. A window closed meanwhile stops the reading before the file goes away.
+    constexpr int kBlock = 1024;
+    constexpr int kBlocksAhead = 8;
     QPointer<TfrmCallNumPrint> self(this);
     WorkListModel *model = AdvColumnGrid1->model();
     const int count = file.recordCount();
-    QElapsedTimer slice;
-    int i = 0;
-    while (i < count) {
-        slice.start();
+    const std::function<QList<QStringList>(int)> readBlock = [&file](int first) {
         QList<QStringList> rows;
-        // One row per record, numbered; add the rows of a time slice at once, then let the list repaint.
-        do {
-            QStringList row{QString(), QString::number(model->rowCountGrid() + rows.size())};
-            row << file.rowValues(i);
-            rows << row;
-            ++i;
-        } while (i < count && slice.elapsed() < kSliceMs);
-        model->appendRows(rows);
-        QApplication::processEvents();
-        if (!self || m_closing)
-            return;
+        const int end = std::min(first + kBlock, file.recordCount());
+        rows.reserve(end - first);
+        for (int i = first; i < end; ++i) {
+            QStringList row;
+            row.reserve(ColumnCount);
+            row << QString() << QString() << file.rowValues(i);
+            rows << std::move(row);
+        }
+        return rows;
+    };
+    // Rows go into the list once per time slice: every insertion costs the view a pass over its rows.
+    QList<QStringList> pending;
+    int number = model->rowCountGrid();
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    for (int wave = 0; wave < count; wave += kBlock * kBlocksAhead) {
+        QList<int> blocks;
+        for (int first = wave; first < std::min(count, wave + kBlock * kBlocksAhead); first += kBlock)
+            blocks << first;
+        QFuture<QList<QStringList>> reading = QtConcurrent::mapped(blocks, readBlock);
+        struct Finish {
+            QFuture<QList<QStringList>> &future;
+            ~Finish()
+            {
+                future.cancel();
+                future.waitForFinished();
+            }
+        } finish{reading};
+        for (int b = 0; b < blocks.size(); ++b) {
+            for (QStringList &row : reading.resultAt(b)) {
+                row[ColNo] = QString::number(number++);
+                pending << std::move(row);
+            }
+            if (sinceRepaint.elapsed() >= kSliceMs) {
+                model->appendRows(pending);
+                pending.clear();
+                QApplication::processEvents();
+                sinceRepaint.restart();
+                if (!self || m_closing)
+                    return;
+            }
+        }
     }
+    model->appendRows(pending);
+    QApplication::processEvents();
 }
 
 int TfrmCallNumPrint::checkedRows() const { return AdvColumnGrid1->model()->checkedCount(); }

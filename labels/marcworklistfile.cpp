@@ -4,6 +4,7 @@
 #include "tmarc.h"
 
 #include <QFile>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -46,10 +47,25 @@ QString trimControl(const QString &text)
 
 MarcWorkListFile MarcWorkListFile::read(const QString &path, bool utf8)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    return fromData(file.readAll(), utf8);
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file->errorString()).toStdString());
+    // A large file is looked at where it lies instead of being copied; the mapping lives as long
+    // as this object (and its copies) do.
+    if (file->size() > 0) {
+        if (uchar *mapped = file->map(0, file->size())) {
+            // A UTF-8 byte-order mark is skipped here, so the mapped bytes need no copy.
+            qint64 skip = utf8 && file->size() >= 3 && std::memcmp(mapped, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+            MarcWorkListFile f = fromData(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(mapped) + skip, file->size() - skip), utf8);
+            f.m_mapped = std::move(file);
+            return f;
+        }
+    }
+    const QByteArray data = file->readAll();
+    if (file->error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file->errorString()).toStdString());
+    return fromData(data, utf8);
 }
 
 MarcWorkListFile MarcWorkListFile::fromData(const QByteArray &data, bool utf8, CodePage codePage)
@@ -69,7 +85,7 @@ MarcWorkListFile MarcWorkListFile::fromData(const QByteArray &data, bool utf8, C
         return f;
     }
     if (utf8) {
-        f.m_bytes = data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
+        f.m_bytes = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
         f.m_codePage = CodePage::utf8();
     } else {
         f.m_bytes = data;
@@ -90,7 +106,9 @@ QStringList MarcWorkListFile::rowValues(int i) const
             return record.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false);
         });
     }
-    const RTMARC record = RTMARC::Create(EncodedBytes(m_bytes.mid(span.start, span.length), m_codePage));
+    // The record object lives only in this call, so it may look at the file's bytes in place.
+    const RTMARC record =
+        RTMARC::Create(EncodedBytes(QByteArray::fromRawData(m_bytes.constData() + span.start, span.length), m_codePage));
     return fillRow([&](const char *tag, const char *sub) {
         return record.GetTagItem(QByteArrayView(tag), QByteArrayView(sub), false).toString();
     });

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QFile;
 
 // A MARC file read whole for the call-number work list. A UTF-16 byte-order mark (either order)
 // makes it wide text read with TMARC whatever the UTF-8 box says; otherwise its bytes are read with
@@ -30,6 +33,7 @@ public:
     QStringList rowValues(int i) const;
 
 private:
+    std::shared_ptr<QFile> m_mapped;   // the file whose mapping m_bytes looks at, when mapped
     bool m_wide = false;
     QString m_text;
     QByteArray m_bytes;

@@ -1,6 +1,7 @@
 // Quenda: start-up. A start without the updater's hand-off token hands over to Quenda_autoUpdate;
 // with it, the instance guard, the theme and the main window.
 #include "errorreport.h"
+#include "codepage.h"
 #include "instanceguard.h"
 #include "mainwindow.h"
 #include "messages.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    CodePage::setSystem(CodePage(settings.intValue(Settings::Key::CodePage)));
     Theme::apply(Theme::kLavenderClassico);
     TfrmMain main;
     main.show();

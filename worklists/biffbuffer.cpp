@@ -22,7 +22,7 @@ void BiffBuffer::record(quint16 id, const QByteArray &payload)
     data.append(payload);
 }
 
-bool BiffBuffer::needsWide(const QString &text)
+bool BiffBuffer::needsWide(QStringView text)
 {
     for (const QChar c : text)
         if (c.unicode() > 0xFF)
@@ -30,7 +30,7 @@ bool BiffBuffer::needsWide(const QString &text)
     return false;
 }
 
-void BiffBuffer::characters(const QString &text, bool wide)
+void BiffBuffer::characters(QStringView text, bool wide)
 {
     if (!wide) {
         const qsizetype at = data.size();

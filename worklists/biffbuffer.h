@@ -48,9 +48,9 @@ public:
     // every character allows it, else UTF-16LE.
     void shortString(const QString &text);
     void string(const QString &text);
-    void characters(const QString &text, bool wide);
+    void characters(QStringView text, bool wide);
 
-    static bool needsWide(const QString &text);
+    static bool needsWide(QStringView text);
     static void patchU16(QByteArray &data, qint64 at, quint16 v);
     static void patchU32(QByteArray &data, qint64 at, quint32 v);
 };

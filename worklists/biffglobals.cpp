@@ -15,6 +15,9 @@ bool BiffGlobals::fail(const QString &message)
 bool BiffGlobals::read(const QByteArray &stream)
 {
     RecordReader records(stream);
+    const quint16 first = records.peekType();
+    if (first != Bof && first != Bof2 && first != Bof3 && first != Bof4)
+        return fail(SheetErrors::notWorkbook());
     if (!records.next())
         return fail(records.hasError() ? SheetErrors::damaged(records.errorString()) : SheetErrors::notWorkbook());
     if (records.type() == Bof2 || records.type() == Bof3 || records.type() == Bof4)

@@ -15,42 +15,62 @@ namespace {
 constexpr int MaxRows = 65536;     // BIFF8 row indexes are 16 bits
 constexpr int MaxColumns = 256;
 
-// Cell texts of one worksheet, gathered by row: BIFF8 keeps cells in row blocks, but nothing
-// forces a writer to keep them in order.
+// Cell texts of one worksheet, handed out row by row. BIFF8 writers put cells in row order (in
+// blocks closed by a DBCELL record): when a cell of a later row comes, the rows before it are
+// complete and go out, and their memory is given back. A cell that comes after its row went out
+// (a writer that broke the order) goes out as a row of its own after the last one.
 class CellTable
 {
 public:
-    CellTable(const BiffGlobals &globals, int maxColumns)
-        : m_globals(globals), m_maxColumns(maxColumns > 0 ? qMin(maxColumns, MaxColumns) : MaxColumns)
+    CellTable(const BiffGlobals &globals, int maxColumns, const SheetReader::RowHandler &onRow)
+        : m_globals(globals), m_maxColumns(maxColumns > 0 ? qMin(maxColumns, MaxColumns) : MaxColumns), m_onRow(onRow)
     {
     }
 
     void setText(int row, int col, const QString &raw)
     {
-        if (row >= MaxRows || col >= m_maxColumns || raw.isEmpty())
+        if (row >= MaxRows || col >= m_maxColumns || raw.isEmpty() || m_stopped)
             return;
+        if (row > m_last && m_last >= 0)
+            flush();   // rows come in order: the ones before are complete
+        if (row <= m_lastEmitted)
+            row = m_lastEmitted + 1;
         if (std::size_t(row) >= m_rows.size())
             m_rows.resize(std::size_t(row) + 1);
         QStringList &cells = m_rows[std::size_t(row)];
         if (cells.size() <= col)
             cells.resize(col + 1);
         cells[col] = CellText::trimmed(raw);
-        m_used.resize(m_rows.size());
-        m_used[std::size_t(row)] = true;
+        m_first = qMin(m_first, row);
+        m_last = qMax(m_last, row);
     }
     void setNumber(int row, int col, int xf, double v)
     {
         setText(row, col, m_globals.isDate(xf) ? CellText::fromDate(v, m_globals.date1904) : CellText::fromNumber(v));
     }
-    int rowCount() const { return int(m_rows.size()); }
-    bool used(int row) const { return m_used[std::size_t(row)]; }
-    const QStringList &row(int row) const { return m_rows[std::size_t(row)]; }
+    // Hands out the rows gathered so far. False once the handler asked to stop.
+    bool flush()
+    {
+        for (int r = m_first; r <= m_last && !m_stopped; ++r) {
+            QStringList &cells = m_rows[std::size_t(r)];
+            if (cells.isEmpty())
+                continue;
+            m_stopped = !m_onRow(r, cells);
+            m_lastEmitted = r;
+            cells = QStringList();
+        }
+        m_first = MaxRows;
+        m_last = -1;
+        return !m_stopped;
+    }
 
 private:
     const BiffGlobals &m_globals;
     int m_maxColumns;
+    const SheetReader::RowHandler &m_onRow;
     std::vector<QStringList> m_rows;
-    std::vector<bool> m_used;
+    int m_first = MaxRows, m_last = -1, m_lastEmitted = -1;
+    bool m_stopped = false;
 };
 
 double rkValue(quint32 rk)
@@ -67,8 +87,10 @@ double rkValue(quint32 rk)
 
 // Reads the cell records of one worksheet substream into the table. Returns an empty text when the
 // substream ends properly, else what went wrong.
-QString readCells(RecordReader &records, const BiffGlobals &globals, CellTable &table)
+QString readCells(RecordReader &records, const BiffGlobals &globals, CellTable &table,
+                  const SheetReader::SizeHandler &onSize)
 {
+    bool sized = false;
     int depth = 0;   // embedded chart substreams have BOF/EOF pairs of their own
     int pendingRow = -1, pendingCol = -1;   // a FORMULA whose text result follows in STRING
     while (records.next()) {
@@ -155,6 +177,16 @@ QString readCells(RecordReader &records, const BiffGlobals &globals, CellTable &
             }
             break;
         }
+        case DbCell:
+            if (!table.flush())
+                return {};
+            break;
+        case Dimensions:
+            // rwMac: one past the last row holding a cell; a hint for progress only.
+            if (!sized && onSize && d.size() >= 8)
+                onSize(int(qMin<quint32>(Cfb::getU32(p + 4), MaxRows)));
+            sized = true;
+            break;
         case String: {
             RecordCursor c(records.takeContinued());
             QString text;
@@ -193,9 +225,14 @@ bool BiffReader::read(const QByteArray &file, int maxColumns, const SheetReader:
     QByteArray stream;
     if (!cfb.hasStream(QStringLiteral("Workbook")))
         return fail(cfb.hasStream(QStringLiteral("Book")) ? SheetErrors::oldFormat() : SheetErrors::notWorkbook());
-    if (!cfb.readStream(QStringLiteral("Workbook"), &stream))
+    if (!cfb.readStreamShared(QStringLiteral("Workbook"), &stream))
         return fail(cfb.errorString());
+    return readWorkbookStream(stream, maxColumns, onSize, onRow);
+}
 
+bool BiffReader::readWorkbookStream(const QByteArray &stream, int maxColumns, const SheetReader::SizeHandler &onSize,
+                                    const SheetReader::RowHandler &onRow)
+{
     BiffGlobals globals;
     if (!globals.read(stream))
         return fail(globals.errorString());
@@ -212,15 +249,9 @@ bool BiffReader::read(const QByteArray &file, int maxColumns, const SheetReader:
     RecordReader records(stream, qsizetype(sheet->offset));
     if (!records.next() || records.type() != Bof)
         return fail(SheetErrors::damaged(QStringLiteral("시트 '%1'의 시작, 위치 %2").arg(sheet->name).arg(sheet->offset)));
-    CellTable table(globals, maxColumns);
-    const QString fault = readCells(records, globals, table);
-
-    if (onSize)
-        onSize(table.rowCount());
-    for (int r = 0; r < table.rowCount(); ++r) {
-        if (table.used(r) && !onRow(r, table.row(r)))
-            break;
-    }
+    CellTable table(globals, maxColumns, onRow);
+    const QString fault = readCells(records, globals, table, onSize);
+    table.flush();
     if (!fault.isEmpty())
         return fail(SheetErrors::damaged(fault));
     return true;

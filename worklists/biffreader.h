@@ -11,6 +11,9 @@ class BiffReader
 public:
     bool read(const QByteArray &file, int maxColumns, const SheetReader::SizeHandler &onSize,
               const SheetReader::RowHandler &onRow);
+    // The same for the workbook stream alone, taken out of its compound file.
+    bool readWorkbookStream(const QByteArray &stream, int maxColumns, const SheetReader::SizeHandler &onSize,
+                            const SheetReader::RowHandler &onRow);
     QString errorString() const { return m_error; }
 
 private:

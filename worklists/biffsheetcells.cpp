@@ -1,6 +1,7 @@
 #include "biffsheetcells.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -11,13 +12,22 @@ constexpr quint16 RecLabelSst = 0x00FD;
 constexpr quint16 RecColInfo = 0x007D;
 constexpr quint16 RecDefColWidth = 0x0055;
 
-void cellHeader(BiffBuffer &b, quint16 id, quint16 length, quint16 row, quint16 column, quint16 xf)
+// Writes a cell record's header and its row, column and XF; returns where its value goes.
+char *cellHeader(char *p, quint16 id, quint16 length, quint16 row, quint16 column, quint16 xf)
 {
-    b.u16(id);
-    b.u16(length);
-    b.u16(row);
-    b.u16(column);
-    b.u16(xf);
+    const quint16 v[5] = {id, length, row, column, xf};
+    for (quint16 x : v) {
+        *p++ = char(x & 0xFF);
+        *p++ = char(x >> 8);
+    }
+    return p;
+}
+
+char *putU32(char *p, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        *p++ = char((v >> (8 * i)) & 0xFF);
+    return p;
 }
 
 } // namespace
@@ -45,8 +55,9 @@ BiffSheetCells::Result BiffSheetCells::build(const SheetTable &table, BiffStyles
     for (size_t r = 0; r < table.rows.size(); ++r) {
         const auto &cells = table.rows[r];
         const auto row = quint16(r);
-        BiffBuffer b;
-        b.data.reserve(qsizetype(cells.size()) * 14);
+        // Room for the largest record of every cell (NUMBER, 18 bytes), trimmed afterwards.
+        QByteArray bytes(qsizetype(cells.size()) * 18, Qt::Uninitialized);
+        char *p = bytes.data();
         int first = -1;
         int last = -1;
         for (size_t c = 0; c < cells.size() && c < 256; ++c) {
@@ -56,29 +67,32 @@ BiffSheetCells::Result BiffSheetCells::build(const SheetTable &table, BiffStyles
             if (cell.text.isEmpty()) {
                 if (cell.format == 0)
                     continue;
-                cellHeader(b, RecBlank, 6, row, column, xf);
+                p = cellHeader(p, RecBlank, 6, row, column, xf);
             } else if (const auto number = table.numberValue(cell)) {
                 const double v = *number;
                 if (v == std::floor(v) && std::fabs(v) < (1 << 29)) {
-                    cellHeader(b, RecRk, 10, row, column, xf);
-                    b.u32((quint32(qint32(v)) << 2) | 2);
+                    p = cellHeader(p, RecRk, 10, row, column, xf);
+                    p = putU32(p, (quint32(qint32(v)) << 2) | 2);
                 } else {
-                    cellHeader(b, RecNumber, 14, row, column, xf);
-                    b.f64(v);
+                    p = cellHeader(p, RecNumber, 14, row, column, xf);
+                    quint64 bits;
+                    std::memcpy(&bits, &v, sizeof bits);
+                    p = putU32(putU32(p, quint32(bits)), quint32(bits >> 32));
                 }
             } else {
-                cellHeader(b, RecLabelSst, 10, row, column, xf);
-                b.u32(strings.add(cell.text));
+                p = cellHeader(p, RecLabelSst, 10, row, column, xf);
+                p = putU32(p, strings.add(cell.text));
             }
             if (first < 0)
                 first = int(c);
             last = int(c);
         }
+        bytes.truncate(p - bytes.data());
         if (first < 0)
             continue;
         result.lastColumnPlusOne = std::max(result.lastColumnPlusOne, quint16(last + 1));
         result.rows.push_back({row, BiffSheetWriter::rowRecord(row, quint16(first), quint16(last + 1)),
-                               std::move(b.data)});
+                               std::move(bytes)});
     }
     return result;
 }

@@ -12,6 +12,26 @@ namespace {
 constexpr int LastRow = 0xFFFF;
 constexpr quint16 RecHlinkTooltip = 0x0800;
 constexpr quint16 RecCfHeader = 0x01B0;
+constexpr quint16 RecDv = 0x01BE;
+
+// Offset of the range list of a DV record: after its flags, four strings and two formulas; -1 when
+// the record is shorter than they say.
+qsizetype dvRangesAt(const QByteArray &d)
+{
+    qsizetype at = 4;
+    for (int s = 0; s < 4; ++s) {
+        if (at + 3 > d.size())
+            return -1;
+        const int cch = Cfb::getU16(d.constData() + at);
+        at += 3 + qsizetype(cch) * ((d[at + 2] & 1) ? 2 : 1);
+    }
+    for (int f = 0; f < 2; ++f) {
+        if (at + 4 > d.size())
+            return -1;
+        at += 4 + Cfb::getU16(d.constData() + at);
+    }
+    return at + 2 <= d.size() ? at : -1;
+}
 
 bool isCell(quint16 t)
 {
@@ -85,6 +105,15 @@ void shiftRecord(quint16 type, QByteArray &data, int shift)
         const int count = Cfb::getU16(d + 12);
         for (int i = 0; i < count && 14 + 8 * (i + 1) <= n; ++i)
             shiftRange(d + 14 + 8 * i, shift);
+        return;
+    }
+    case RecDv: {
+        const qsizetype at = dvRangesAt(data);
+        if (at < 0)
+            return;
+        const int count = Cfb::getU16(d + at);
+        for (int i = 0; i < count && at + 2 + 8 * (i + 1) <= n; ++i)
+            shiftRange(d + at + 2 + 8 * i, shift);
         return;
     }
     case Biff::Formula:

@@ -6,8 +6,8 @@
 
 // Rebuilds an existing worksheet substream with new rows inserted above its own: every record
 // that names one of its rows moves down (cells, ROW, merged cells, hyperlinks, notes, selection,
-// conditional-format ranges, shared and array formula ranges, references inside formulas), INDEX,
-// DBCELL and DIMENSIONS are made afresh, and everything else is copied as it was.
+// conditional-format and validation ranges, shared and array formula ranges, references inside
+// formulas), INDEX, DBCELL and DIMENSIONS are made afresh, and everything else is copied as it was.
 class BiffSheetInsert
 {
 public:

@@ -45,7 +45,7 @@ void BiffSstWriter::add(const QString &input)
             fit = room() / charSize;
         }
         const qsizetype n = std::min(fit, text.size() - done);
-        m_out.characters(text.mid(done, n), wide);
+        m_out.characters(QStringView(text).mid(done, n), wide);
         done += n;
     }
 }

@@ -3,13 +3,14 @@
 #include "biffrecords.h"
 #include "biffsheetcells.h"
 #include "biffsheetinsert.h"
-#include "biffsstscan.h"
+#include "biffworkbookscan.h"
 #include "biffsstwriter.h"
 #include "biffwriter.h"
 #include "cfbreader.h"
 #include "cfbwriter.h"
 
 #include <QCoreApplication>
+#include <array>
 
 namespace {
 
@@ -17,19 +18,8 @@ constexpr quint16 RecXfCrc = 0x087C;
 
 QString tr(const char *text) { return QCoreApplication::translate("BiffWorkbookUpdate", text); }
 
-struct Record {
-    quint16 type;
-    qsizetype offset;   // of the header
-    QByteArray data;
-};
-
-struct Sheet {
-    qsizetype position;
-    quint8 kind;
-    QString name;
-    qsizetype end = 0;
-    qint64 boundSheetField = -1;   // where its new position goes in the output
-};
+// Where a sheet's new position goes in the output, per sheet.
+using Fields = std::vector<qint64>;
 
 // CRC of XF data, as the XFCRC record checks it (polynomial 0xAF, most significant bit first).
 quint32 xfCrc(const QList<QByteArray> &xfs)
@@ -49,37 +39,6 @@ quint32 xfCrc(const QList<QByteArray> &xfs)
         for (const char c : x)
             crc = (crc << 8) ^ table[((crc >> 24) ^ uchar(c)) & 0xFF];
     return crc;
-}
-
-QString sheetName(const QByteArray &data)
-{
-    if (data.size() < 8)
-        return {};
-    const int cch = uchar(data[6]);
-    const bool wide = data[7] & 1;
-    const char *p = data.constData() + 8;
-    if (8 + cch * (wide ? 2 : 1) > data.size())
-        return {};
-    if (!wide)
-        return QString::fromLatin1(p, cch);
-    QString s;
-    for (int i = 0; i < cch; ++i)
-        s += QChar(Cfb::getU16(p + 2 * i));
-    return s;
-}
-
-// End of the substream that starts at `begin`: after the EOF that closes its BOF.
-qsizetype substreamEnd(const QByteArray &stream, qsizetype begin)
-{
-    Biff::RecordReader r(stream, begin);
-    int depth = 0;
-    while (r.next()) {
-        if (r.type() == Biff::Bof)
-            ++depth;
-        else if (r.type() == Biff::Eof && --depth == 0)
-            return r.offset() + 4 + r.data().size();
-    }
-    return -1;
 }
 
 void appendRecord(BiffBuffer &out, quint16 type, const QByteArray &data)
@@ -105,91 +64,26 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
         return false;
     }
 
-    // --- the globals substream
-    std::vector<Record> globals;
-    Biff::RecordReader reader(stream);
-    while (reader.next()) {
-        globals.push_back({reader.type(), reader.offset(), reader.data().toByteArray()});
-        if (globals.size() == 1 && (reader.type() != Biff::Bof || reader.data().size() < 4 ||
-                                    Cfb::getU16(reader.data().data()) != Biff::VersionBiff8 ||
-                                    Cfb::getU16(reader.data().data() + 2) != Biff::BofGlobals)) {
-            *error = tr("The existing file is not an Excel 97-2003 workbook.");
-            return false;
-        }
-        if (reader.type() == Biff::FilePass) {
-            *error = tr("The existing workbook is password-protected and cannot be written into.");
-            return false;
-        }
-        if (reader.type() == Biff::Eof)
-            break;
-    }
-    if (globals.empty() || globals.back().type != Biff::Eof) {
-        *error = tr("The existing workbook is damaged: %1").arg(reader.errorString());
+    BiffWorkbookScan book;
+    if (!book.scan(stream, targetName, error))
         return false;
-    }
-
-    std::vector<Sheet> sheets;
-    int fontCount = 0, xfCount = 0, target = -1, lastFont = -1, lastXf = -1, lastSheet = -1;
-    QByteArray baseFont;
-    QList<QRgb> palette = BiffStyles::defaultPalette();
-    QList<QByteArray> xfData;
-    qsizetype sstAt = -1;
-    for (size_t i = 0; i < globals.size(); ++i) {
-        const Record &r = globals[i];
-        if (r.type == Biff::Font) {
-            if (fontCount++ == 0)
-                baseFont = r.data;
-            lastFont = int(i);
-        } else if (r.type == Biff::Xf) {
-            ++xfCount;
-            xfData << r.data;
-            lastXf = int(i);
-        } else if (r.type == Biff::Palette && r.data.size() >= 2) {
-            const int n = std::min<int>(Cfb::getU16(r.data.constData()), int((r.data.size() - 2) / 4));
-            for (int k = 0; k < n && k < palette.size(); ++k) {
-                const char *p = r.data.constData() + 2 + 4 * k;
-                palette[k] = qRgb(uchar(p[0]), uchar(p[1]), uchar(p[2]));
-            }
-        } else if (r.type == Biff::BoundSheet && r.data.size() >= 8) {
-            sheets.push_back({qsizetype(Cfb::getU32(r.data.constData())), quint8(r.data[5]), sheetName(r.data)});
-            if (sheets.back().kind == 0 && target < 0 && sheets.back().name.compare(targetName, Qt::CaseInsensitive) == 0)
-                target = int(sheets.size()) - 1;
-            lastSheet = int(i);
-        } else if (r.type == Biff::Sst && sstAt < 0) {
-            sstAt = r.offset;
-        }
-    }
-    if (lastFont < 0 || lastXf < 0 || lastSheet < 0) {
-        *error = tr("The existing workbook is damaged: it lacks fonts, formats or sheets.");
-        return false;
-    }
-    for (Sheet &s : sheets) {
-        s.end = s.position > 0 && s.position < stream.size() ? substreamEnd(stream, s.position) : -1;
-        if (s.end < 0) {
-            *error = tr("The existing workbook is damaged: sheet \"%1\" cannot be found.").arg(s.name);
-            return false;
-        }
-    }
-    std::vector<BiffSstWriter::Start> oldStarts;
-    qsizetype sstEnd = -1;
-    quint32 oldUnique = 0;
-    if (sstAt >= 0 && !BiffSstScan::scan(stream, sstAt, &oldStarts, &sstEnd, &oldUnique)) {
-        *error = tr("The existing workbook is damaged: its shared strings cannot be read.");
-        return false;
-    }
+    const auto &globals = book.globals;
+    auto &sheets = book.sheets;
+    const int target = book.target;
     const int insertedRows = int(table.rows.size());
 
     // --- new styles, strings and cells
-    BiffStyles styles(palette, false, fontCount, xfCount, baseFont);
-    BiffStringTable strings(oldUnique);
+    BiffStyles styles(book.palette, false, book.fontCount, book.xfCount, book.baseFont);
+    BiffStringTable strings(book.uniqueStrings);
     const BiffSheetCells::Result cells = BiffSheetCells::build(table, styles, strings);
-    xfData += styles.newXfData();
+    const QList<QByteArray> xfData = book.xfData + styles.newXfData();
     const bool adding = target < 0;
 
     // --- globals out
     BiffBuffer out;
     out.data.reserve(stream.size() + qsizetype(table.rows.size()) * 140 + 8192);
     qint64 newSheetField = -1;
+    Fields boundSheetFields;
     std::vector<BiffSstWriter::Start> allStarts;
     bool sstWritten = false;
     auto writeNewStrings = [&](BiffSstWriter &sst) {
@@ -199,24 +93,24 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
         allStarts.insert(allStarts.end(), sst.starts().begin(), sst.starts().end());
     };
     for (size_t i = 0; i < globals.size(); ++i) {
-        const Record &r = globals[i];
+        const BiffWorkbookScan::Record &r = globals[i];
         QByteArray data = r.data;
-        if (r.type == Biff::Sst && r.offset == sstAt) {
+        if (r.type == Biff::Sst && r.offset == book.sstAt) {
             // The table's records as they were, with the counts raised and the new strings after them.
-            const qint64 delta = out.pos() - sstAt;
-            const QByteArray original = stream.mid(sstAt, sstEnd - sstAt);
+            const qint64 delta = out.pos() - book.sstAt;
+            const QByteArray original = stream.mid(book.sstAt, book.sstEnd - book.sstAt);
             const qint64 at = out.pos();
             out.bytes(original);
             BiffBuffer::patchU32(out.data, at + 4, Cfb::getU32(original.constData() + 4) + strings.references());
-            BiffBuffer::patchU32(out.data, at + 8, oldUnique + quint32(strings.strings().size()));
-            for (const auto &s : oldStarts)
+            BiffBuffer::patchU32(out.data, at + 8, book.uniqueStrings + quint32(strings.strings().size()));
+            for (const auto &s : book.stringStarts)
                 allStarts.push_back({quint32(s.streamPos + delta), s.recordOffset});
             BiffSstWriter sst(out);
             if (!strings.strings().isEmpty()) {
                 sst.beginContinue();
                 writeNewStrings(sst);
             }
-            while (i + 1 < globals.size() && globals[i + 1].offset < sstEnd)
+            while (i + 1 < globals.size() && globals[i + 1].offset < book.sstEnd)
                 ++i;
             sstWritten = true;
             continue;
@@ -248,18 +142,13 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
         }
         const qint64 at = out.pos();
         appendRecord(out, r.type, data);
-        if (r.type == Biff::BoundSheet) {
-            for (Sheet &s : sheets)
-                if (s.boundSheetField < 0) {
-                    s.boundSheetField = at + 4;
-                    break;
-                }
-        }
-        if (int(i) == lastFont)
+        if (r.type == Biff::BoundSheet && r.data.size() >= 8 && boundSheetFields.size() < sheets.size())
+            boundSheetFields.push_back(at + 4);
+        if (int(i) == book.lastFont)
             out.bytes(styles.newFontRecords());
-        if (int(i) == lastXf)
+        if (int(i) == book.lastXf)
             out.bytes(styles.newXfRecords());
-        if (int(i) == lastSheet && adding) {
+        if (int(i) == book.lastSheet && adding) {
             const qint64 bs = out.begin(Biff::BoundSheet);
             newSheetField = out.pos();
             out.u32(0);
@@ -272,9 +161,9 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
 
     // --- the sheets, in their order
     for (size_t k = 0; k < sheets.size(); ++k) {
-        const Sheet &s = sheets[k];
+        const BiffWorkbookScan::Sheet &s = sheets[k];
         const qint64 at = out.pos();
-        BiffBuffer::patchU32(out.data, s.boundSheetField, quint32(at));
+        BiffBuffer::patchU32(out.data, boundSheetFields[k], quint32(at));
         if (int(k) == target) {
             if (!BiffSheetInsert::write(out, stream, s.position, s.end, cells, insertedRows, k == 0, error))
                 return false;

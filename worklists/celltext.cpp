@@ -4,15 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
-
-QString twoDigits(int v)
-{
-    return QString::number(v).rightJustified(2, u'0');
-}
-
-} // namespace
-
 namespace CellText {
 
 QString fromNumber(double value)
@@ -21,41 +12,47 @@ QString fromNumber(double value)
         return QStringLiteral("#NUM!");
     if (value == 0)
         return QStringLiteral("0");
-    // 15 significant digits in scientific form: "d.dddddddddddddde+XX".
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    const std::string_view text(buf, std::size_t(res.ptr - buf));
-    const std::size_t e = text.find('e');
-    std::string digits;
-    bool negative = false;
-    for (std::size_t i = 0; i < e; ++i) {
-        if (text[i] == '-')
-            negative = true;
-        else if (text[i] >= '0' && text[i] <= '9')
-            digits.push_back(text[i]);
-    }
-    int exponent = 0;
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
-    std::string out;
+    // 15 significant digits in scientific form: "-d.dddddddddddddde+XXX".
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    const char *end = res.ptr;
+    const char *p = sci;
+    const bool negative = *p == '-';
     if (negative)
-        out.push_back('-');
-    const int intDigits = exponent + 1;   // digits before the decimal point
-    if (intDigits <= 0) {
-        out += "0.";
-        out.append(std::size_t(-intDigits), '0');
-        out += digits;
-    } else if (std::size_t(intDigits) >= digits.size()) {
-        out += digits;
-        out.append(std::size_t(intDigits) - digits.size(), '0');
+        ++p;
+    char digits[20];
+    int count = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits[count++] = *p;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    // Plain form: at most 308 leading or trailing zeros around 15 digits.
+    char out[340];
+    int n = 0;
+    if (negative)
+        out[n++] = '-';
+    const int whole = exponent + 1;   // digits before the decimal point
+    if (whole <= 0) {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = 0; i < -whole; ++i)
+            out[n++] = '0';
+        for (int i = 0; i < count; ++i)
+            out[n++] = digits[i];
     } else {
-        out += digits.substr(0, std::size_t(intDigits));
-        out.push_back('.');
-        out += digits.substr(std::size_t(intDigits));
+        for (int i = 0; i < whole; ++i)
+            out[n++] = i < count ? digits[i] : '0';
+        if (whole < count) {
+            out[n++] = '.';
+            for (int i = whole; i < count; ++i)
+                out[n++] = digits[i];
+        }
     }
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+    return QString::fromLatin1(out, n);
 }
 
 QString fromDate(double serial, bool date1904)
@@ -64,11 +61,23 @@ QString fromDate(double serial, bool date1904)
         return fromNumber(serial);
     const qint64 seconds = qint64(std::llround(serial * 86400.0));
     const qint64 days = seconds / 86400;
-    const qint64 secondOfDay = seconds % 86400;
-    const QString time = twoDigits(int(secondOfDay / 3600)) + u':' + twoDigits(int(secondOfDay / 60 % 60)) + u':'
-                         + twoDigits(int(secondOfDay % 60));
-    if (days == 0 && !date1904)
-        return time;   // a time of day alone
+    const int secondOfDay = int(seconds % 86400);
+    char text[24];
+    auto two = [&text](int at, int v) {
+        text[at] = char('0' + v / 10);
+        text[at + 1] = char('0' + v % 10);
+    };
+    auto time = [&](int at) {
+        two(at, secondOfDay / 3600);
+        text[at + 2] = ':';
+        two(at + 3, secondOfDay / 60 % 60);
+        text[at + 5] = ':';
+        two(at + 6, secondOfDay % 60);
+    };
+    if (days == 0 && !date1904) {
+        time(0);   // a time of day alone
+        return QString::fromLatin1(text, 8);
+    }
     QDate date;
     if (date1904) {
         date = QDate(1904, 1, 1).addDays(days);
@@ -78,10 +87,18 @@ QString fromDate(double serial, bool date1904)
         // The 1900 system counts a 29 February 1900 that never was: serials from 61 on are one day off.
         date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days);
     }
-    QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
-    if (secondOfDay != 0)
-        text += u' ' + time;
-    return text;
+    const int year = date.year();
+    two(0, year / 100);
+    two(2, year % 100);
+    text[4] = '-';
+    two(5, date.month());
+    text[7] = '-';
+    two(8, date.day());
+    if (secondOfDay == 0)
+        return QString::fromLatin1(text, 10);
+    text[10] = ' ';
+    time(11);
+    return QString::fromLatin1(text, 19);
 }
 
 QString fromErrorCode(int code)

@@ -292,6 +292,19 @@ bool CfbReader::readStream(const QString &path, QByteArray *out)
 
 bool CfbReader::readStream(const Entry &entry, QByteArray *out)
 {
+    return readStreamImpl(entry, out, false);
+}
+
+bool CfbReader::readStreamShared(const QString &path, QByteArray *out)
+{
+    const Entry *e = find(path);
+    if (!e || e->type != ObjectType::Stream)
+        return fail(QStringLiteral("스트림 '%1'이(가) 없습니다").arg(path));
+    return readStreamImpl(*e, out, true);
+}
+
+bool CfbReader::readStreamImpl(const Entry &entry, QByteArray *out, bool shared)
+{
     out->clear();
     if (entry.size == 0)
         return true;
@@ -303,6 +316,16 @@ bool CfbReader::readStream(const Entry &entry, QByteArray *out)
     std::vector<quint32> chain;
     if (!followChain(entry.startSector, wanted, FirstStream + quint32(entry.id), &chain))
         return false;
+    if (shared && !chain.empty() && chain.back() - chain.front() + 1 == chain.size()) {
+        const qint64 offset = qint64(sectorOffset(chain.front(), m_sectorShift));
+        bool consecutive = offset + qint64(entry.size) <= m_data.size();
+        for (std::size_t i = 1; consecutive && i < chain.size(); ++i)
+            consecutive = chain[i] == chain[i - 1] + 1;
+        if (consecutive) {
+            *out = QByteArray::fromRawData(m_data.constData() + offset, qsizetype(entry.size));
+            return true;
+        }
+    }
     if (!readChain(chain, entry.size, out))
         return fail(damaged(QStringLiteral("스트림 '%1'이(가) 잘렸습니다").arg(entry.path)));
     return true;

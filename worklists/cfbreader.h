@@ -39,6 +39,9 @@ public:
     // Reads a whole stream. Returns false and sets errorString() when it is missing or damaged.
     bool readStream(const QString &path, QByteArray *out);
     bool readStream(const Entry &entry, QByteArray *out);
+    // The same, but a stream whose sectors follow each other in the file is not copied: `out`
+    // then refers to the bytes given to open(), which must outlive it.
+    bool readStreamShared(const QString &path, QByteArray *out);
 
     int sectorSize() const { return 1 << m_sectorShift; }
 
@@ -57,6 +60,7 @@ private:
     // sector outside the file or a loop is an error.
     bool followChain(quint32 start, qint64 wanted, quint32 owner, std::vector<quint32> *chain);
     bool readChain(const std::vector<quint32> &chain, quint64 size, QByteArray *out) const;
+    bool readStreamImpl(const Entry &entry, QByteArray *out, bool shared);
     bool readMiniStream(const Entry &entry, QByteArray *out);
     bool regularSector(quint32 id) const { return id < m_sectorCount; }
 

@@ -6,7 +6,6 @@
 #include "worklistgrid.h"
 
 #include <QFileInfo>
-#include <QFont>
 #include <stdexcept>
 
 namespace {
@@ -23,37 +22,40 @@ SheetCellFormat::Align alignOf(const QVariant &v)
 
 } // namespace
 
-SheetTable SheetExport::tableFromGrid(const WorkListGrid &grid, const Settings &s)
+SheetTable SheetExport::tableFromGrid(const WorkListGrid &grid, const Settings &settings)
+{
+    QList<int> widths;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        widths << grid.columnWidth(c);
+    return tableFromModel(*grid.model(), widths, settings);
+}
+
+SheetTable SheetExport::tableFromModel(const WorkListModel &model, const QList<int> &widths, const Settings &s)
 {
     SheetTable table;
-    const WorkListModel *model = grid.model();
+    const int columns = model.columnCountGrid();
     const int first = std::max(0, s.firstColumn);
-    const int last = s.lastColumn < 0 ? grid.columnCount() - 1 : std::min(s.lastColumn, grid.columnCount() - 1);
+    const int last = s.lastColumn < 0 ? columns - 1 : std::min(s.lastColumn, columns - 1);
     for (int c = first; c <= last; ++c)
-        table.columnWidths << grid.columnWidth(c);
-    table.rows.resize(size_t(grid.rowCount()));
-    for (int r = 0; r < grid.rowCount(); ++r) {
+        table.columnWidths << widths.value(c);
+    const int rows = model.rowCountGrid();
+    table.rows.resize(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
         auto &row = table.rows[size_t(r)];
         row.reserve(size_t(std::max(0, last - first + 1)));
         for (int c = first; c <= last; ++c) {
-            const QString text = grid.cell(r, c);
+            const QString text = model.cell(r, c);
             const int sheetColumn = c - first + 1;
             SheetCellFormat f;
             f.textCell = s.exportColumnFormat && s.exportColumnFormat(c, r, sheetColumn, r + 1, text);
             if (r > 0) {
-                const QModelIndex at = model->index(r - 1, c);
-                const QVariant bg = model->data(at, Qt::BackgroundRole);
-                const QVariant fg = model->data(at, Qt::ForegroundRole);
-                const QVariant font = model->data(at, Qt::FontRole);
-                if (bg.isValid())
-                    f.background = bg.value<QColor>();
-                if (fg.isValid())
-                    f.foreground = fg.value<QColor>();
-                if (font.isValid()) {
-                    f.bold = font.value<QFont>().bold();
-                    f.italic = font.value<QFont>().italic();
-                }
-                f.align = alignOf(model->data(at, Qt::TextAlignmentRole));
+                // Straight from the model's styles: no QFont, so this also runs without a GUI.
+                const CellStyle style = model.cellStyle(r, c);
+                f.background = model.effectiveBackground(r, c);
+                f.foreground = style.foreground;
+                f.bold = style.bold;
+                f.italic = style.italic;
+                f.align = alignOf(model.data(model.index(r - 1, c), Qt::TextAlignmentRole));
             }
             row.push_back({text, table.addFormat(f)});
         }

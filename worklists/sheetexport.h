@@ -7,6 +7,7 @@
 
 class QWidget;
 class WorkListGrid;
+class WorkListModel;
 
 // The spreadsheet export of the work windows: the grid's header row and data rows from the
 // window's first written column on, with the colours, fonts and widths the grid shows, into the
@@ -25,6 +26,8 @@ public:
     };
 
     static SheetTable tableFromGrid(const WorkListGrid &grid, const Settings &settings);
+    // The same from a model alone (batch use without widgets); `widths` in pixels per grid column.
+    static SheetTable tableFromModel(const WorkListModel &model, const QList<int> &widths, const Settings &settings);
 
     // "list" becomes "list.xls"; a name with any extension stays as it is.
     static QString withDefaultExtension(const QString &fileName);

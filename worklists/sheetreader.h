@@ -26,6 +26,8 @@ public:
 
     void setMaxColumns(int columns) { m_maxColumns = columns; }   // 0: every column
     void setSizeHandler(SizeHandler handler) { m_sizeHandler = std::move(handler); }
+    // How far one part of an .xlsx package may inflate (0: the default of 256 MB).
+    void setPartSizeLimit(qint64 bytes) { m_partSizeLimit = bytes; }
 
     // Reads a file or bytes. Returns false with errorString() on a file that is not a readable
     // workbook or breaks off while being read; rows handed out before the fault stay handed out.
@@ -38,6 +40,7 @@ public:
 
 private:
     int m_maxColumns = 0;
+    qint64 m_partSizeLimit = 0;
     SizeHandler m_sizeHandler;
     QString m_error;
 };

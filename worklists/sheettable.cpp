@@ -45,24 +45,31 @@ std::optional<double> SheetTable::plainNumber(const QString &text)
     const qsizetype n = text.size();
     if (n == 0 || n > 40)
         return std::nullopt;
+    const QChar *p = text.constData();
+    auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
     qsizetype i = 0;
-    if (text[0] == QLatin1Char('-'))
+    const bool negative = p[0] == QLatin1Char('-');
+    if (negative)
         ++i;
     const qsizetype intStart = i;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+    qint64 whole = 0;
+    while (i < n && digit(p[i])) {
+        if (i - intStart < 18)
+            whole = whole * 10 + (p[i].unicode() - u'0');
         ++i;
+    }
     const qsizetype intDigits = i - intStart;
-    if (intDigits == 0 || (intDigits > 1 && text[intStart] == QLatin1Char('0')))
+    if (intDigits == 0 || (intDigits > 1 && p[intStart] == QLatin1Char('0')))
         return std::nullopt;                         // "", "-", "0012345"
-    qsizetype fracDigits = 0;
-    if (i < n && text[i] == QLatin1Char('.')) {
+    bool fraction = false;
+    if (i < n && p[i] == QLatin1Char('.')) {
         ++i;
         const qsizetype fracStart = i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+        while (i < n && digit(p[i]))
             ++i;
-        fracDigits = i - fracStart;
-        if (fracDigits == 0 || text[i - 1] == QLatin1Char('0'))
+        if (i == fracStart || p[i - 1] == QLatin1Char('0'))
             return std::nullopt;                     // "2.", "2.50"
+        fraction = true;
     }
     if (i != n)
         return std::nullopt;
@@ -70,18 +77,19 @@ std::optional<double> SheetTable::plainNumber(const QString &text)
     int significant = 0;
     bool started = false;
     for (qsizetype k = intStart; k < n; ++k) {
-        const QChar c = text[k];
-        if (c == QLatin1Char('.'))
+        if (p[k] == QLatin1Char('.'))
             continue;
-        if (c != QLatin1Char('0'))
+        if (p[k] != QLatin1Char('0'))
             started = true;
         if (started)
             ++significant;
     }
     if (significant > 15)
         return std::nullopt;
-    if (!started && intStart == 1)
+    if (!started && negative)
         return std::nullopt;                         // "-0", "-0.0" would read back as "0"
+    if (!fraction)
+        return double(negative ? -whole : whole);   // exact: at most 15 digits
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)

@@ -79,7 +79,10 @@ void WorkListModel::appendRows(const QList<QStringList> &rows)
         return;
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + rows.size());
+    // Grow geometrically: an exact reserve per batch would move every row on every append.
+    const size_t needed = m_rows.size() + static_cast<size_t>(rows.size());
+    if (needed > m_rows.capacity())
+        m_rows.reserve(std::max(needed, m_rows.capacity() * 2));
     for (const QStringList &cells : rows)
         m_rows.push_back(makeRow(cells));
     endInsertRows();

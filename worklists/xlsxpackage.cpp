@@ -73,7 +73,7 @@ bool XlsxPackage::read(const QString &part, QByteArray *out)
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
-        && st.size > zip_uint64_t(MaxPartSize)) {
+        && st.size > zip_uint64_t(m_partSizeLimit)) {
         m_error = SheetErrors::damaged(QStringLiteral("'%1'이(가) 너무 큽니다").arg(part));
         return false;
     }
@@ -96,7 +96,7 @@ bool XlsxPackage::read(const QString &part, QByteArray *out)
         }
         if (n == 0)
             break;
-        if (out->size() + n > MaxPartSize) {
+        if (out->size() + n > m_partSizeLimit) {
             m_error = SheetErrors::damaged(QStringLiteral("'%1'이(가) 너무 큽니다").arg(part));
             ok = false;
             break;

@@ -37,13 +37,16 @@ public:
     QList<Relationship> relationships(const QString &part);
     static bool isType(const Relationship &r, QLatin1StringView lastSegment);
 
-    static constexpr qint64 MaxPartSize = qint64(256) * 1024 * 1024;
+    // Parts that inflate past this are refused (zip bombs).
+    static constexpr qint64 DefaultPartSizeLimit = qint64(256) * 1024 * 1024;
+    void setPartSizeLimit(qint64 bytes) { m_partSizeLimit = bytes; }
 
 private:
     qint64 locate(const QString &part) const;
 
     QByteArray m_bytes;
     zip_t *m_zip = nullptr;
+    qint64 m_partSizeLimit = DefaultPartSizeLimit;
     QString m_error;
 };
 

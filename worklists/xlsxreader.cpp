@@ -48,6 +48,8 @@ bool XlsxReader::read(const QByteArray &file, int maxColumns, const SheetReader:
                       const SheetReader::RowHandler &onRow)
 {
     XlsxPackage package;
+    if (m_partSizeLimit > 0)
+        package.setPartSizeLimit(m_partSizeLimit);
     if (!package.open(file))
         return fail(package.errorString());
     if (package.has(QStringLiteral("EncryptedPackage")))
@@ -59,7 +61,8 @@ bool XlsxReader::read(const QByteArray &file, int maxColumns, const SheetReader:
     if (!package.read(book.sheetPart, &sheet))
         return fail(package.errorString());
     XlsxSheet parser(book, maxColumns);
-    if (!parser.read(sheet, onSize, onRow))
+    const bool read = m_xmlReaderOnly ? parser.readWithXmlReader(sheet, onSize, onRow) : parser.read(sheet, onSize, onRow);
+    if (!read)
         return fail(SheetErrors::damaged(QStringLiteral("%1: %2").arg(book.sheetPart, parser.errorString())));
     return true;
 }

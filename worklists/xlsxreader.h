@@ -16,6 +16,10 @@ public:
     bool read(const QByteArray &file, int maxColumns, const SheetReader::SizeHandler &onSize,
               const SheetReader::RowHandler &onRow);
     QString errorString() const { return m_error; }
+    void setPartSizeLimit(qint64 bytes) { m_partSizeLimit = bytes; }
+    // Reads the worksheet with QXmlStreamReader only, leaving out the faster scanner (for tests
+    // that hold the two against each other).
+    void setXmlReaderOnly(bool on) { m_xmlReaderOnly = on; }
 
     // What the worksheet parser needs from the rest of the workbook.
     struct Workbook {
@@ -36,4 +40,6 @@ private:
     bool readStyles(XlsxPackage &package, Workbook *book);
 
     QString m_error;
+    qint64 m_partSizeLimit = 0;   // 0: the package's default
+    bool m_xmlReaderOnly = false;
 };

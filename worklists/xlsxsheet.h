@@ -2,9 +2,11 @@
 
 #include "xlsxreader.h"
 
-// Streams the rows of one worksheet part (<sheetData>) into cell texts. Rows and cells without an
-// r= reference follow the one before; rows out of order keep their place in the document.
-// <dimension> is read only as a size hint and never trusted for memory.
+// Streams the rows of one worksheet part (<sheetData>) into cell texts. A scanner made for the
+// worksheet's small grammar reads UTF-8 parts (nearly all; it is several times faster); anything
+// it does not take on (another encoding, a document type declaration) goes through
+// QXmlStreamReader. Both feed XlsxCells, so they give the same rows. <dimension> is read only as
+// a size hint and never trusted for memory.
 class XlsxSheet
 {
 public:
@@ -12,11 +14,9 @@ public:
     bool read(const QByteArray &xml, const SheetReader::SizeHandler &onSize, const SheetReader::RowHandler &onRow);
     QString errorString() const { return m_error; }
 
-    static constexpr int MaxRows = 1048576;
-    static constexpr int MaxColumns = 16384;
-
-    // "BC12" -> column 54 (0-based), row 11; false on a reference outside the sheet.
-    static bool parseReference(QStringView ref, int *column, int *row);
+    // The QXmlStreamReader path alone (tests compare the two).
+    bool readWithXmlReader(const QByteArray &xml, const SheetReader::SizeHandler &onSize,
+                           const SheetReader::RowHandler &onRow);
 
 private:
     const XlsxReader::Workbook &m_book;

@@ -1,17 +1,16 @@
 #include "xlsxworkbookupdate.h"
 
+#include "xlsxrelatedparts.h"
+#include "xlsxsheetshift.h"
 #include "xlsxsheetxml.h"
 #include "xlsxstyles.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
-constexpr int MaxRows = 1048576;
 const char WorksheetType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 const char SharedStringsType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 
@@ -122,97 +121,21 @@ int appendChildren(QByteArray &xml, const QString &local, const QByteArray &adde
     return children;
 }
 
-// The worksheet with `rows` inserted on top and everything that names its rows moved down.
-bool shiftSheet(const QByteArray &xml, const QByteArray &rows, int shift, bool selected, QByteArray *out, QString *error)
+// The <si> items of a shared strings part, counted on the bytes (the part can be large).
+int countItems(const QByteArray &xml)
 {
-    QBuffer buffer(out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamReader r(xml);
-    QXmlStreamWriter w(&buffer);
-    static const QStringList rangeAttributes = {QStringLiteral("ref"), QStringLiteral("sqref"),
-                                                QStringLiteral("activeCell"), QStringLiteral("topLeftCell")};
-    bool inFormula = false;
-    while (!r.atEnd()) {
-        r.readNext();
-        switch (r.tokenType()) {
-        case QXmlStreamReader::StartDocument:
-            w.writeStartDocument(QStringLiteral("1.0"), true);
-            break;
-        case QXmlStreamReader::StartElement: {
-            w.writeStartElement(r.qualifiedName().toString());
-            for (const auto &ns : r.namespaceDeclarations())
-                w.writeAttribute(ns.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + ns.prefix().toString(),
-                                 ns.namespaceUri().toString());
-            const QString name = r.name().toString();
-            for (const auto &a : r.attributes()) {
-                QString value = a.value().toString();
-                const QString an = a.qualifiedName().toString();
-                if (name == QStringLiteral("row") && an == QStringLiteral("r")) {
-                    const int row = value.toInt() + shift;
-                    if (row > MaxRows) {
-                        *error = tr("The sheet would have more than 1,048,576 rows.");
-                        return false;
-                    }
-                    value = QString::number(row);
-                } else if ((name == QStringLiteral("c") && an == QStringLiteral("r")) || rangeAttributes.contains(an)) {
-                    value = XlsxWorkbookUpdate::shiftReferences(value, shift);
-                } else if (name == QStringLiteral("sheetView") && an == QStringLiteral("tabSelected")) {
-                    value = selected ? QStringLiteral("1") : QStringLiteral("0");
-                }
-                w.writeAttribute(an, value);
-            }
-            inFormula = name == QStringLiteral("f");
-            if (name == QStringLiteral("sheetData")) {
-                w.writeCharacters(QString());
-                buffer.write(rows);
-            }
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            inFormula = false;
-            w.writeEndElement();
-            break;
-        case QXmlStreamReader::Characters:
-            w.writeCharacters(inFormula ? XlsxWorkbookUpdate::shiftReferences(r.text().toString(), shift)
-                                        : r.text().toString());
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
-                                         r.processingInstructionData().toString());
-            break;
-        default:
-            break;   // comments, DTDs and entity references are not carried over
-        }
+    const QByteArray open = "<" + rootPrefix(xml) + "si";
+    int count = 0;
+    for (qsizetype at = xml.indexOf(open); at >= 0; at = xml.indexOf(open, at + open.size())) {
+        const qsizetype after = at + open.size();
+        const char next = after < xml.size() ? xml[after] : '\0';
+        if (next == '>' || next == ' ' || next == '/' || next == '\t' || next == '\n' || next == '\r')
+            ++count;
     }
-    if (r.hasError()) {
-        *error = tr("The existing workbook is damaged: %1").arg(r.errorString());
-        return false;
-    }
-    w.writeEndDocument();
-    return true;
+    return count;
 }
 
 } // namespace
-
-QString XlsxWorkbookUpdate::shiftReferences(const QString &text, int shift)
-{
-    static const QRegularExpression ref(QStringLiteral("(\"[^\"]*\")|(?<![A-Za-z0-9_.!])(\\$?[A-Z]{1,3}\\$?)(\\d+)(?![A-Za-z0-9_(])"));
-    QString out;
-    qsizetype last = 0;
-    auto it = ref.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += text.mid(last, m.capturedStart() - last);
-        last = m.capturedEnd();
-        if (m.capturedLength(1)) {
-            out += m.captured(0);
-            continue;
-        }
-        const int row = m.captured(3).toInt() + shift;
-        out += row > MaxRows ? QStringLiteral("#REF!") : m.captured(2) + QString::number(row);
-    }
-    return out + text.mid(last);
-}
 
 bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const QString &sheetName, QString *error)
 {
@@ -238,7 +161,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
 
     // Sheets of the workbook, by name and relationship.
     QString targetPart;
-    int sheetCount = 0, maxSheetId = 0;
+    int sheetCount = 0, maxSheetId = 0, targetIndex = -1;
     QXmlStreamReader wr(workbook);
     while (!wr.atEnd()) {
         wr.readNext();
@@ -248,8 +171,10 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
             const QString id = wr.attributes().value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"), QStringLiteral("id")).toString();
             if (targetPart.isEmpty() && wr.attributes().value(QStringLiteral("name")).compare(sheetName, Qt::CaseInsensitive) == 0)
                 for (const Rel &rel : rels)
-                    if (rel.id == id)
+                    if (rel.id == id) {
                         targetPart = resolve(workbookPath, rel.target);
+                        targetIndex = sheetCount - 1;
+                    }
         }
     }
     if (wr.hasError()) {
@@ -269,7 +194,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
     auto countChildren = [](QByteArray xml, const QString &local) { return std::max(0, appendChildren(xml, local, {}, 0)); };
     XlsxStyles newStyles(countChildren(styles, QStringLiteral("fonts")), countChildren(styles, QStringLiteral("fills")),
                          countChildren(styles, QStringLiteral("cellXfs")));
-    const int oldStrings = strings.isEmpty() ? 0 : countChildren(strings, QStringLiteral("sst"));
+    const int oldStrings = strings.isEmpty() ? 0 : countItems(strings);
     XlsxStringTable newStrings(oldStrings);
     QByteArray rows;
     XlsxSheetXml::appendRows(rows, table, newStyles, newStrings);
@@ -288,26 +213,36 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
                                       "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>");
         setPart(parts, QStringLiteral("[Content_Types].xml"), types);
     } else {
-        static const QRegularExpression countAttr(QStringLiteral("(<(?:\\w+:)?sst\\b[^>]*?\\s)count=\"(\\d+)\""));
-        const auto before = countAttr.match(QString::fromUtf8(strings.left(4096)));
-        const int references = (before.hasMatch() ? before.captured(2).toInt() : oldStrings) + newStrings.references();
-        appendChildren(strings, QStringLiteral("sst"), withPrefix(newStrings.items(), rootPrefix(strings)),
-                       int(newStrings.strings().size()));
-        QString text = QString::fromUtf8(strings);
-        const auto m = countAttr.match(text);
-        if (m.hasMatch())
-            text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + QStringLiteral("count=\"%1\"").arg(references));
+        // Only the start tag of <sst> changes; the items go before its end tag.
+        const QByteArray prefix = rootPrefix(strings);
+        const qsizetype open = strings.indexOf("<" + prefix + "sst");
+        const qsizetype openEnd = open < 0 ? -1 : strings.indexOf('>', open) + 1;
+        const qsizetype close = strings.lastIndexOf("</" + prefix + "sst>");
+        if (open < 0 || openEnd <= 0 || close < openEnd) {
+            *error = tr("The existing workbook's shared strings are damaged.");
+            return false;
+        }
+        static const QRegularExpression countAttr(QStringLiteral("(\\s)count=\"(\\d+)\""));
         static const QRegularExpression uniqueAttr(QStringLiteral("uniqueCount=\"\\d+\""));
-        text.replace(uniqueAttr, QStringLiteral("uniqueCount=\"%1\"").arg(oldStrings + newStrings.strings().size()));
-        setPart(parts, stringsPath, text.toUtf8());
+        QString startTag = QString::fromUtf8(strings.mid(open, openEnd - open));
+        const auto m = countAttr.match(startTag);
+        if (m.hasMatch())
+            startTag.replace(m.capturedStart(), m.capturedLength(),
+                             m.captured(1) + QStringLiteral("count=\"%1\"").arg(m.captured(2).toInt() + newStrings.references()));
+        startTag.replace(uniqueAttr, QStringLiteral("uniqueCount=\"%1\"").arg(oldStrings + newStrings.strings().size()));
+        const QByteArray text = strings.left(open) + startTag.toUtf8() + strings.mid(openEnd, close - openEnd) +
+                                withPrefix(newStrings.items(), prefix) + strings.mid(close);
+        setPart(parts, stringsPath, text);
     }
 
     if (!targetPart.isEmpty()) {
         QByteArray shifted;
-        if (!shiftSheet(part(parts, targetPart), withPrefix(rows, rootPrefix(part(parts, targetPart))),
-                        int(table.rows.size()), false, &shifted, error))
+        if (!XlsxSheetShift::shift(part(parts, targetPart), withPrefix(rows, rootPrefix(part(parts, targetPart))),
+                        int(table.rows.size()), targetIndex == 0, &shifted, error))
             return false;
         setPart(parts, targetPart, shifted);
+        XlsxRelatedParts::shiftNotes(parts, targetPart, int(table.rows.size()));
+        XlsxRelatedParts::dropCalcChain(parts, workbookPath, relsXml);
     } else {
         QString sheetPath;
         for (int n = sheetCount + 1;; ++n) {

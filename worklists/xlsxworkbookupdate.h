@@ -11,7 +11,4 @@ class XlsxWorkbookUpdate
 {
 public:
     static bool update(XlsxParts &parts, const SheetTable &table, const QString &sheetName, QString *error);
-
-    // Moves the A1 references of a formula or a list of ranges down by `shift` rows.
-    static QString shiftReferences(const QString &text, int shift);
 };

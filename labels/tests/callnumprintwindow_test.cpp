@@ -197,3 +197,39 @@ TEST(LabelWindowRealFiles, CamelRecordsReadTheirTitles)
 }
 
 } // namespace
+
+namespace {
+
+// A large file arrives in several insertions, with the window repainting in between.
+TEST(LabelWindowLargeFile, RowsArriveWhileTheFileLoads)
+{
+    MessageCapture messages;
+    QTemporaryDir dir;
+    QByteArray data;
+    const QByteArray one = testmarc::bytesRecord(testmarc::threeBooks()[0], CodePage::utf8());
+    for (int i = 0; i < 30000; ++i)
+        data += one;
+    const QString path = dir.filePath(QStringLiteral("big.mrc"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+    f.close();
+
+    TfrmCallNumPrint window;
+    window.utf8Box()->setChecked(true);
+    window.show();
+    int insertions = 0;
+    bool disabledMeanwhile = true;
+    QObject::connect(window.grid()->model(), &QAbstractItemModel::rowsInserted, [&] {
+        ++insertions;
+        disabledMeanwhile = disabledMeanwhile && window.isLoading();
+    });
+    ASSERT_TRUE(window.loadMarcFile(path));
+    EXPECT_EQ(window.grid()->rowCount(), 30001);
+    EXPECT_GT(insertions, 1);
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_EQ(window.grid()->cell(30000, TfrmCallNumPrint::ColNo), QStringLiteral("30000"));
+    EXPECT_FALSE(window.isLoading());
+}
+
+} // namespace

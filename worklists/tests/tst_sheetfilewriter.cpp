@@ -1,7 +1,10 @@
 #include "independentreaders.h"
 #include "sheetfilewriter.h"
+#include "xlsxsheetshift.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -202,6 +205,165 @@ TEST(SheetFileWriterRefusalTest, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
     EXPECT_FALSE(SheetFileWriter::write(dir.filePath(QStringLiteral("long.xls")), tooLong, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("65,536")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("long.xls"))));
+
+    // A ResultSheet that the inserted rows would push past the last row.
+    SheetTable almostFull = listOf(QStringLiteral("x"), 65534);
+    const QString full = dir.filePath(QStringLiteral("full.xls"));
+    ASSERT_TRUE(SheetFileWriter::write(full, almostFull, &error)) << error.toStdString();
+    const QByteArray before = readAll(full);
+    error.clear();
+    EXPECT_FALSE(SheetFileWriter::write(full, listOf(QStringLiteral("y"), 1), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("65,536"))) << error.toStdString();
+    EXPECT_EQ(readAll(full), before);
+}
+
+// Damaged workbooks (cut short, bytes overwritten) are written into or refused, never a crash or
+// hang, and a refused file stays as it was.
+TEST(SheetFileWriterRefusalTest, DamagedWorkbooksNeverCrash)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"sheetjs_merge_cells.xls", "sheetjs_rich_text_stress.xlsx"}) {
+        const QByteArray original = readAll(QStringLiteral(QUENDA_TESTDATA "/xls/") + QString::fromLatin1(name));
+        ASSERT_FALSE(original.isEmpty());
+        std::vector<QByteArray> damaged;
+        for (qsizetype cut : {qsizetype(600), qsizetype(2048), original.size() / 2, original.size() - 100})
+            damaged.push_back(original.left(cut));
+        quint32 seed = 12345;
+        for (int i = 0; i < 40; ++i) {
+            QByteArray b = original;
+            for (int k = 0; k < 8; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                b[qsizetype(seed % quint32(b.size()))] = char(seed >> 24);
+            }
+            damaged.push_back(b);
+        }
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        for (const QByteArray &bytes : damaged) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            f.close();
+            QString error;
+            if (!SheetFileWriter::write(file, listOf(QStringLiteral("x"), 2), &error)) {
+                EXPECT_FALSE(error.isEmpty());
+                EXPECT_EQ(readAll(file), bytes);
+            }
+        }
+    }
+}
+
+// LibreOffice makes an .xls whose ResultSheet has a validation, a conditional format and a
+// hyperlink; after the insertion LibreOffice reads it back and openpyxl sees their ranges moved.
+TEST(SheetFileWriterRealWorkbookTest, ValidationAndConditionalFormatRangesMoveWithTheirRows)
+{
+    if (!haveLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("ranges.xlsx"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, openpyxl
+from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.formatting.rule import CellIsRule
+from openpyxl.styles import PatternFill
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'ResultSheet'
+for r in range(1, 6): ws.append(['t%d' % r, r])
+dv = DataValidation(type='whole', operator='between', formula1='0', formula2='10'); ws.add_data_validation(dv); dv.add('B2:B5')
+ws.conditional_formatting.add('A2:A3', CellIsRule(operator='equal', formula=['"t2"'], fill=PatternFill('solid', fgColor='FF0000')))
+ws['A5'].hyperlink = 'https://example.org/'
+wb.save(sys.argv[1])
+)"), source});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    auto convert = [&](const QString &file, const char *to) {
+        QProcess lo;
+        lo.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QString::fromLatin1(to),
+                                            QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), file});
+        lo.waitForFinished(180000);
+        return dir.filePath(QStringLiteral("out/") + QFileInfo(file).completeBaseName() + QLatin1Char('.') +
+                            QString::fromLatin1(to).section(QLatin1Char(':'), 0, 0));
+    };
+    const QString xls = convert(source, "xls");
+    ASSERT_TRUE(QFile::exists(xls));
+    QString error;
+    ASSERT_TRUE(SheetFileWriter::write(xls, listOf(QStringLiteral("new"), 2), &error)) << error.toStdString();
+    QFile::remove(dir.filePath(QStringLiteral("out/ranges.xlsx")));
+    const QString back = convert(xls, "xlsx");
+    ASSERT_TRUE(QFile::exists(back));
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])['ResultSheet']
+print(' '.join(str(d.sqref) for d in ws.data_validations.dataValidation))
+print(' '.join(str(r.sqref) for r in ws.conditional_formatting))
+print(' '.join(h.ref for h in ws._hyperlinks) or ' '.join(c.coordinate for row in ws.iter_rows() for c in row if c.hyperlink))
+print(ws['A4'].value, ws['B8'].value)
+)"), back});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("B5:B8"));
+    EXPECT_EQ(lines[1], QStringLiteral("A5:A6"));
+    EXPECT_EQ(lines[2], QStringLiteral("A8"));
+    EXPECT_EQ(lines[3], QStringLiteral("t1 5"));   // the old rows follow the three new ones
+}
+
+// In an .xlsx the notes of ResultSheet move with their cells and the stale calculation chain goes.
+TEST(SheetFileWriterRealWorkbookTest, XlsxNotesMoveAndTheCalculationChainIsDropped)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("notes.xlsx"));
+    const QString script = QStringLiteral(R"(
+import sys, zipfile, openpyxl
+from openpyxl.comments import Comment
+path = sys.argv[1]
+if sys.argv[2] == 'make':
+    wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'ResultSheet'
+    ws['A1'] = 'old'; ws['B2'] = 1; ws['B2'].comment = Comment('note', 'me'); ws['C2'] = '=B2*2'
+    wb.save(path)
+    src = zipfile.ZipFile(path); items = {n: src.read(n) for n in src.namelist()}; src.close()
+    items['xl/calcChain.xml'] = b'<?xml version="1.0"?><calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="C2" i="1"/></calcChain>'
+    items['xl/_rels/workbook.xml.rels'] = items['xl/_rels/workbook.xml.rels'].replace(b'</Relationships>',
+        b'<Relationship Id="rIdChain" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>')
+    items['[Content_Types].xml'] = items['[Content_Types].xml'].replace(b'</Types>',
+        b'<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>')
+    out = zipfile.ZipFile(path, 'w')
+    for n, d in items.items(): out.writestr(n, d)
+    out.close()
+else:
+    names = zipfile.ZipFile(path).namelist()
+    ws = openpyxl.load_workbook(path)['ResultSheet']
+    print(ws['B5'].comment.text if ws['B5'].comment else None, ws['C5'].value, 'xl/calcChain.xml' in names)
+)");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file, QStringLiteral("make")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QString error;
+    ASSERT_TRUE(SheetFileWriter::write(file, listOf(QStringLiteral("new"), 2), &error)) << error.toStdString();
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file, QStringLiteral("check")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("note =B5*2 False"))
+        << p.readAllStandardError().toStdString();
+}
+
+TEST(XlsxSheetShiftTest, MovesReferencesDownButNotStringsOrWholeColumns)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"A1", "A4"},
+        {"B2*C2", "B5*C5"},
+        {"SUM($B$2:B3)", "SUM($B$5:B6)"},
+        {"A1:C1 E5", "A4:C4 E8"},
+        {"\"A1\"&B1", "\"A1\"&B4"},
+        {"LOG10(A2)", "LOG10(A5)"},
+        {"SUM(A:A)", "SUM(A:A)"},
+        {"Other!A1", "Other!A1"},
+        {"XFD1048576", "#REF!"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(XlsxSheetShift::shiftReferences(QString::fromUtf8(c.in), 3), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(SheetFileWriterRealWorkbookTest, WritesIntoWorkbooksOfOtherProgramsKeepingTheirSheets)
