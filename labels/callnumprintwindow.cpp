@@ -6,6 +6,7 @@
 #include "sheetexport.h"
 #include "sheetimport.h"
 #include "labeldataset.h"
+#include "frmlabeledit.h"
 #include "pllab.h"
 #include "settings.h"
 #include "marcworklistfile.h"
@@ -190,6 +191,8 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     connect(Button4, &QPushButton::clicked, this, [this] { runReported([this] { Button4Click(); }); });
     connect(Button5, &QPushButton::clicked, this, [this] { runReported([this] { Button5Click(); }); });
     connect(Button6, &QPushButton::clicked, this, [this] { runReported([this] { Button6Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { runReported([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { runReported([this] { Button3Click(); }); });
 }
 
 TfrmCallNumPrint::~TfrmCallNumPrint() = default;
@@ -387,20 +390,41 @@ void TfrmCallNumPrint::Button6Click()
     previewLabels(QStringLiteral("backLabel.eti"));
 }
 
+QString TfrmCallNumPrint::templatePath(const QString &templateName) const
+{
+    return m_templateFolder.isEmpty() ? templateName : QDir(m_templateFolder).filePath(templateName);
+}
+
 void TfrmCallNumPrint::previewLabels(const QString &templateName)
 {
-    LabelDataSet dataSet(Settings::instance().intValue(Settings::Key::CodePage));
-    FillLabelData(dataSet);
-    TPLLab document;
-    document.setDataSet(&dataSet);
-    const QString path = m_templateFolder.isEmpty() ? templateName : QDir(m_templateFolder).filePath(templateName);
+    // The editor window, never shown, holds the label document and its data set for this action.
+    TfrmLabelEdit editor;
+    editor.MemTable = LabelDataSet(Settings::instance().intValue(Settings::Key::CodePage));
+    FillLabelData(editor.MemTable);
     // A template that cannot be read would print labels without content: say so instead.
-    if (!document.LoadLabel(path)) {
-        showMessage(QStringLiteral("라벨 양식 파일 \"%1\"을(를) 읽을 수 없습니다.\n%2").arg(templateName, document.lastError()), this);
+    if (!editor.loadTemplate(templatePath(templateName))) {
+        showMessage(QStringLiteral("라벨 양식 파일 \"%1\"을(를) 읽을 수 없습니다.\n%2").arg(templateName, editor.PlLab->lastError()), this);
         return;
     }
-    document.Preview(this);
+    editor.PlLab->Preview(this);
 }
+
+void TfrmCallNumPrint::editLabels(const QString &templateName)
+{
+    if (checkedRows() == 0) {
+        showMessage(QStringLiteral("선택한 데이터가 없습니다."), this);
+        return;
+    }
+    // The editor works with the ticked books' data; a missing template opens as an empty label,
+    // so it can be made anew.
+    TfrmLabelEdit editor;
+    editor.MemTable = LabelDataSet(Settings::instance().intValue(Settings::Key::CodePage));
+    FillLabelData(editor.MemTable);
+    editor.editTemplate(templatePath(templateName));
+}
+
+void TfrmCallNumPrint::Button2Click() { editLabels(QStringLiteral("frontLabel.eti")); }
+void TfrmCallNumPrint::Button3Click() { editLabels(QStringLiteral("backLabel.eti")); }
 
 void TfrmCallNumPrint::Button1Click()
 {

@@ -57,6 +57,9 @@ public:
     // Label output: cover labels (Button5), spine labels (Button6).
     void Button5Click();
     void Button6Click();
+    // Template settings: cover (Button2), spine (Button3) — properties, then the editor.
+    void Button2Click();
+    void Button3Click();
     // Appends one label record per ticked row, in list order: fld1–fld6 from the call-number
     // columns, fld7 the institution name as typed.
     bool FillLabelData(LabelDataSet &dataSet) const;
@@ -79,7 +82,9 @@ private:
     void setLoading(bool loading);
     void repaintNow(QWidget *widget);
     int checkedRows() const;
+    QString templatePath(const QString &templateName) const;
     void previewLabels(const QString &templateName);
+    void editLabels(const QString &templateName);
 
     WorkListGrid *AdvColumnGrid1;
     QCheckBox *CB_UTF8;

@@ -70,6 +70,14 @@ TEST_F(LabelButtonsTest, SpineLabelsNeedOnlyATickedRow)
     EXPECT_EQ(messages.texts, QStringList{"선택한 데이터가 없습니다."}) << "an empty list has no ticked row";
 }
 
+TEST_F(LabelButtonsTest, SettingsButtonsNeedATickedRow)
+{
+    window.Button2Click();
+    addRows(2);
+    window.Button3Click();
+    EXPECT_EQ(messages.texts, (QStringList{"선택한 데이터가 없습니다.", "선택한 데이터가 없습니다."}));
+}
+
 TEST_F(LabelButtonsTest, TickedRowsFillTheDataSetInListOrderWithEdits)
 {
     addRows(5);
