@@ -2,9 +2,8 @@
 #include "batchcommand.h"
 
 #include "labeldataset.h"
-#include "rtmarc.h"
+#include "marcworklistfile.h"
 #include "sheetreader.h"
-#include "tmarc.h"
 #include "labelpdfwriter.h"
 #include "labelrenderer.h"
 #include "settings.h"
@@ -13,6 +12,7 @@
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <stdexcept>
 
 namespace {
 
@@ -70,72 +70,23 @@ bool readTsv(const QString &path, QList<QStringList> *rows, QString *error)
     return true;
 }
 
-// The six call-number parts of a record, as the work list takes them.
-const char *const callNumberParts[6][2] = {{"049", "f"}, {"090", "a"}, {"090", "b"},
-                                           {"090", "c"}, {"049", "c"}, {"049", "l"}};
-
-int unit(QChar c)
-{
-    return c.unicode();
-}
-int unit(char c)
-{
-    return uchar(c);
-}
-
-// Walks the five-digit record lengths from the start, as the label window does; a length that
-// is no number, zero or past the end stops the walk.
-template <typename Text, typename OnRecord>
-void walkRecords(const Text &buffer, OnRecord onRecord)
-{
-    qsizetype pos = 0;
-    while (pos + 5 <= buffer.size()) {
-        qsizetype length = 0;
-        for (qsizetype i = pos; i < pos + 5; ++i) {
-            const int c = unit(buffer.at(i));
-            if (c < '0' || c > '9')
-                return;
-            length = length * 10 + (c - '0');
-        }
-        if (length < 5)
-            return;
-        onRecord(buffer.mid(pos, length));
-        pos += length;
-    }
-}
-
+// The call-number parts of each record, as the label window reads them into its work list.
 bool readMarc(const QString &path, bool utf8, int codePage, QList<QStringList> *rows, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    try {
+        const QByteArray data = [&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error(file.errorString().toStdString());
+            return file.readAll();
+        }();
+        const MarcWorkListFile file = MarcWorkListFile::fromData(data, utf8, CodePage(codePage));
+        for (int i = 0; i < file.recordCount(); ++i)
+            rows->append(file.rowValues(i).mid(4, 6));
+    } catch (const std::exception &e) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(e.what()));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    const bool littleEndian = bytes.startsWith("\xFF\xFE"), bigEndian = bytes.startsWith("\xFE\xFF");
-    if (littleEndian || bigEndian) {
-        QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        const QString text = decoder.decode(bytes.mid(2));
-        walkRecords(text, [&](const QString &record) {
-            const TMARC marc = TMARC::Create(record);
-            QStringList row;
-            for (const auto &[tag, sub] : callNumberParts)
-                row << marc.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false);
-            rows->append(row);
-        });
-        return true;
-    }
-    QByteArray buffer = bytes;
-    if (utf8 && buffer.startsWith("\xEF\xBB\xBF"))
-        buffer.remove(0, 3);
-    const CodePage page = utf8 ? CodePage::utf8() : CodePage(codePage);
-    walkRecords(buffer, [&](const QByteArray &record) {
-        const RTMARC marc = RTMARC::Create(EncodedBytes(record, page));
-        QStringList row;
-        for (const auto &[tag, sub] : callNumberParts)
-            row << marc.GetTagItem(QByteArrayView(tag), QByteArrayView(sub), false).toString();
-        rows->append(row);
-    });
     return true;
 }
 

@@ -403,7 +403,7 @@ void TfrmCallNumPrint::previewLabels(const QString &templateName)
     FillLabelData(editor.MemTable);
     // A template that cannot be read would print labels without content: say so instead.
     if (!editor.loadTemplate(templatePath(templateName))) {
-        showMessage(QStringLiteral("라벨 양식 파일 \"%1\"을(를) 읽을 수 없습니다.\n%2").arg(templateName, editor.PlLab->lastError()), this);
+        showMessage(editor.PlLab->lastError(), this);   // names the file and the reason
         return;
     }
     editor.PlLab->Preview(this);
