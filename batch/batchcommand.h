@@ -12,6 +12,9 @@ struct BatchCommand {
     QString summary;   // one line for --help
     // Arguments after the command name. Returns the exit status: 0 done, 1 failed, 2 bad usage.
     std::function<int(const QStringList &args, QTextStream &out, QTextStream &err)> run;
+    // Commands that draw (fonts, paint devices) get a GUI application object; the others start
+    // faster with a core one.
+    bool gui = true;
 
     static const QList<BatchCommand> &all();
     static const BatchCommand *find(const QString &name);

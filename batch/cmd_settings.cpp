@@ -20,6 +20,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 }
 
 const BatchCommand::Registration registration({QStringLiteral("settings"), QStringLiteral("settings"),
-                                               QStringLiteral("show the settings in force (secrets masked)"), run});
+                                               QStringLiteral("show the settings in force (secrets masked)"), run,
+                                               /*gui=*/false});
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "callnumprintwindow.h"
 #include "marcworklistfile.h"
 #include "sheetfilewriter.h"
-#include "worklistgrid.h"
+#include "worklistmodel.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentMap>
@@ -26,16 +26,18 @@ const char kUsage[] = "usage: quenda-batch worklist FILE.mrc [--utf8] [--out LIS
 // Writes the work list the way the label window saves it.
 void writeWorkbook(const MarcWorkListFile &file, const QString &outPath)
 {
-    WorkListGrid grid;
-    TfrmCallNumPrint::setupGrid(&grid);
+    WorkListModel model;
+    TfrmCallNumPrint::setupModel(&model);
     QList<QStringList> rows;
     rows.reserve(file.recordCount());
     for (int i = 0; i < file.recordCount(); ++i)
         rows << (QStringList{QString(), QString::number(i + 1)} + file.rowValues(i));
-    grid.model()->appendRows(rows);
+    model.appendRows(rows);
     QString error;
     if (!SheetFileWriter::write(SheetExport::withDefaultExtension(outPath),
-                                SheetExport::tableFromGrid(grid, TfrmCallNumPrint::exportSettings()), &error))
+                                SheetExport::tableFromModel(model, TfrmCallNumPrint::columnWidths(),
+                                                            TfrmCallNumPrint::exportSettings()),
+                                &error))
         throw std::runtime_error(error.toStdString());
 }
 
@@ -106,6 +108,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 
 const BatchCommand::Registration registration({QStringLiteral("worklist"),
                                                QStringLiteral("worklist FILE.mrc [--utf8] [--out LIST.xls]"),
-                                               QStringLiteral("print the call-number work list of a MARC file, or save it as a workbook"), run});
+                                               QStringLiteral("print the call-number work list of a MARC file, or save it as a workbook"), run,
+                                               /*gui=*/false});
 
 } // namespace

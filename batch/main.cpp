@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <memory>
 
 namespace {
 
@@ -23,8 +24,14 @@ int main(int argc, char *argv[])
     // Rendering labels needs fonts and a paint device, never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quenda-batch"));
+    const BatchCommand *early = argc > 1 ? BatchCommand::find(QString::fromLocal8Bit(argv[1])) : nullptr;
+    std::unique_ptr<QCoreApplication> application;
+    if (early && !early->gui)
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        application = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication &app = *application;
+    QCoreApplication::setApplicationName(QStringLiteral("quenda-batch"));
     CodePage::setSystem(CodePage(Settings::instance().intValue(Settings::Key::CodePage)));
     QTextStream out(stdout);
     QTextStream err(stderr);

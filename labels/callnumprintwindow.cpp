@@ -73,7 +73,13 @@ QList<int> TfrmCallNumPrint::columnWidths() { return {34, 45, 65, 57, 42, 57, 11
 void TfrmCallNumPrint::setupGrid(WorkListGrid *grid)
 {
     grid->setColumns(columnTitles(), columnWidths());
-    WorkListModel *model = grid->model();
+    setupModel(grid->model());
+    grid->view()->verticalHeader()->setDefaultSectionSize(23);
+}
+
+void TfrmCallNumPrint::setupModel(WorkListModel *model)
+{
+    model->setColumns(columnTitles());
     model->setCheckColumn(true);
     model->setColumnAlignment(ColCheck, Qt::AlignCenter);
     model->setColumnAlignment(ColNo, Qt::AlignCenter);
@@ -81,7 +87,6 @@ void TfrmCallNumPrint::setupGrid(WorkListGrid *grid)
         model->setColumnAlignment(c, Qt::AlignCenter);
         model->setColumnBackground(c, kMediumGrey);
     }
-    grid->view()->verticalHeader()->setDefaultSectionSize(23);
 }
 
 TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)

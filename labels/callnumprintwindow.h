@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class WorkListGrid;
+class WorkListModel;
 
 // The label window: the call-number work list, filled from MARC files or spreadsheets, from
 // which cover and spine labels are printed and which can be saved as a spreadsheet.
@@ -70,6 +71,7 @@ public:
     static QList<int> columnWidths();
     // The work list's columns, widths, alignments and colours, for this window and headless use.
     static void setupGrid(WorkListGrid *grid);
+    static void setupModel(WorkListModel *model);
     // What the export writes: columns "No" to "등록번호(049$l)", the ISBN column as text cells.
     static SheetExport::Settings exportSettings();
 
