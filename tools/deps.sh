@@ -13,6 +13,7 @@ test_packages=(
   xvfb xauth poppler-utils yaz
   python3 python3-xlrd python3-openpyxl python3-xlwt
   mariadb-server python3-pyftpdlib
+  clang bc time unzip
 )
 
 packages=("${run_packages[@]}")
