@@ -14,10 +14,9 @@ targets=("$@")
 out=build-fuzz
 mkdir -p "$out"
 
-sources=()
-for s in cfbreader biffrecords biffglobals biffreader celltext sheetreader xlsxpackage xlsxreader xlsxsheet xlsxcells xlsxsheetscanner; do
-  sources+=("worklists/$s.cpp")
-done
+# The readers' files: everything of worklists/ that needs no widgets.
+sources=(worklists/cfb*.cpp worklists/biff*.cpp worklists/celltext.cpp worklists/sheetreader.cpp worklists/xlsx*.cpp
+         worklists/xml*.cpp)
 # shellcheck disable=SC2207
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Iworklists
        $(pkg-config --cflags Qt6Core libzip))

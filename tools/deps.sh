@@ -14,6 +14,7 @@ test_packages=(
   clang libclang-rt-dev
   python3 python3-xlrd python3-openpyxl python3-xlwt
   libreoffice-calc-nogui gnumeric libxlsxwriter-dev
+  bc time unzip
 )
 
 packages=("${run_packages[@]}")

@@ -27,9 +27,6 @@ bool SheetReader::readFile(const QString &path, const RowHandler &onRow)
         m_error = SheetErrors::tooLarge();
         return false;
     }
-    // Mapped rather than copied; the readers only look at the bytes while the file is open.
-    if (uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
-        return readData(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(file.size())), onRow);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_error = SheetErrors::cannotOpen(file.errorString());

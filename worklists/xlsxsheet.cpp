@@ -8,17 +8,24 @@ namespace {
 
 using L = QLatin1StringView;
 
-// The text of an inline string: its <t> parts and rich-text runs, without phonetic runs.
+// The text of an inline string: its <t> parts, also inside rich-text runs, without phonetic runs.
+// Iterative, so that runs nested a hundred thousand deep cannot exhaust the stack.
 QString inlineText(QXmlStreamReader &xml)
 {
     QString text;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == L("t"))
-            text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        else if (xml.name() == L("r"))
-            text += inlineText(xml);
-        else
-            xml.skipCurrentElement();
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == L("t"))
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            else if (xml.name() == L("rPh"))
+                xml.skipCurrentElement();
+            else
+                ++depth;
+        } else if (token == QXmlStreamReader::EndElement && depth-- == 0) {
+            break;   // </is>
+        }
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "xlsxsheetscanner.h"
 
 #include "xlsxcells.h"
+#include "xmltext.h"
 
 #include <charconv>
 #include <cstring>
@@ -33,59 +34,6 @@ template<std::size_t N>
 bool is(QByteArrayView name, const char (&literal)[N])
 {
     return name.size() == qsizetype(N - 1) && std::memcmp(name.data(), literal, N - 1) == 0;
-}
-
-void appendUtf8(QByteArray *out, char32_t c)
-{
-    const char32_t chars[1] = {c};
-    out->append(QString::fromUcs4(chars, 1).toUtf8());
-}
-
-// Text content as XML gives it: references replaced, line ends made "\n". False on a reference
-// that XML does not know.
-bool decode(QByteArrayView raw, QByteArray *out)
-{
-    if (!std::memchr(raw.data(), '&', std::size_t(raw.size())) && !std::memchr(raw.data(), '\r', std::size_t(raw.size()))) {
-        out->append(raw);   // the usual case: nothing to replace
-        return true;
-    }
-    out->reserve(out->size() + raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '\r') {
-            out->append('\n');
-            if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-            continue;
-        }
-        if (c != '&') {
-            out->append(c);
-            continue;
-        }
-        const qsizetype semi = raw.indexOf(';', i);
-        if (semi < 0 || semi - i > 12)
-            return false;
-        const QByteArrayView name = raw.sliced(i + 1, semi - i - 1);
-        if (name == "lt") out->append('<');
-        else if (name == "gt") out->append('>');
-        else if (name == "amp") out->append('&');
-        else if (name == "quot") out->append('"');
-        else if (name == "apos") out->append('\'');
-        else if (name.startsWith('#')) {
-            const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-            const QByteArrayView digits = name.sliced(hex ? 2 : 1);
-            quint32 code = 0;
-            const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-            if (digits.isEmpty() || res.ec != std::errc() || res.ptr != digits.data() + digits.size() || code == 0
-                || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-                return false;
-            appendUtf8(out, char32_t(code));
-        } else {
-            return false;
-        }
-        i = semi;
-    }
-    return true;
 }
 
 int toInt(QByteArrayView v)
@@ -190,7 +138,7 @@ XlsxSheetScanner::Step XlsxSheetScanner::nextTag(Tag *tag)
             continue;
         QByteArrayView kept = value;
         if (value.contains('&')) {
-            if (!decode(value, &tag->decoded[slot]))
+            if (!XmlText::decode(value, &tag->decoded[slot]))
                 return truncated();
             kept = tag->decoded[slot];
         }
@@ -221,7 +169,7 @@ XlsxSheetScanner::Step XlsxSheetScanner::readText(QByteArray *raw)
         if (!lt)
             return truncated();
         const char *stop = static_cast<const char *>(lt);
-        if (!decode(QByteArrayView(m_p, stop - m_p), raw)) {
+        if (!XmlText::decode(QByteArrayView(m_p, stop - m_p), raw)) {
             m_error = QStringLiteral("위치 %1: 알 수 없는 참조").arg(m_p - m_begin);
             return Step::Failed;
         }

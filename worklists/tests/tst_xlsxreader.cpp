@@ -60,6 +60,17 @@ TEST(XlsxReader, ReadsCellsOfEveryType)
     EXPECT_EQ(r.rows[2].second, (QStringList{"", "0.00000015"}));
 }
 
+TEST(XlsxReader, SharedStringsJoinRunsAndLeaveOutPhoneticRuns)
+{
+    const Result r = readSheet("<row><c t=\"s\"><v>1</v></c></row>",
+                               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si>"
+                               "<si><r><rPr><b/></rPr><t>도서</t></r><r><t xml:space=\"preserve\"> 명</t></r>"
+                               "<rPh sb=\"0\" eb=\"1\"><t>と</t></rPh><phoneticPr fontId=\"1\"/></si></sst>");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0].second, QStringList{"도서 명"});
+}
+
 TEST(XlsxReader, ReadsStrictNamespacesAndPrefixes)
 {
     QList<QPair<QString, QByteArray>> parts = workbookParts({});
