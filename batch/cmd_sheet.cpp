@@ -52,6 +52,6 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 
 const BatchCommand::Registration registration({QStringLiteral("sheet"), QStringLiteral("sheet FILE"),
                                                QStringLiteral("print the first worksheet's rows as tab-separated cell texts"),
-                                               run});
+                                               run, /*gui=*/false});
 
 } // namespace
