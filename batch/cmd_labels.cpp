@@ -71,20 +71,14 @@ bool readTsv(const QString &path, QList<QStringList> *rows, QString *error)
 }
 
 // The call-number parts of each record, as the label window reads them into its work list.
-bool readMarc(const QString &path, bool utf8, int codePage, QList<QStringList> *rows, QString *error)
+bool readMarc(const QString &path, bool utf8, QList<QStringList> *rows, QString *error)
 {
     try {
-        const QByteArray data = [&] {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw std::runtime_error(file.errorString().toStdString());
-            return file.readAll();
-        }();
-        const MarcWorkListFile file = MarcWorkListFile::fromData(data, utf8, CodePage(codePage));
+        const MarcWorkListFile file = MarcWorkListFile::read(path, utf8);
         for (int i = 0; i < file.recordCount(); ++i)
             rows->append(file.rowValues(i).mid(4, 6));
     } catch (const std::exception &e) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(e.what()));
+        *error = QStringLiteral("cannot open %1").arg(QString::fromUtf8(e.what()));
         return false;
     }
     return true;
@@ -165,7 +159,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     const int codePage = Settings::instance().intValue(Settings::Key::CodePage);
     QList<QStringList> rows;
-    const bool read = !marcPath.isEmpty()    ? readMarc(marcPath, utf8, codePage, &rows, &error)
+    const bool read = !marcPath.isEmpty()    ? readMarc(marcPath, utf8, &rows, &error)
                       : !sheetPath.isEmpty() ? readSheet(sheetPath, &rows, &error)
                                              : readTsv(tsvPath, &rows, &error);
     if (!read) {
