@@ -6,7 +6,7 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 libqt6sql6-mysql libgl-dev
   libzint-dev libzip-dev libgumbo-dev libcurl4-openssl-dev
-  fonts-nanum
+  fonts-nanum qt6-translations-l10n
 )
 test_packages=(
   libgtest-dev libgmock-dev googletest
@@ -14,7 +14,8 @@ test_packages=(
   clang libclang-rt-dev
   python3 python3-xlrd python3-openpyxl python3-xlwt
   libreoffice-calc-nogui gnumeric libxlsxwriter-dev
-  bc time unzip
+  bc time unzip ccache
+  mariadb-server python3-pyftpdlib python3-openssl curl
 )
 
 packages=("${run_packages[@]}")
