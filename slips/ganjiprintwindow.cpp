@@ -1,12 +1,218 @@
 #include "ganjiprintwindow.h"
 
-#include "worklistgrid.h"
+#include "shell/core/errorreport.h"
+#include "shell/core/messages.h"
+#include "slips/printorderlist.h"
+#include "slips/slipcolumns.h"
+#include "slips/sliplayout.h"
+#include "slips/slipprinter.h"
+#include "slips/slipsearch.h"
+#include "worklists/busypanel.h"
+#include "worklists/formathelppanel.h"
+#include "worklists/sheetimport.h"
+#include "worklists/worklistgrid.h"
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 QPointer<TfrmGanjiPrint> frmGanjiPrint;
 
-TfrmGanjiPrint::TfrmGanjiPrint(QWidget *parent) : WorkWindow(QStringLiteral("간지출력"), parent), AdvColumnGrid1(new WorkListGrid(this))
+namespace {
+
+const QString BusyCaption = QStringLiteral("처리중입니다...");
+const QString PrintingCaption = QStringLiteral("인쇄중...");
+const QString AfterPrintCaption = QStringLiteral("처리중입니다중...");
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
-    body()->addWidget(AdvColumnGrid1);
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setMinimumHeight(30);
+    return b;
+}
+
+} // namespace
+
+void TfrmGanjiPrint::setupModel(WorkListModel *model)
+{
+    model->setColumns(SlipColumns::titles());
+    const QList<Qt::Alignment> alignments = SlipColumns::alignments();
+    for (int c = 0; c < alignments.size(); ++c)
+        model->setColumnAlignment(c, alignments[c]);
+}
+
+TfrmGanjiPrint::TfrmGanjiPrint(QWidget *parent)
+    : WorkWindow(QStringLiteral("간지출력"), parent), AdvColumnGrid1(new WorkListGrid(this)),
+      btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("파일 Open"), this)),
+      Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("엑셀파일형식?"), this)),
+      Label1(new QLabel(QStringLiteral("      건"), this)), ComboBox1(new QComboBox(this)), Edit1(new QLineEdit(this)),
+      btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
+      m_printOrder(new PrintOrderList(SlipColumns::titles(), this)), Panel4(nullptr), m_import(nullptr)
+{
+    setObjectName(QStringLiteral("TfrmGanjiPrint"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setMinimumWidth(90);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(SlipColumns::keyNames());
+    ComboBox1->setMinimumWidth(100);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMinimumWidth(220);
+    QFont bold = btnClear->font();
+    bold.setBold(true);
+    btnClear->setFont(bold);
+
+    // The top bar: the import group, the slip group, Clear; "창닫기" stays at the right edge.
+    auto *importGroup = new QGroupBox(QStringLiteral("엑셀파일 가져오기"), this);
+    auto *importLayout = new QHBoxLayout(importGroup);
+    importLayout->addWidget(btnFileOpen);
+    importLayout->addWidget(Label1);
+    importLayout->addWidget(Button1);
+    auto *slipGroup = new QGroupBox(QStringLiteral("간지(Slip)출력"), this);
+    auto *slipLayout = new QHBoxLayout(slipGroup);
+    slipLayout->addWidget(ComboBox1);
+    slipLayout->addWidget(Edit1, 1);
+    topBar()->insertWidget(0, importGroup);
+    topBar()->insertWidget(1, slipGroup);
+    topBar()->insertWidget(2, btnClear);
+
+    // Below: the print order list in a 185-pixel column, the slip list beside it.
+    auto *orderGroup = new QGroupBox(QStringLiteral("출력항목 및 순서"), this);
+    orderGroup->setFixedWidth(185);
+    auto *orderLayout = new QVBoxLayout(orderGroup);
+    orderLayout->addWidget(m_printOrder);
+    auto *row = new QHBoxLayout;
+    row->addWidget(orderGroup);
+    row->addWidget(AdvColumnGrid1, 1);
+    body()->addLayout(row, 1);
+
+    AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
+    AdvColumnGrid1->setColumns(SlipColumns::titles(), SlipColumns::widths());
+    setupModel(AdvColumnGrid1->model());
+    busyPanel()->setObjectName(QStringLiteral("Panel3"));
+    busyPanel()->setCaption(BusyCaption);
+    // The window's grid and buttons never take the focus from the search box by a click.
+    for (QPushButton *b : {btnFileOpen, Button1, btnClear, closeButton()})
+        b->setFocusPolicy(Qt::NoFocus);
+
+    m_import = new SheetImport(AdvColumnGrid1, this);
+    m_import->setColumns(SlipColumns::ColumnCount, 0);
+    m_import->setCountLabel(Label1, &SheetImport::countText);
+    m_import->setBusyIndicator(SheetImport::panel(busyPanel()));
+
+    Panel4 = new FormatHelpPanel(AdvColumnGrid1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->sampleGrid()->setObjectName(QStringLiteral("AdvStringGrid1"));
+    Panel4->closeButton()->setObjectName(QStringLiteral("Button2"));
+    Panel4->setSampleColumns(SlipColumns::titles());
+    Panel4->setExampleRows(SlipColumns::exampleRows());
+    Panel4->setNotes({FormatHelpPanel::titleLine(SlipColumns::titles()),
+                      QStringLiteral("기타1,기타2 는 임의의 데이타를 입력하시면 됩니다.")});
+
+    connect(btnFileOpen, &QPushButton::clicked, this, [this] { runReported([this] { btnFileOpenClick(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { runReported([this] { Button1Click(); }); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { runReported([this] { btnClearClick(); }); });
+    // SpinButton1's halves move the selected item (PrintOrderList::moveUp, moveDown).
+    Edit1->installEventFilter(this);
+}
+
+QListWidget *TfrmGanjiPrint::checkList() const { return m_printOrder->list(); }
+BusyPanel *TfrmGanjiPrint::busyPanel() const { return AdvColumnGrid1->busyPanel(); }
+
+void TfrmGanjiPrint::btnFileOpenClick() { m_import->run(); }
+
+int TfrmGanjiPrint::importSheet(const QString &path) { return m_import->importFile(path); }
+
+void TfrmGanjiPrint::Button1Click() { Panel4->toggle(); }
+void TfrmGanjiPrint::Button2Click() { Panel4->hide(); }
+
+bool TfrmGanjiPrint::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            runReported([this, key] { Edit1KeyDown(key); });
+            return true;
+        }
+    }
+    return WorkWindow::eventFilter(watched, event);
+}
+
+void TfrmGanjiPrint::Edit1KeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    if (m_printOrder->tickedCount() == 0) {
+        showMessage(QStringLiteral("출력항목중 최소 1개 이상 선택해야 합니다."), this);
+        return;
+    }
+    if (AdvColumnGrid1->rowCount() < 2) {
+        showMessage(QStringLiteral("검색할 목록이 없습니다. 확인바랍니다."), this);
+        return;
+    }
+    const int row = findRow(Edit1->text());
+    if (row > 0)
+        PrintSlip(row);
+}
+
+int TfrmGanjiPrint::findRow(const QString &typed) const
+{
+    const int column = SlipColumns::keyColumn(ComboBox1->currentText());
+    const WorkListModel *list = AdvColumnGrid1->model();
+    return SlipSearch::findRow(list->rowCountGrid(), [list, column](int row) { return list->cell(row, column); },
+                               SlipSearch::searchText(typed));
+}
+
+QList<int> TfrmGanjiPrint::fieldSlots() const
+{
+    return SlipLayout::slotsFor(m_printOrder->tickedItems(), SlipColumns::titles());
+}
+
+void TfrmGanjiPrint::PrintSlip(int row)
+{
+    BusyPanel *panel = busyPanel();
+    panel->showCaption(PrintingCaption);
+    panel->repaint();
+    // Whatever happens while printing, the window ends ready for the next scan.
+    struct Ready {
+        TfrmGanjiPrint *window;
+        ~Ready()
+        {
+            window->busyPanel()->hide();
+            window->busyPanel()->setCaption(AfterPrintCaption);
+            window->Edit1->clear();
+            window->Edit1->setFocus();
+        }
+    } ready{this};
+    SlipPrinter printer = SlipPrinter::fromSettings();
+    if (!printer.printSlip(fieldSlots(), AdvColumnGrid1->model()->rowCells(row)))
+        showMessage(printer.errorString(), this);
+}
+
+void TfrmGanjiPrint::SpinButton1UpClick() { m_printOrder->moveUp(); }
+void TfrmGanjiPrint::SpinButton1DownClick() { m_printOrder->moveDown(); }
+
+void TfrmGanjiPrint::btnClearClick() { AdvColumnGrid1->model()->clearRows(); }
+
+void TfrmGanjiPrint::btnCloseClick() { closeWindow(); }
+
+void TfrmGanjiPrint::FormShow()
+{
+    ComboBox1->setCurrentIndex(0);
+    Edit1->setFocus();
+}
+
+void TfrmGanjiPrint::showEvent(QShowEvent *event)
+{
+    WorkWindow::showEvent(event);
+    FormShow();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the sample files in examples/: MARC files of a small school-library delivery (UTF-8 and
-code page 949) and the same list as workbooks in the label window's column order."""
+code page 949), the same list as workbooks in the label window's column order, and a supplier's
+delivery list for the slip window (slip_delivery.xlsx)."""
 import os
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
@@ -61,20 +62,24 @@ TITLES = ["ISBN", "도서명", "저자", "출판사", "별치기호(049$f)", "�
           "권차번호(090$c)", "복본(049$c)", "등록번호(049$l)"]
 
 
+def write_xlsx(name, titles, data):
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Sheet1"
+    ws.append(titles)
+    for r in data:
+        ws.append(r)
+    wb.save(os.path.join(HERE, name))
+
+
 def main():
     os.makedirs(HERE, exist_ok=True)
     with open(os.path.join(HERE, "delivery_utf8.mrc"), "wb") as f:
         f.write(marc("utf-8"))
     with open(os.path.join(HERE, "delivery_cp949.mrc"), "wb") as f:
         f.write(marc("cp949"))
-    import openpyxl
-    wb = openpyxl.Workbook()
-    ws = wb.active
-    ws.title = "Sheet1"
-    ws.append(TITLES)
-    for r in rows():
-        ws.append(r)
-    wb.save(os.path.join(HERE, "label_worklist.xlsx"))
+    write_xlsx("label_worklist.xlsx", TITLES, rows())
     import xlwt
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("Sheet1")
@@ -86,5 +91,30 @@ def main():
     book.save(os.path.join(HERE, "label_worklist.xls"))
 
 
+SLIP_TITLES = ["간지번호", "ISBN", "도서명", "재고번호", "주문처", "기타1", "기타2"]
+
+# The format help panel's five examples first, then the school delivery; ISBNs and numbers are
+# number cells, as a supplier's export has them.
+SLIP_EXAMPLES = [
+    (1, 9788992036320, "도시탐험가들", 124511, "oo서점", "", ""),
+    (2, 9791185264035, "수도원에 간 CEO", 124522, "oo서점", "", ""),
+    (3, 9788901095714, "로쟈의 인문학 서재", 124512, "oo서점", "", ""),
+    (4, 9788901139609, "나의 토익 만점 수기", 124543, "oo서점", "", ""),
+    (5, 9788972923107, "경제개혁이 나라를 살린다", 1245634, "oo서점", "", ""),
+]
+
+
+def slip_rows():
+    rows = [list(r) for r in SLIP_EXAMPLES]
+    for n, book in enumerate(BOOKS, len(rows) + 1):
+        rows.append([n, int(book[0]), book[1], 125000 + n, "한빛초등학교", "2024-03 납품", "정가 " + book[11]])
+    return rows
+
+
+def slip_list():
+    write_xlsx("slip_delivery.xlsx", SLIP_TITLES, slip_rows())
+
+
 if __name__ == "__main__":
     main()
+    slip_list()

@@ -1,6 +1,6 @@
 #include "slips/slipprinter.h"
 
-#include "labels/engine/tests/pdfwords.h"
+#include "slipwords.h"
 #include "qtprinters.h"
 
 #include <QDateTime>
@@ -23,56 +23,6 @@ QList<int> fieldSlots(QList<int> codes)
     while (codes.size() < SlipLayout::SlotCount)
         codes << SlipLayout::NoField;
     return codes;
-}
-
-QList<PdfWord> wordsOf(const QString &pdf, int *pages = nullptr)
-{
-    return pdfWords(pdf, pages);
-}
-
-QList<PdfWord> named(const QList<PdfWord> &words, const QString &text)
-{
-    QList<PdfWord> out;
-    for (const PdfWord &w : words)
-        if (w.text == text)
-            out << w;
-    return out;
-}
-
-// The words on the line of the word that starts with `start`.
-QList<PdfWord> wordsOnLineOf(const QList<PdfWord> &words, const QString &start)
-{
-    QList<PdfWord> line;
-    for (const PdfWord &w : words)
-        if (w.text.startsWith(start))
-            line << w;
-    if (line.size() != 1)
-        return {};
-    for (const PdfWord &w : words)
-        if (w.text != line.first().text && qAbs(w.box.top() - line.first().box.top()) < 0.5)
-            line << w;
-    return line;
-}
-
-// The words' text without the blanks, which the PDF's text map may give as other characters.
-QString joined(const QList<PdfWord> &words)
-{
-    QString text;
-    for (const PdfWord &w : words)
-        for (QChar c : w.text)
-            if (c > QLatin1Char(' '))
-                text += c;
-    return text;
-}
-
-// Marks are "|" words: the placeholders at size 18, the edge ticks at size 5.
-QList<PdfWord> bars(const QList<PdfWord> &words, bool large)
-{
-    QList<PdfWord> out;
-    for (const PdfWord &w : named(words, QStringLiteral("|")))
-        if ((w.box.height() > 3.0) == large)
-            out << w;
-    return out;
 }
 
 constexpr double PageMm = 210.0;

@@ -1,0 +1,413 @@
+#include "slips/ganjiprintwindow.h"
+
+#include "shell/core/messages.h"
+#include "shell/core/settings.h"
+#include "slips/printorderlist.h"
+#include "slips/slipcolumns.h"
+#include "slips/sliplayout.h"
+#include "slipwords.h"
+#include "qtprinters.h"
+#include "worklists/busypanel.h"
+#include "worklists/formathelppanel.h"
+#include "worklists/worklistgrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString ExampleList = QStringLiteral(QUENDA_SOURCE_DIR "/examples/slip_delivery.xlsx");
+const QString NoFieldText = QStringLiteral("출력항목중 최소 1개 이상 선택해야 합니다.");
+const QString EmptyListText = QStringLiteral("검색할 목록이 없습니다. 확인바랍니다.");
+
+class GanjiPrintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pdfDir.isValid());
+        saved = Settings::instance();
+        Settings settings = saved;
+        settings.set(Settings::Key::PdfFolder, pdfDir.path());
+        Settings::setInstance(settings);
+        window.resize(1100, 700);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void TearDown() override { Settings::setInstance(saved); }
+
+    void importExample()
+    {
+        capture.fileAnswers << ExampleList;
+        QTest::mouseClick(window.fileOpenButton(), Qt::LeftButton);
+    }
+    void tick(const QStringList &items)
+    {
+        for (const QString &item : items)
+            window.printOrder()->setTicked(item, true);
+    }
+    void scan(const QString &text)
+    {
+        QTest::keyClicks(window.searchBox(), text);
+        QTest::keyClick(window.searchBox(), Qt::Key_Return);
+    }
+    QStringList pdfs() const
+    {
+        const QDir dir(pdfDir.path());
+        QStringList out;
+        for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            out << dir.filePath(name);
+        return out;
+    }
+    // Sets the list's rows directly, for cases that need no workbook.
+    void setRows(const QList<QStringList> &rows)
+    {
+        window.grid()->model()->clearRows();
+        window.grid()->model()->appendRows(rows);
+    }
+    void expectReadyForTheNextScan()
+    {
+        EXPECT_TRUE(window.searchBox()->text().isEmpty());
+        EXPECT_TRUE(window.searchBox()->hasFocus());
+        EXPECT_FALSE(window.busyPanel()->isVisible());
+        EXPECT_EQ(window.busyPanel()->caption(), QStringLiteral("처리중입니다중..."));
+    }
+
+    QTemporaryDir pdfDir;
+    Settings saved;
+    MessageCapture capture;
+    TfrmGanjiPrint window;
+};
+
+} // namespace
+
+TEST_F(GanjiPrintTest, ControlsAsTheOperatorFindsThem)
+{
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("간지출력"));
+    EXPECT_EQ(window.fileOpenButton()->text(), QStringLiteral("파일 Open"));
+    EXPECT_EQ(window.formatButton()->text(), QStringLiteral("엑셀파일형식?"));
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("      건"));
+    EXPECT_TRUE(window.countLabel()->alignment() & Qt::AlignRight);
+    EXPECT_EQ(window.clearButton()->text(), QStringLiteral("Clear"));
+    EXPECT_TRUE(window.clearButton()->font().bold());
+    EXPECT_EQ(window.closeButton()->text(), QStringLiteral("창닫기"));
+    QStringList keys;
+    for (int i = 0; i < window.searchKey()->count(); ++i)
+        keys << window.searchKey()->itemText(i);
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("ISBN"), QStringLiteral("도서명"), QStringLiteral("간지번호"),
+                                 QStringLiteral("재고번호")}));
+    EXPECT_EQ(window.searchKey()->currentText(), QStringLiteral("ISBN"));
+    EXPECT_TRUE(window.searchBox()->hasFocus());
+    EXPECT_TRUE(window.searchBox()->text().isEmpty());
+
+    const QStringList items = SlipColumns::titles();
+    EXPECT_EQ(window.printOrder()->items(), items);
+    EXPECT_TRUE(window.printOrder()->tickedItems().isEmpty());
+    EXPECT_EQ(window.checkList()->objectName(), QStringLiteral("CheckListBox1"));
+
+    WorkListGrid *grid = window.grid();
+    EXPECT_EQ(grid->rowCount(), 1);
+    const QList<int> widths = {76, 133, 201, 111, 107, 92, 94};
+    const QList<bool> centred = {true, false, false, true, false, false, false};
+    for (int c = 0; c < 7; ++c) {
+        EXPECT_EQ(grid->cell(0, c), items[c]);
+        EXPECT_EQ(grid->columnWidth(c), widths[c]);
+    }
+    grid->model()->addRow(QStringList(7, QStringLiteral("x")));
+    for (int c = 0; c < 7; ++c) {
+        const int alignment = grid->model()->data(grid->model()->index(0, c), Qt::TextAlignmentRole).toInt();
+        EXPECT_EQ(bool(alignment & Qt::AlignHCenter), centred[c]) << "column " << c;
+    }
+    EXPECT_FALSE(window.busyPanel()->isVisible());
+    EXPECT_EQ(window.busyPanel()->caption(), QStringLiteral("처리중입니다..."));
+    EXPECT_EQ(window.busyPanel()->objectName(), QStringLiteral("Panel3"));
+}
+
+TEST_F(GanjiPrintTest, FormatHelpPanelShowsTheSlipListLayout)
+{
+    FormatHelpPanel *help = window.formatHelp();
+    EXPECT_FALSE(help->isVisible());
+    QTest::mouseClick(window.formatButton(), Qt::LeftButton);
+    ASSERT_TRUE(help->isVisible());
+    const QTableWidget *sample = help->sampleGrid();
+    ASSERT_EQ(sample->columnCount(), 7);
+    ASSERT_EQ(sample->rowCount(), 5);
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(sample->horizontalHeaderItem(c)->text(), SlipColumns::titles()[c]);
+    const auto text = [sample](int r, int c) { return sample->item(r, c) ? sample->item(r, c)->text() : QString(); };
+    EXPECT_EQ(text(4, 0), QStringLiteral("5"));
+    EXPECT_EQ(text(4, 1), QStringLiteral("9788972923107"));
+    EXPECT_EQ(text(4, 2), QStringLiteral("경제개혁이 나라를 살린다"));
+    EXPECT_EQ(text(4, 3), QStringLiteral("1245634"));
+    EXPECT_EQ(text(1, 2), QStringLiteral("수도원에 간 CEO"));
+    EXPECT_EQ(text(0, 4), QStringLiteral("oo서점"));
+    EXPECT_TRUE(text(0, 5).isEmpty());
+    EXPECT_EQ(help->notes(),
+              (QStringList{QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"간지번호\",\"ISBN\",\"도서명\",\"재고번호\","
+                                          "\"주문처\",\"기타1\",\"기타2\" "),
+                           QStringLiteral("기타1,기타2 는 임의의 데이타를 입력하시면 됩니다.")}));
+    EXPECT_EQ(FormatHelpPanel::closingText(), QStringLiteral("항목의 순서는 반드시 동일하게 맞춰주십시오."));
+    QTest::mouseClick(help->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(help->isVisible());
+    window.Button1Click();
+    EXPECT_TRUE(help->isVisible());
+    window.Button1Click();
+    EXPECT_FALSE(help->isVisible());
+}
+
+TEST_F(GanjiPrintTest, ScanPrintsTheExampleSlip)
+{
+    importExample();
+    ASSERT_TRUE(capture.texts.isEmpty()) << capture.texts.join(u'\n').toStdString();
+    ASSERT_EQ(window.grid()->rowCount(), 18);
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 17 건"));
+    EXPECT_EQ(window.grid()->model()->rowCells(5),
+              (QStringList{QStringLiteral("5"), QStringLiteral("9788972923107"), QStringLiteral("경제개혁이 나라를 살린다"),
+                           QStringLiteral("1245634"), QStringLiteral("oo서점"), QString(), QString()}));
+
+    // Tick 간지번호, 도서명 and ISBN, then move 도서명 above ISBN.
+    tick({QStringLiteral("간지번호"), QStringLiteral("도서명"), QStringLiteral("ISBN")});
+    window.printOrder()->select(QStringLiteral("도서명"));
+    QTest::mouseClick(window.printOrder()->upButton(), Qt::LeftButton);
+    EXPECT_EQ(window.printOrder()->tickedItems(),
+              (QStringList{QStringLiteral("간지번호"), QStringLiteral("도서명"), QStringLiteral("ISBN")}));
+    window.searchBox()->setFocus();
+
+    scan(QStringLiteral("9788972923107"));
+    EXPECT_TRUE(capture.texts.isEmpty()) << capture.texts.join(u'\n').toStdString();
+    expectReadyForTheNextScan();
+    const QStringList files = pdfs();
+    ASSERT_EQ(files.size(), 1);
+
+    int pages = 0;
+    const QList<PdfWord> words = wordsOf(files.first(), &pages);
+    EXPECT_EQ(pages, 1);
+    const QList<PdfWord> number = named(words, QStringLiteral("5"));
+    const QList<PdfWord> title = wordsOnLineOf(words, QStringLiteral("경제개혁이"));
+    const QList<PdfWord> isbn = named(words, QStringLiteral("9788972923107"));
+    ASSERT_EQ(number.size(), 1);
+    ASSERT_FALSE(title.isEmpty());
+    ASSERT_EQ(isbn.size(), 1);
+    EXPECT_EQ(joined(title), QStringLiteral("경제개혁이나라를"));
+    EXPECT_GT(number[0].box.height(), 1.7 * isbn[0].box.height());
+    EXPECT_GT(number[0].box.left(), title[0].box.left() + 2.0);   // x 100 against x 20
+    EXPECT_LT(number[0].box.bottom(), title[0].box.top() + 0.5);
+    EXPECT_LT(title[0].box.bottom(), isbn[0].box.top() + 0.5);
+    EXPECT_EQ(bars(words, true).size(), 4);
+    EXPECT_EQ(bars(words, false).size(), 7);
+    for (const PdfWord &w : bars(words, true))
+        EXPECT_GT(w.box.left(), 190.0);
+}
+
+TEST_F(GanjiPrintTest, TickedFieldsDecideLinesAndMarks)
+{
+    setRows({{QStringLiteral("7"), QStringLiteral("9788901095714"), QStringLiteral("로쟈의 인문학 서재"),
+              QStringLiteral("124512"), QStringLiteral("oo서점"), QStringLiteral("가"), QStringLiteral("나")}});
+    window.searchKey()->setCurrentText(QStringLiteral("간지번호"));
+    struct Case {
+        QStringList ticked;
+        qsizetype placeholders;
+        bool numberLast;
+    };
+    const QStringList all = SlipColumns::titles();
+    const Case cases[] = {
+        {{QStringLiteral("ISBN")}, 6, false},
+        {all, 0, false},
+        {all.mid(1) << all.first(), 0, true},
+    };
+    for (const Case &c : cases) {
+        // Put the items in the case's order by moving each one to the bottom, ticked or not.
+        for (const QString &item : all)
+            window.printOrder()->setTicked(item, c.ticked.contains(item));
+        for (const QString &item : c.ticked) {
+            window.printOrder()->select(item);
+            for (int k = 0; k < 7; ++k)
+                window.SpinButton1DownClick();
+        }
+        EXPECT_EQ(window.printOrder()->tickedItems(), c.ticked);
+        const qsizetype before = pdfs().size();
+        scan(QStringLiteral("7"));
+        ASSERT_EQ(pdfs().size(), before + 1);
+        const QList<PdfWord> words = wordsOf(pdfs().last());
+        EXPECT_EQ(bars(words, true).size(), c.placeholders);
+        EXPECT_EQ(bars(words, false).size(), 7);
+        if (c.numberLast) {
+            const QList<PdfWord> number = named(words, QStringLiteral("7"));
+            const QList<PdfWord> isbn = named(words, QStringLiteral("9788901095714"));
+            ASSERT_EQ(number.size(), 1);
+            ASSERT_EQ(isbn.size(), 1);
+            EXPECT_GT(number[0].box.top(), isbn[0].box.bottom());
+            EXPECT_GT(number[0].box.height(), 1.7 * isbn[0].box.height());
+        }
+    }
+    EXPECT_TRUE(capture.texts.isEmpty());
+}
+
+TEST_F(GanjiPrintTest, EnterChecksFieldsFirstThenTheList)
+{
+    scan(QStringLiteral("1"));
+    EXPECT_EQ(capture.texts, QStringList{NoFieldText});   // also with an empty list
+    tick({QStringLiteral("ISBN")});
+    capture.texts.clear();
+    window.searchBox()->clear();
+    scan(QStringLiteral("1"));
+    EXPECT_EQ(capture.texts, QStringList{EmptyListText});
+
+    importExample();
+    capture.texts.clear();
+    window.printOrder()->setTicked(QStringLiteral("ISBN"), false);
+    window.searchBox()->clear();
+    scan(QStringLiteral("9788972923107"));
+    EXPECT_EQ(capture.texts, QStringList{NoFieldText});
+
+    // Clear keeps the header row and the count label's text; Enter then finds no list.
+    window.printOrder()->setTicked(QStringLiteral("ISBN"), true);
+    QTest::mouseClick(window.clearButton(), Qt::LeftButton);
+    EXPECT_EQ(window.grid()->rowCount(), 1);
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 17 건"));
+    capture.texts.clear();
+    window.searchBox()->clear();
+    scan(QStringLiteral("9788972923107"));
+    EXPECT_EQ(capture.texts, QStringList{EmptyListText});
+    EXPECT_TRUE(pdfs().isEmpty());
+}
+
+TEST_F(GanjiPrintTest, SearchMatchesTheTrimmedTextExactly)
+{
+    setRows({
+        {QStringLiteral("10"), QStringLiteral("abc"), QStringLiteral("가")},
+        {QStringLiteral(" 1"), QStringLiteral("ABC"), QStringLiteral("나")},
+        {QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("다")},
+        {QStringLiteral("1"), QStringLiteral("y"), QStringLiteral("라")},
+        {QString(), QStringLiteral("9788972923107"), QStringLiteral("마")},
+        {QString(), QString(), QString(), QStringLiteral("1245634")},
+    });
+    struct Case {
+        QString key;
+        QString typed;
+        int row;
+    };
+    const Case cases[] = {
+        {QStringLiteral("간지번호"), QStringLiteral("1"), 3},
+        {QStringLiteral("간지번호"), QStringLiteral("  1 \t\r"), 3},
+        {QStringLiteral("간지번호"), QStringLiteral("10"), 1},
+        {QStringLiteral("간지번호"), QStringLiteral(" 1"), 3},   // the cell " 1" is never matched
+        {QStringLiteral("간지번호"), QStringLiteral("01"), -1},
+        {QStringLiteral("ISBN"), QStringLiteral("ABC"), 2},
+        {QStringLiteral("ISBN"), QStringLiteral("abc"), 1},
+        {QStringLiteral("ISBN"), QStringLiteral("Abc"), -1},
+        {QStringLiteral("ISBN"), QStringLiteral("9788972923107\n"), 5},
+        {QStringLiteral("도서명"), QStringLiteral("라"), 4},
+        {QStringLiteral("재고번호"), QStringLiteral("1245634"), 6},
+    };
+    for (const Case &c : cases) {
+        window.searchKey()->setCurrentText(c.key);
+        EXPECT_EQ(window.findRow(c.typed), c.row) << c.key.toStdString() << " \"" << c.typed.toStdString() << '"';
+    }
+}
+
+TEST_F(GanjiPrintTest, DuplicateKeysPrintTheFirstRowEveryTime)
+{
+    setRows({{QStringLiteral("1"), QStringLiteral("978"), QStringLiteral("첫째")},
+             {QStringLiteral("2"), QStringLiteral("978"), QStringLiteral("둘째")}});
+    tick({QStringLiteral("도서명")});
+    for (int k = 0; k < 3; ++k)
+        scan(QStringLiteral(" 978 "));
+    const QStringList files = pdfs();
+    ASSERT_EQ(files.size(), 3);
+    for (const QString &file : files) {
+        const QList<PdfWord> words = wordsOf(file);
+        EXPECT_EQ(named(words, QStringLiteral("첫째")).size(), 1);
+        EXPECT_TRUE(named(words, QStringLiteral("둘째")).isEmpty());
+    }
+    EXPECT_EQ(window.grid()->model()->cellStyle(1, 0).isDefault(), true);   // rows are never marked
+}
+
+TEST_F(GanjiPrintTest, NoMatchLeavesTheTextAndSaysNothing)
+{
+    importExample();
+    tick({QStringLiteral("ISBN")});
+    scan(QStringLiteral("9780000000000"));
+    EXPECT_TRUE(capture.texts.isEmpty());
+    EXPECT_EQ(window.searchBox()->text(), QStringLiteral("9780000000000"));
+    EXPECT_TRUE(pdfs().isEmpty());
+    // Other keys are the box's own.
+    window.Edit1KeyDown(Qt::Key_Tab);
+    EXPECT_TRUE(pdfs().isEmpty());
+}
+
+TEST_F(GanjiPrintTest, MovingItemsKeepsTheirTicks)
+{
+    PrintOrderList *order = window.printOrder();
+    const QStringList start = SlipColumns::titles();
+    tick({QStringLiteral("간지번호"), QStringLiteral("기타2")});
+
+    order->select(QStringLiteral("간지번호"));
+    window.SpinButton1UpClick();
+    EXPECT_EQ(order->items(), start);
+    order->select(QStringLiteral("기타2"));
+    window.SpinButton1DownClick();
+    EXPECT_EQ(order->items(), start);
+    order->select(QString());
+    window.SpinButton1DownClick();
+    EXPECT_EQ(order->items(), start);
+
+    order->select(QStringLiteral("기타2"));
+    for (int k = 0; k < 6; ++k)
+        window.SpinButton1UpClick();
+    EXPECT_EQ(order->items().first(), QStringLiteral("기타2"));
+    EXPECT_EQ(order->list()->currentItem()->text(), QStringLiteral("기타2"));
+    EXPECT_EQ(order->tickedItems(), (QStringList{QStringLiteral("기타2"), QStringLiteral("간지번호")}));
+    const int no = SlipLayout::NoField;
+    EXPECT_EQ(window.fieldSlots(), (QList<int>{6, 0, no, no, no, no, no}));
+
+    order->select(QStringLiteral("ISBN"));
+    window.SpinButton1DownClick();
+    EXPECT_EQ(order->items(), (QStringList{QStringLiteral("기타2"), QStringLiteral("간지번호"), QStringLiteral("도서명"),
+                                           QStringLiteral("ISBN"), QStringLiteral("재고번호"), QStringLiteral("주문처"),
+                                           QStringLiteral("기타1")}));
+    EXPECT_EQ(order->tickedItems(), (QStringList{QStringLiteral("기타2"), QStringLiteral("간지번호")}));
+}
+
+TEST_F(GanjiPrintTest, ImportAppendsAfterTheLastRow)
+{
+    importExample();
+    importExample();
+    EXPECT_EQ(window.grid()->rowCount(), 35);
+    EXPECT_EQ(window.grid()->cell(18, 0), QStringLiteral("1"));
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 17 건"));
+    // The busy panel showed its caption of the time and is hidden again.
+    EXPECT_FALSE(window.busyPanel()->isVisible());
+    capture.fileAnswers << QString();   // a cancelled dialog changes nothing
+    QTest::mouseClick(window.fileOpenButton(), Qt::LeftButton);
+    EXPECT_EQ(window.grid()->rowCount(), 35);
+}
+
+TEST_F(GanjiPrintTest, APrintingFailureIsReportedAndTheBoxIsReadyAgain)
+{
+    QFile blocker(pdfDir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Settings settings = Settings::instance();
+    settings.set(Settings::Key::PdfFolder, blocker.fileName());
+    Settings::setInstance(settings);
+    setRows({{QStringLiteral("1"), QStringLiteral("978")}});
+    tick({QStringLiteral("ISBN")});
+    scan(QStringLiteral("978"));
+    ASSERT_EQ(capture.texts.size(), 1);
+    EXPECT_TRUE(capture.texts.first().startsWith(QStringLiteral("PDF 저장 폴더를 만들 수 없습니다"))) << capture.texts.first().toStdString();
+    expectReadyForTheNextScan();
+    EXPECT_EQ(window.grid()->rowCount(), 2);
+}
