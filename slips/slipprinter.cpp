@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
@@ -13,6 +14,11 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <atomic>
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -22,9 +28,25 @@ std::atomic<int> pdfSequence{0};
 
 QString pdfTitle() { return QStringLiteral("간지"); }
 
+// Qt's PDF writer compresses every page through buffers of a few hundred kilobytes. glibc maps
+// and unmaps such blocks, or trims them off the heap, on every page, which made a page cost ten
+// times its drawing. Keeping freed memory up to 64 MB for reuse ends that; the peak is unchanged.
+void keepPageBuffers()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr int Keep = 64 * 1024 * 1024;
+        mallopt(M_MMAP_THRESHOLD, Keep);
+        mallopt(M_TRIM_THRESHOLD, Keep);
+    });
+#endif
+}
+
 // A PDF writer whose device units are slip units, on the slip's page.
 void setUpPdf(QPdfWriter &writer)
 {
+    keepPageBuffers();
     writer.setResolution(SlipLayout::UnitsPerInch);
     writer.setPageLayout(SlipPrinter::pdfPageLayout());
     writer.setCreator(QStringLiteral("Quenda"));
@@ -55,9 +77,23 @@ QString SlipPrinter::noPrinterText()
     return QStringLiteral("인쇄할 프린터가 없습니다. 기본 프린터를 설정하거나 PDF 저장 폴더(PdfFolder)를 지정하십시오.");
 }
 
+QString SlipPrinter::faceFamily()
+{
+    // The default face when it writes Hangul, else the first face that does: one face for the
+    // whole slip, so a slip file embeds one font instead of a Latin one and a Hangul fallback.
+    static const QString family = [] {
+        const QString standard = QFont().family();
+        if (QFontDatabase::writingSystems(standard).contains(QFontDatabase::Korean))
+            return standard;
+        const QStringList korean = QFontDatabase::families(QFontDatabase::Korean);
+        return korean.isEmpty() ? standard : korean.first();
+    }();
+    return family;
+}
+
 QFont SlipPrinter::font(int pointSize)
 {
-    QFont face;
+    QFont face(faceFamily());
     face.setPixelSize(qRound(pointSize * double(SlipLayout::UnitsPerInch) / PointsPerInch));
     return face;
 }

@@ -45,6 +45,8 @@ public:
 
     // The printing face at a point size, in slip units (its pixel size is 1/600 inch).
     static QFont font(int pointSize);
+    // The system's default face when it writes Hangul, else the first face that does.
+    static QString faceFamily();
     static int textHeight(const QString &text, int pointSize);
     // The printable width of a page of the device, in slip units.
     static int pageWidth(const QPaintDevice &device);

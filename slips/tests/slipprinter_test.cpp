@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
@@ -242,4 +243,14 @@ TEST(SlipPrinterDevice, PageWidthIsInSlipUnits)
     }
     EXPECT_EQ(SlipPrinter::textHeight(QString(), 18), SlipPrinter::textHeight(QStringLiteral("가|g"), 18));
     EXPECT_GT(SlipPrinter::textHeight(QString(), 35), SlipPrinter::textHeight(QString(), 18));
+}
+
+TEST(SlipPrinterDevice, TheFaceWritesHangul)
+{
+    if (QFontDatabase::families(QFontDatabase::Korean).isEmpty())
+        GTEST_SKIP() << "no Hangul face is installed (fonts-nanum)";
+    EXPECT_TRUE(QFontDatabase::writingSystems(SlipPrinter::faceFamily()).contains(QFontDatabase::Korean))
+        << SlipPrinter::faceFamily().toStdString();
+    EXPECT_EQ(SlipPrinter::font(18).family(), SlipPrinter::faceFamily());
+    EXPECT_EQ(SlipPrinter::font(18).pixelSize(), 150);   // 18 points in 1/600 inch
 }
