@@ -28,14 +28,9 @@ for n in "$labels" "$half" "$small"; do
   [ -s "$out/labels_$n.tsv" ] || /usr/bin/python3 bench/labels_generate.py --labels "$n" "$out/labels_$n.csv" "$out/labels_$n.tsv"
 done
 
-run() { # prints "wall-seconds peak-kilobytes" of the best of three runs
-  local best="" line
-  for _ in 1 2 3; do
-    line=$(/usr/bin/time -f '%e %M' "$@" 2>&1 >/dev/null | tail -1)
-    if [ -z "$best" ] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
-  done
-  echo "$best"
-}
+# shellcheck source=bench/best_of_three.sh
+source bench/best_of_three.sh
+run() { best_of_three "$@"; }
 ours() { # kind labels
   run "$dist/quenda-batch" labels --template "$dist/$1Label.eti" --tsv "$out/labels_$2.tsv" \
     --institution "한빛초등학교 도서관" --pdf "$out/labels_ours_$1_$2.pdf"

@@ -25,14 +25,9 @@ small=$((batchRows / 10))
 for n in "$batchRows" "$small"; do
   [ -s "$out/slips_$n.xlsx" ] || /usr/bin/python3 bench/slips_generate.py "$out/slips_$n.xlsx" "$n"
 done
-run() { # prints "wall-seconds peak-kilobytes" of the best of three runs
-  local best="" line
-  for _ in 1 2 3; do
-    line=$(/usr/bin/time -f '%e %M' "$@" 2>&1 >/dev/null | tail -1)
-    if [ -z "$best" ] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
-  done
-  echo "$best"
-}
+# shellcheck source=bench/best_of_three.sh
+source bench/best_of_three.sh
+run() { best_of_three "$@"; }
 for n in "$batchRows" "$small"; do
   read -r wall peak <<<"$(run "$build/dist/quenda-batch" slip --sheet "$out/slips_$n.xlsx" --fields 간지번호,도서명,ISBN \
     --all --pdf "$out/slips_$n.pdf")"
