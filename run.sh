@@ -16,6 +16,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       --institution "한빛초등학교 도서관" --pdf "$pdf" >/dev/null 2>&1 \
       && echo "Example labels (${kind}Label.eti, examples/delivery_cp949.mrc): $pdf"
   done
+  pdf="$PWD/build/example-slips.pdf"
+  "$dist/quenda-batch" slip --sheet examples/slip_delivery.xlsx --fields 간지번호,도서명,ISBN --all \
+    --pdf "$pdf" >/dev/null 2>&1 \
+    && echo "Example slips (examples/slip_delivery.xlsx, one page a book): $pdf"
   exit 0
 fi
 cd "$dist"

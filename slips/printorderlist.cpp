@@ -11,6 +11,8 @@ PrintOrderList::PrintOrderList(const QStringList &items, QWidget *parent)
 {
     m_list->setObjectName(QStringLiteral("CheckListBox1"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ticking and choosing items by mouse leaves the focus where the scanner types.
+    m_list->setFocusPolicy(Qt::NoFocus);
     // Items 25 pixels high on the highlight colour, as the operators know the list.
     QPalette colours = m_list->palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::Highlight));

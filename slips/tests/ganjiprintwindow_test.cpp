@@ -381,6 +381,18 @@ TEST_F(GanjiPrintTest, MovingItemsKeepsTheirTicks)
     EXPECT_EQ(order->tickedItems(), (QStringList{QStringLiteral("기타2"), QStringLiteral("간지번호")}));
 }
 
+TEST_F(GanjiPrintTest, ClicksOnTheFieldListLeaveTheFocusInTheSearchBox)
+{
+    QListWidget *list = window.checkList();
+    QListWidgetItem *isbn = list->item(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(isbn).center());
+    EXPECT_TRUE(isbn->isSelected());
+    QTest::mouseClick(window.printOrder()->upButton(), Qt::LeftButton);
+    EXPECT_EQ(window.printOrder()->items().first(), QStringLiteral("ISBN"));
+    QTest::mouseClick(window.clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(window.searchBox()->hasFocus());
+}
+
 TEST_F(GanjiPrintTest, ImportAppendsAfterTheLastRow)
 {
     importExample();
