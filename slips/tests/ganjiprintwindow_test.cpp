@@ -417,7 +417,15 @@ TEST_F(GanjiPrintTest, APrintingFailureIsReportedAndTheBoxIsReadyAgain)
     Settings::setInstance(settings);
     setRows({{QStringLiteral("1"), QStringLiteral("978")}});
     tick({QStringLiteral("ISBN")});
+    // The report comes while the busy panel says the slip is printing.
+    QString panelAtReport;
+    setMessageHook([&](const QString &text) {
+        capture.texts << text;
+        if (window.busyPanel()->isVisible())
+            panelAtReport = window.busyPanel()->caption();
+    });
     scan(QStringLiteral("978"));
+    EXPECT_EQ(panelAtReport, QStringLiteral("인쇄중..."));
     ASSERT_EQ(capture.texts.size(), 1);
     EXPECT_TRUE(capture.texts.first().startsWith(QStringLiteral("PDF 저장 폴더를 만들 수 없습니다"))) << capture.texts.first().toStdString();
     expectReadyForTheNextScan();
