@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -214,5 +215,7 @@ void TfrmGanjiPrint::FormShow()
 void TfrmGanjiPrint::showEvent(QShowEvent *event)
 {
     WorkWindow::showEvent(event);
-    FormShow();
+    // Not when the main window comes back from being minimised: the chosen key stays.
+    if (!event->spontaneous())
+        FormShow();
 }
