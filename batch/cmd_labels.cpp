@@ -2,8 +2,8 @@
 #include "batchcommand.h"
 
 #include "labeldataset.h"
-#include "marcworklistfile.h"
-#include "sheetreader.h"
+#include "labels/callnumlist/marcworklistfile.h"
+#include "workbook/sheetreader.h"
 #include "labelpdfwriter.h"
 #include "labelrenderer.h"
 #include "settings.h"

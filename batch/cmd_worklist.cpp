@@ -2,8 +2,8 @@
 #include "batchcommand.h"
 
 #include "callnumprintwindow.h"
-#include "marcworklistfile.h"
-#include "sheetfilewriter.h"
+#include "labels/callnumlist/marcworklistfile.h"
+#include "workbook/sheetfilewriter.h"
 #include "worklistmodel.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "batchcommand.h"
 
 #include "sheetexport.h"
-#include "sheetfilewriter.h"
+#include "workbook/sheetfilewriter.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // libFuzzer target for the .xlsx reader. The first byte chooses what the rest is: 0 a whole
 // package (zip, relationships, workbook, shared strings, styles, sheet), 1 a worksheet part alone
 // (read against a few shared strings and a date style), which mutations of a zip seldom reach.
-#include "xlsxreader.h"
-#include "xlsxsheet.h"
+#include "workbook/xlsx/xlsxreader.h"
+#include "workbook/xlsx/xlsxsheet.h"
 
 #include <cstdint>
 

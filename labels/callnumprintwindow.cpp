@@ -9,7 +9,7 @@
 #include "frmlabeledit.h"
 #include "pllab.h"
 #include "settings.h"
-#include "marcworklistfile.h"
+#include "labels/callnumlist/marcworklistfile.h"
 #include "messages.h"
 #include "worklistgrid.h"
 

@@ -2,7 +2,7 @@
 
 #include "errorreport.h"
 #include "messages.h"
-#include "sheetfilewriter.h"
+#include "workbook/sheetfilewriter.h"
 #include "worklistgrid.h"
 
 #include <QFileInfo>

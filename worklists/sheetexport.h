@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheettable.h"
+#include "workbook/sheettable.h"
 
 #include <QString>
 #include <functional>

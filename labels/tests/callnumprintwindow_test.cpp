@@ -1,7 +1,7 @@
 #include "busypanel.h"
 #include "callnumprintwindow.h"
 #include "marcbuilder.h"
-#include "marcworklistfile.h"
+#include "labels/callnumlist/marcworklistfile.h"
 #include "messages.h"
 #include "worklistgrid.h"
 

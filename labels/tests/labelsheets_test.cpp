@@ -4,7 +4,7 @@
 #include "formathelppanel.h"
 #include "marcbuilder.h"
 #include "messages.h"
-#include "sheetreader.h"
+#include "workbook/sheetreader.h"
 #include "worklistgrid.h"
 
 #include <QFile>

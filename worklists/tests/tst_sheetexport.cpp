@@ -1,4 +1,4 @@
-#include "independentreaders.h"
+#include "testsupport/independentreaders.h"
 #include "messages.h"
 #include "sheetexport.h"
 #include "worklistgrid.h"
