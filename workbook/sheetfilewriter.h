@@ -18,4 +18,6 @@ public:
                       const QString &sheetName = DefaultSheetName);
 
     static bool wantsXlsx(const QString &path);
+    // "list" becomes "list.xls"; a name with any extension stays as it is.
+    static QString withDefaultExtension(const QString &fileName);
 };

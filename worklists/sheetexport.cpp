@@ -63,14 +63,9 @@ SheetTable SheetExport::tableFromModel(const WorkListModel &model, const QList<i
     return table;
 }
 
-QString SheetExport::withDefaultExtension(const QString &fileName)
-{
-    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xls") : fileName;
-}
-
 bool SheetExport::exportGridTo(const QString &fileName, const WorkListGrid &grid, const Settings &settings)
 {
-    const QString path = withDefaultExtension(fileName);
+    const QString path = SheetFileWriter::withDefaultExtension(fileName);
     const bool written = runReported([&] {
         QString error;
         if (!SheetFileWriter::write(path, tableFromGrid(grid, settings), &error))

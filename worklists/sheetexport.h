@@ -29,9 +29,6 @@ public:
     // The same from a model alone (batch use without widgets); `widths` in pixels per grid column.
     static SheetTable tableFromModel(const WorkListModel &model, const QList<int> &widths, const Settings &settings);
 
-    // "list" becomes "list.xls"; a name with any extension stays as it is.
-    static QString withDefaultExtension(const QString &fileName);
-
     // Asks for the file name (filter "Excel|*.xlsx,*.xls"), writes the grid and shows
     // "엑셀다운로드 완료" once the file is complete. A failure goes to the general error report and
     // leaves an existing file as it was. Returns true when the file was written.

@@ -1,5 +1,6 @@
 #include "marcworklistfile.h"
 
+#include "records/marcscan.h"
 #include "records/rtmarc.h"
 #include "records/tmarc.h"
 
@@ -8,6 +9,8 @@
 #include <stdexcept>
 
 namespace {
+
+QString trimControl(const QString &text) { return marcscan::trimmed(QStringView(text)).toString(); }
 
 // The work-list columns in order, each asked of the record by tag and subfield. The ISBN and the
 // author have fall-backs: 020 $z when $a is empty, 245 $c when $d is empty.
@@ -33,17 +36,6 @@ QStringList fillRow(const Ask &ask)
 }
 
 } // namespace
-
-QString trimControl(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 MarcWorkListFile MarcWorkListFile::read(const QString &path, bool utf8)
 {

@@ -26,7 +26,6 @@ public:
 
     int recordCount() const { return static_cast<int>(m_walk.records.size()); }
     bool damaged() const { return m_walk.damaged; }
-    bool isWide() const { return m_wide; }
 
     // The row values of record i (0-based): trimmed of characters of code 32 and below.
     // A record the classes cannot read gives empty values.
@@ -40,6 +39,3 @@ private:
     CodePage m_codePage;
     MarcFileWalk m_walk;
 };
-
-// Leading and trailing characters of code 32 and below removed.
-QString trimControl(const QString &text);
