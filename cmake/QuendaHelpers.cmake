@@ -27,7 +27,8 @@ function(quenda_library name)
 endfunction()
 
 # quenda_tests(NAME [GUI] LIBS ...) builds tests/*.cpp of the calling folder into one GoogleTest program.
-# GUI tests get a main() that makes a QApplication first. Widget tests run offscreen; the shared test data folder is passed in QUENDA_TESTDATA.
+# GUI tests get a main() that makes a QApplication first. Widget tests run offscreen; the shared test data folder is passed in QUENDA_TESTDATA
+# (testsupport/testdata.h; tests that need it are reported as skipped when it is missing).
 function(quenda_tests name)
   if(NOT QUENDA_BUILD_TESTS)
     return()
@@ -51,5 +52,6 @@ function(quenda_tests name)
     QUENDA_DIST_DIR="${QUENDA_DIST_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENDA_TESTDATA=${QUENDA_TESTDATA_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENDA_TESTDATA=${QUENDA_TESTDATA_DIR}"
+               SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()

@@ -1,5 +1,6 @@
 #include "workbook/cfb/cfbreader.h"
 #include "compoundfilebuilder.h"
+#include "testdata.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ QByteArray pattern(int size, int seed)
 
 QByteArray readTestFile(const QString &name)
 {
-    QFile f(QStringLiteral(QUENDA_TESTDATA "/xls/") + name);
+    QFile f(testData(QStringLiteral("xls/")) + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -134,7 +135,8 @@ TEST(CfbReader, RefusesDamagedFilesWithAMessage)
 
 TEST(CfbReader, OpensTheWorkbookStreamOfRealFiles)
 {
-    const QStringList files = QDir(QStringLiteral(QUENDA_TESTDATA "/xls")).entryList({QStringLiteral("*.xls")});
+    QUENDA_REQUIRE_TESTDATA();
+    const QStringList files = QDir(testData(QStringLiteral("xls"))).entryList({QStringLiteral("*.xls")});
     ASSERT_GE(files.size(), 10);
     for (const QString &name : files) {
         SCOPED_TRACE(name.toStdString());

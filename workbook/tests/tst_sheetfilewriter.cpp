@@ -1,6 +1,7 @@
 #include "testsupport/independentreaders.h"
 #include "workbook/sheetfilewriter.h"
 #include "workbook/xlsx/xlsxsheetshift.h"
+#include "testdata.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -180,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SheetFileWriterTest, ::testing::Values(".xls",
 
 TEST(SheetFileWriterRefusalTest, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
 {
+    QUENDA_REQUIRE_TESTDATA();
     QTemporaryDir dir;
     const struct {
         const char *source;
@@ -190,7 +192,7 @@ TEST(SheetFileWriterRefusalTest, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
         {"/xls/poi_testEXCEL_95_biff5.xls", "old.xls"},
     };
     for (const auto &c : cases) {
-        const QString source = QStringLiteral(QUENDA_TESTDATA) + QString::fromLatin1(c.source);
+        const QString source = testData() + QString::fromLatin1(c.source);
         const QString file = dir.filePath(QString::fromLatin1(c.copy));
         ASSERT_TRUE(QFile::copy(source, file)) << c.source;
         const QByteArray original = readAll(file);
@@ -221,9 +223,10 @@ TEST(SheetFileWriterRefusalTest, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
 // hang, and a refused file stays as it was.
 TEST(SheetFileWriterRefusalTest, DamagedWorkbooksNeverCrash)
 {
+    QUENDA_REQUIRE_TESTDATA();
     QTemporaryDir dir;
     for (const char *name : {"sheetjs_merge_cells.xls", "sheetjs_rich_text_stress.xlsx"}) {
-        const QByteArray original = readAll(QStringLiteral(QUENDA_TESTDATA "/xls/") + QString::fromLatin1(name));
+        const QByteArray original = readAll(testData(QStringLiteral("xls/")) + QString::fromLatin1(name));
         ASSERT_FALSE(original.isEmpty());
         std::vector<QByteArray> damaged;
         for (qsizetype cut : {qsizetype(600), qsizetype(2048), original.size() / 2, original.size() - 100})
@@ -368,12 +371,13 @@ TEST(XlsxSheetShiftTest, MovesReferencesDownButNotStringsOrWholeColumns)
 
 TEST(SheetFileWriterRealWorkbookTest, WritesIntoWorkbooksOfOtherProgramsKeepingTheirSheets)
 {
+    QUENDA_REQUIRE_TESTDATA();
     QTemporaryDir dir;
     for (const char *name : {"sheetjs_merge_cells.xls", "sheetjs_number_format_vba.xls", "poi_StringContinueRecords.xls",
                              "sheetjs_comments_stress_test.xls", "sheetjs_rich_text_stress.xls", "openpyxl_bug304_prefixed_ns.xlsx",
                              "sheetjs_rich_text_stress.xlsx"}) {
         const QString file = dir.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUENDA_TESTDATA "/xls/") + QString::fromLatin1(name), file));
+        ASSERT_TRUE(QFile::copy(testData(QStringLiteral("xls/")) + QString::fromLatin1(name), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         const QJsonObject before = dump(file);
         QString error;
