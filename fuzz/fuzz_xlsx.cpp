@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (data[0] & 1) {
         XlsxReader::Workbook book;
         book.sharedStrings = {QStringLiteral("ISBN"), QStringLiteral("도서명"), QString()};
-        book.xfIsDate = {false, true};
+        book.xfShape = {CellText::NumberShape::Number, CellText::NumberShape::Date, CellText::NumberShape::Duration};
         XlsxSheet sheet(book, 0);
         sheet.read(bytes, [](int) {}, onRow);
     } else {
