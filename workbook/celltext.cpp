@@ -1,5 +1,7 @@
 #include "celltext.h"
 
+#include "records/marcscan.h"
+
 #include <QDate>
 #include <charconv>
 #include <cmath>
@@ -101,6 +103,32 @@ QString fromDate(double serial, bool date1904)
     return QString::fromLatin1(text, 19);
 }
 
+QString fromDuration(double days)
+{
+    if (!(std::fabs(days) < 3652500))
+        return fromNumber(days);
+    const qint64 total = std::llround(std::fabs(days) * 86400.0);
+    const int second = int(total % 60);
+    const int minute = int(total / 60 % 60);
+    QString text = days < 0 && total > 0 ? QStringLiteral("-") : QString();
+    text += QString::number(total / 3600);
+    text += minute < 10 ? QStringLiteral(":0") : QStringLiteral(":");
+    text += QString::number(minute);
+    text += second < 10 ? QStringLiteral(":0") : QStringLiteral(":");
+    text += QString::number(second);
+    return text;
+}
+
+QString fromNumberAs(NumberShape shape, double value, bool date1904)
+{
+    switch (shape) {
+    case NumberShape::Date: return fromDate(value, date1904);
+    case NumberShape::Duration: return fromDuration(value);
+    case NumberShape::Number: break;
+    }
+    return fromNumber(value);
+}
+
 QString fromErrorCode(int code)
 {
     switch (code) {
@@ -118,14 +146,8 @@ QString fromErrorCode(int code)
 
 QString trimmed(const QString &text)
 {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    if (begin == 0 && end == text.size())
-        return text;
-    return text.mid(begin, end - begin);
+    const QStringView kept = marcscan::trimmed(QStringView(text));
+    return kept.size() == text.size() ? text : kept.toString();
 }
 
 bool isBuiltInDateFormat(int formatId)
@@ -136,10 +158,18 @@ bool isBuiltInDateFormat(int formatId)
 
 bool isDateFormat(int formatId, const QString &formatCode)
 {
+    return numberShape(formatId, formatCode) != NumberShape::Number;
+}
+
+NumberShape numberShape(int formatId, const QString &formatCode)
+{
+    constexpr int kElapsedHours = 46;   // built-in "[h]:mm:ss"
     if (formatCode.isEmpty())
-        return isBuiltInDateFormat(formatId);
+        return formatId == kElapsedHours     ? NumberShape::Duration
+               : isBuiltInDateFormat(formatId) ? NumberShape::Date
+                                               : NumberShape::Number;
     if (formatCode.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
-        return false;
+        return NumberShape::Number;
     bool inQuote = false;
     for (qsizetype i = 0; i < formatCode.size(); ++i) {
         const QChar c = formatCode[i];
@@ -156,19 +186,19 @@ bool isDateFormat(int formatId, const QString &formatCode)
             const QString inner = formatCode.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
             if (!inner.isEmpty() && inner.count(inner[0]) == inner.size()
                 && (inner[0] == u'h' || inner[0] == u'm' || inner[0] == u's'))
-                return true;
+                return NumberShape::Duration;
             i = close < 0 ? formatCode.size() : close;
             break;
         }
         default: {
             const QChar l = c.toLower();
             if (l == u'd' || l == u'm' || l == u'y' || l == u'h' || l == u's')
-                return true;
+                return NumberShape::Date;
             break;
         }
         }
     }
-    return false;
+    return NumberShape::Number;
 }
 
 } // namespace CellText

@@ -72,9 +72,9 @@ bool BiffGlobals::read(const QByteArray &stream)
     if (records.hasError())
         return fail(SheetErrors::damaged(records.errorString()));
 
-    xfIsDate.resize(xfFormat.size());
+    xfShape.resize(xfFormat.size());
     for (std::size_t i = 0; i < xfFormat.size(); ++i)
-        xfIsDate[i] = CellText::isDateFormat(xfFormat[i], formats.value(xfFormat[i]));
+        xfShape[i] = CellText::numberShape(xfFormat[i], formats.value(xfFormat[i]));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "biffrecords.h"
+#include "workbook/celltext.h"
 
 #include <QHash>
 #include <QList>
@@ -17,7 +18,7 @@ struct BiffGlobals {
     };
 
     QStringList sst;
-    std::vector<bool> xfIsDate;      // per cell format index
+    std::vector<CellText::NumberShape> xfShape;   // per cell format index
     bool date1904 = false;
     QList<Sheet> sheets;
 
@@ -26,7 +27,10 @@ struct BiffGlobals {
     bool read(const QByteArray &stream);
     QString errorString() const { return m_error; }
 
-    bool isDate(int xf) const { return xf >= 0 && std::size_t(xf) < xfIsDate.size() && xfIsDate[std::size_t(xf)]; }
+    CellText::NumberShape shape(int xf) const
+    {
+        return xf >= 0 && std::size_t(xf) < xfShape.size() ? xfShape[std::size_t(xf)] : CellText::NumberShape::Number;
+    }
 
 private:
     bool fail(const QString &message);

@@ -46,7 +46,7 @@ public:
     }
     void setNumber(int row, int col, int xf, double v)
     {
-        setText(row, col, m_globals.isDate(xf) ? CellText::fromDate(v, m_globals.date1904) : CellText::fromNumber(v));
+        setText(row, col, CellText::fromNumberAs(m_globals.shape(xf), v, m_globals.date1904));
     }
     // Hands out the rows gathered so far. False once the handler asked to stop.
     bool flush()

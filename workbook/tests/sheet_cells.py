@@ -48,6 +48,40 @@ def date_text(serial, date1904):
     return text + " " + time if second_of_day else text
 
 
+def duration_text(days):
+    """Elapsed time in hours past 24, as [h]:mm:ss shows it."""
+    if not abs(days) < 3652500:
+        return number_text(days)
+    total = int(round(abs(days) * 86400.0))
+    sign = "-" if days < 0 and total > 0 else ""
+    return "%s%d:%02d:%02d" % (sign, total // 3600, total // 60 % 60, total % 60)
+
+
+def is_elapsed_format(code):
+    """Whether the first time part of a format code is [h], [m] or [s] (quoted text skipped)."""
+    i = 0
+    while i < len(code):
+        c = code[i]
+        if c == '"':
+            end = code.find('"', i + 1)
+            i = len(code) if end < 0 else end + 1
+            continue
+        if c in "\\_*":
+            i += 2
+            continue
+        if c == "[":
+            end = code.find("]", i)
+            inner = code[i + 1 : end if end >= 0 else len(code)].lower()
+            if inner and inner[0] in "hms" and inner == inner[0] * len(inner):
+                return True
+            i = len(code) if end < 0 else end + 1
+            continue
+        if c.lower() in "dmyhs":
+            return False
+        i += 1
+    return False
+
+
 def trimmed(text):
     begin, end = 0, len(text)
     while begin < end and ord(text[begin]) <= 32:
@@ -69,7 +103,18 @@ def finish(rows):
 def read_xls(path):
     import xlrd
 
-    book = xlrd.open_workbook(path)
+    try:
+        book = xlrd.open_workbook(path, formatting_info=True)
+    except Exception:
+        book = xlrd.open_workbook(path)
+
+    def elapsed(cell):
+        try:
+            fmt = book.format_map[book.xf_list[cell.xf_index].format_key]
+        except Exception:
+            return False
+        return fmt.format_key == 46 or is_elapsed_format(fmt.format_str)
+
     sheet = book.sheet_by_index(0)
     rows = []
     for r in range(sheet.nrows):
@@ -83,7 +128,7 @@ def read_xls(path):
             elif t == xlrd.XL_CELL_NUMBER:
                 cells.append(number_text(v))
             elif t == xlrd.XL_CELL_DATE:
-                cells.append(date_text(v, book.datemode == 1))
+                cells.append(duration_text(v) if elapsed(cell) else date_text(v, book.datemode == 1))
             elif t == xlrd.XL_CELL_BOOLEAN:
                 cells.append("TRUE" if v else "FALSE")
             else:
@@ -113,7 +158,7 @@ def read_xlsx(path):
             elif isinstance(v, (int, float)):
                 cells.append(number_text(v))
             elif isinstance(v, datetime.timedelta):
-                cells.append(date_text(v.total_seconds() / 86400.0, date1904))
+                cells.append(duration_text(v.total_seconds() / 86400.0))
             elif isinstance(v, datetime.time):
                 cells.append("%02d:%02d:%02d" % (v.hour, v.minute, v.second))
             elif isinstance(v, (datetime.datetime, datetime.date)):

@@ -74,6 +74,8 @@ TEST(CellText, TellsDateFormatsFromNumberFormats)
         {164, "yyyy\"년\" m\"월\" d\"일\"", true},
         {164, "[$-412]AM/PM h:mm", true},
         {164, "[h]:mm:ss", true},
+        {164, "[HH]", true},
+        {46, "", true},
         {164, "#,##0\"원\"", false},
         {164, "\"day\" 0", false},
         {164, "[Red]0.00", false},
@@ -83,4 +85,43 @@ TEST(CellText, TellsDateFormatsFromNumberFormats)
     };
     for (const auto &c : cases)
         EXPECT_EQ(CellText::isDateFormat(c.id, QString::fromUtf8(c.code)), c.date) << c.code;
+}
+
+TEST(CellText, TellsDurationsFromDatesAndNumbers)
+{
+    using Shape = CellText::NumberShape;
+    const struct {
+        int id;
+        const char *code;
+        Shape shape;
+    } cases[] = {
+        {46, "", Shape::Duration},   // built-in [h]:mm:ss
+        {21, "", Shape::Date},       // built-in h:mm:ss, a time of day
+        {164, "[HH]", Shape::Duration},
+        {164, "[h]:mm:ss", Shape::Duration},
+        {164, "[mm]:ss", Shape::Duration},
+        {164, "[ss].00", Shape::Duration},
+        {164, "[$-412][h]:mm", Shape::Duration},
+        {164, "\"[h]\" yyyy-mm-dd", Shape::Date},   // quoted text is no part
+        {164, "h:mm", Shape::Date},
+        {164, "[Red]0.00", Shape::Number},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CellText::numberShape(c.id, QString::fromUtf8(c.code)), c.shape) << c.code;
+}
+
+TEST(CellText, WritesDurationsInHoursPast24)
+{
+    const struct {
+        double days;
+        const char *text;
+    } cases[] = {
+        {1, "24:00:00"}, {12.3, "295:12:00"}, {0, "0:00:00"}, {0.0625, "1:30:00"},
+        {1.0 / 86400, "0:00:01"}, {-0.5, "-12:00:00"}, {4e6, "4000000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CellText::fromDuration(c.days).toStdString(), c.text) << c.days;
+    EXPECT_EQ(CellText::fromNumberAs(CellText::NumberShape::Duration, 1, false), QStringLiteral("24:00:00"));
+    EXPECT_EQ(CellText::fromNumberAs(CellText::NumberShape::Date, 1, false), QStringLiteral("1900-01-01"));
+    EXPECT_EQ(CellText::fromNumberAs(CellText::NumberShape::Number, 1, false), QStringLiteral("1"));
 }

@@ -6,6 +6,7 @@
 #include "testsupport/workbookfixtures.h"
 #include "workbook/xlsx/xlsxreader.h"
 #include "zipbuilder.h"
+#include "testdata.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,8 +163,9 @@ TEST(XlsxReader, ParsesCellReferences)
 
 TEST(XlsxReader, ScannerAndXmlReaderGiveTheSameRows)
 {
+    // The fixtures always; the workbooks of the test data when it is there.
     QStringList files;
-    const QDir data(QStringLiteral(QUENDA_TESTDATA "/xls"));
+    const QDir data(testData(QStringLiteral("xls")));
     for (const QString &name : data.entryList({QStringLiteral("*.xlsx")}))
         files << data.filePath(name);
     for (const char *name : {"books.xlsx", "below.xlsx", "notitle.xlsx", "broken.xlsx"})
@@ -203,4 +205,24 @@ TEST(XlsxReader, ScannerAndXmlReaderGiveTheSameRows)
         EXPECT_EQ(results[0].error.isEmpty(), results[1].error.isEmpty())
             << results[0].error.toStdString() << " / " << results[1].error.toStdString();
     }
+}
+
+// Durations as LibreOffice and Excel write them: elapsed-time formats read as hours past 24, never
+// as a date in January 1900.
+TEST(XlsxReader, ElapsedTimeFormatsReadAsDurations)
+{
+    auto parts = workbookParts("<row><c s=\"1\"><v>1</v></c><c s=\"2\"><v>12.3</v></c><c s=\"3\"><v>0.0625</v></c>"
+                               "<c s=\"4\"><v>1.5</v></c><c s=\"5\"><v>1</v></c></row>");
+    for (auto &part : parts) {
+        if (part.first == QLatin1String("xl/styles.xml"))
+            part.second = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"[HH]\"/>"
+                          "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm:ss\"/><numFmt numFmtId=\"166\" formatCode=\"[mm]:ss\"/>"
+                          "</numFmts><cellXfs count=\"6\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+                          "<xf numFmtId=\"166\"/><xf numFmtId=\"46\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+    }
+    const Result r = readBytes(makeZip(parts));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0].second, (QStringList{"24:00:00", "295:12:00", "1:30:00", "36:00:00", "1900-01-01"}));
 }

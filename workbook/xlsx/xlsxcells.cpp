@@ -104,7 +104,7 @@ bool XlsxCells::setNumber(int style, QByteArrayView value)
         store(QString::fromUtf8(value));
         return true;
     }
-    store(m_book.isDate(style) ? CellText::fromDate(v, m_book.date1904) : CellText::fromNumber(v));
+    store(CellText::fromNumberAs(m_book.shape(style), v, m_book.date1904));
     return true;
 }
 

@@ -22,7 +22,7 @@ QString xmlFault(const QString &part, const XlsxXml &xml)
 }
 
 // The workbook part named by [Content_Types].xml, for packages whose relationships are broken.
-QString workbookFromContentTypes(XlsxPackage &package)
+QString workbookFromContentTypes(XlsxPackageReader &package)
 {
     QByteArray data;
     if (!package.read(QStringLiteral("[Content_Types].xml"), &data))
@@ -47,7 +47,7 @@ bool XlsxReader::fail(const QString &message)
 bool XlsxReader::read(const QByteArray &file, int maxColumns, const SheetReader::SizeHandler &onSize,
                       const SheetReader::RowHandler &onRow)
 {
-    XlsxPackage package;
+    XlsxPackageReader package;
     if (m_partSizeLimit > 0)
         package.setPartSizeLimit(m_partSizeLimit);
     if (!package.open(file))
@@ -67,11 +67,11 @@ bool XlsxReader::read(const QByteArray &file, int maxColumns, const SheetReader:
     return true;
 }
 
-bool XlsxReader::findParts(XlsxPackage &package, Workbook *book)
+bool XlsxReader::findParts(XlsxPackageReader &package, Workbook *book)
 {
     QString workbookPart;
-    for (const XlsxPackage::Relationship &r : package.relationships(QString()))
-        if (XlsxPackage::isType(r, L("/officeDocument")) && package.has(r.target))
+    for (const XlsxPackageReader::Relationship &r : package.relationships(QString()))
+        if (XlsxPackageReader::isType(r, L("/officeDocument")) && package.has(r.target))
             workbookPart = r.target;
     if (workbookPart.isEmpty())
         workbookPart = workbookFromContentTypes(package);
@@ -97,10 +97,10 @@ bool XlsxReader::findParts(XlsxPackage &package, Workbook *book)
     if (xml.hasError())
         return fail(xmlFault(workbookPart, xml));
 
-    const QList<XlsxPackage::Relationship> rels = package.relationships(workbookPart);
+    const QList<XlsxPackageReader::Relationship> rels = package.relationships(workbookPart);
     for (const QString &id : std::as_const(sheetIds)) {
-        for (const XlsxPackage::Relationship &r : rels) {
-            if (r.id == id && XlsxPackage::isType(r, L("/worksheet")) && package.has(r.target)) {
+        for (const XlsxPackageReader::Relationship &r : rels) {
+            if (r.id == id && XlsxPackageReader::isType(r, L("/worksheet")) && package.has(r.target)) {
                 book->sheetPart = r.target;
                 break;
             }
@@ -108,10 +108,10 @@ bool XlsxReader::findParts(XlsxPackage &package, Workbook *book)
         if (!book->sheetPart.isEmpty())
             break;
     }
-    for (const XlsxPackage::Relationship &r : rels) {
-        if (XlsxPackage::isType(r, L("/sharedStrings")))
+    for (const XlsxPackageReader::Relationship &r : rels) {
+        if (XlsxPackageReader::isType(r, L("/sharedStrings")))
             book->sharedStringsPart = r.target;
-        else if (XlsxPackage::isType(r, L("/styles")))
+        else if (XlsxPackageReader::isType(r, L("/styles")))
             book->stylesPart = r.target;
     }
     if (rels.isEmpty()) {
@@ -127,7 +127,7 @@ bool XlsxReader::findParts(XlsxPackage &package, Workbook *book)
     return true;
 }
 
-bool XlsxReader::readOptionalPart(XlsxPackage &package, const QString &part, QByteArray *data)
+bool XlsxReader::readOptionalPart(XlsxPackageReader &package, const QString &part, QByteArray *data)
 {
     data->clear();
     if (part.isEmpty() || !package.has(part))
@@ -135,7 +135,7 @@ bool XlsxReader::readOptionalPart(XlsxPackage &package, const QString &part, QBy
     return package.read(part, data) || fail(package.errorString());
 }
 
-bool XlsxReader::readSharedStrings(XlsxPackage &package, Workbook *book)
+bool XlsxReader::readSharedStrings(XlsxPackageReader &package, Workbook *book)
 {
     const QString &part = book->sharedStringsPart;
     QByteArray data;
@@ -171,7 +171,7 @@ bool XlsxReader::readSharedStrings(XlsxPackage &package, Workbook *book)
     return true;
 }
 
-bool XlsxReader::readStyles(XlsxPackage &package, Workbook *book)
+bool XlsxReader::readStyles(XlsxPackageReader &package, Workbook *book)
 {
     const QString &part = book->stylesPart;
     QByteArray data;
@@ -196,8 +196,8 @@ bool XlsxReader::readStyles(XlsxPackage &package, Workbook *book)
     }
     if (xml.hasError())
         return fail(xmlFault(part, xml));
-    book->xfIsDate.resize(std::size_t(xfFormats.size()));
+    book->xfShape.resize(std::size_t(xfFormats.size()));
     for (qsizetype i = 0; i < xfFormats.size(); ++i)
-        book->xfIsDate[std::size_t(i)] = CellText::isDateFormat(xfFormats[i], codes.value(xfFormats[i]));
+        book->xfShape[std::size_t(i)] = CellText::numberShape(xfFormats[i], codes.value(xfFormats[i]));
     return true;
 }

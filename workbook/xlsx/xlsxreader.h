@@ -1,10 +1,11 @@
 #pragma once
 
+#include "workbook/celltext.h"
 #include "workbook/sheetreader.h"
 
 #include <vector>
 
-class XlsxPackage;
+class XlsxPackageReader;
 
 // Reads the first worksheet of an .xlsx workbook: the package's relationships lead to the
 // workbook part, its first <sheet> to the worksheet; shared strings (rich-text runs joined,
@@ -28,16 +29,19 @@ public:
         QString stylesPart;
         bool date1904 = false;
         QStringList sharedStrings;
-        std::vector<bool> xfIsDate;
-        bool isDate(int xf) const { return xf >= 0 && std::size_t(xf) < xfIsDate.size() && xfIsDate[std::size_t(xf)]; }
+        std::vector<CellText::NumberShape> xfShape;
+        CellText::NumberShape shape(int xf) const
+        {
+            return xf >= 0 && std::size_t(xf) < xfShape.size() ? xfShape[std::size_t(xf)] : CellText::NumberShape::Number;
+        }
     };
 
 private:
     bool fail(const QString &message);
-    bool findParts(XlsxPackage &package, Workbook *book);
-    bool readOptionalPart(XlsxPackage &package, const QString &part, QByteArray *data);
-    bool readSharedStrings(XlsxPackage &package, Workbook *book);
-    bool readStyles(XlsxPackage &package, Workbook *book);
+    bool findParts(XlsxPackageReader &package, Workbook *book);
+    bool readOptionalPart(XlsxPackageReader &package, const QString &part, QByteArray *data);
+    bool readSharedStrings(XlsxPackageReader &package, Workbook *book);
+    bool readStyles(XlsxPackageReader &package, Workbook *book);
 
     QString m_error;
     qint64 m_partSizeLimit = 0;   // 0: the package's default
