@@ -12,12 +12,12 @@ out=bench/out
 mkdir -p "$out"
 [ -f "$out/big.xlsx" ] && [ -f "$out/big.xls" ] || /usr/bin/python3 bench/make_big_workbooks.py "$out" 50000
 
-cmake --build "$build" --target quenda_workbook quenda_worklists quenda_shellcore >/dev/null
+cmake --build "$build" --target quenda_records quenda_workbook quenda_worklists quenda_shellcore >/dev/null
 qt_core=$(pkg-config --cflags --libs Qt6Core Qt6Gui libzip)
 g++ -O2 -std=c++20 -fPIC -I. bench/sheetreader_bench.cpp "$build/workbook/libquenda_workbook.a" \
-    -o "$out/sheetreader_bench" $qt_core
+    "$build/records/libquenda_records.a" -o "$out/sheetreader_bench" $qt_core
 g++ -O2 -std=c++20 -fPIC -I. -Iworklists -Iworkbook -Ishell/core bench/import_bench.cpp "$build/worklists/libquenda_worklists.a" \
-    "$build/workbook/libquenda_workbook.a" "$build/shell/core/libquenda_shellcore.a" -o "$out/import_bench" \
+    "$build/workbook/libquenda_workbook.a" "$build/records/libquenda_records.a" "$build/shell/core/libquenda_shellcore.a" -o "$out/import_bench" \
     $(pkg-config --cflags --libs Qt6Widgets Qt6Network libzip) $qt_core
 
 ms() { sed -E 's/^([0-9]+) ms.*/\1/'; }

@@ -5,15 +5,13 @@
 #include "workbook/cfb/cfbformat.h"
 #include "workbook/xlsx/xlsxwriter.h"
 #include "workbook/xlsx/xlsxworkbookupdate.h"
+#include "sheeterrors.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
-
-QString tr(const char *text) { return QCoreApplication::translate("SheetFileWriter", text); }
 
 bool isZip(const QByteArray &bytes) { return bytes.startsWith("PK\x03\x04"); }
 
@@ -24,21 +22,26 @@ bool SheetFileWriter::wantsXlsx(const QString &path)
     return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
 }
 
+QString SheetFileWriter::withDefaultExtension(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xls") : fileName;
+}
+
 bool SheetFileWriter::write(const QString &path, const SheetTable &table, QString *error, const QString &sheetName)
 {
     if (table.rows.size() > size_t(BiffWriter::MaxRows) && !wantsXlsx(path)) {
-        *error = tr("An Excel 97-2003 sheet holds at most 65,536 rows; this list has %1.").arg(table.rows.size());
+        *error = SheetErrors::tooManyRowsForXls(qsizetype(table.rows.size()));
         return false;
     }
     if (table.columnCount() > BiffWriter::MaxColumns && !wantsXlsx(path)) {
-        *error = tr("An Excel 97-2003 sheet holds at most 256 columns.");
+        *error = SheetErrors::tooManyColumnsForXls();
         return false;
     }
     QByteArray bytes;
     if (QFileInfo::exists(path)) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly)) {
-            *error = tr("%1 cannot be read: %2").arg(path, in.errorString());
+            *error = SheetErrors::cannotReadFile(path, in.errorString());
             return false;
         }
         const QByteArray existing = in.readAll();
@@ -52,7 +55,7 @@ bool SheetFileWriter::write(const QString &path, const SheetTable &table, QStrin
                 !XlsxPackageFile::write(parts, &bytes, error))
                 return false;
         } else {
-            *error = tr("%1 exists and is not a workbook; it was left as it was.").arg(path);
+            *error = SheetErrors::existingNotWorkbook(path);
             return false;
         }
     } else if (wantsXlsx(path)) {
@@ -63,7 +66,7 @@ bool SheetFileWriter::write(const QString &path, const SheetTable &table, QStrin
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = tr("%1 cannot be written: %2").arg(path, out.errorString());
+        *error = SheetErrors::cannotWriteFile(path, out.errorString());
         return false;
     }
     return true;

@@ -8,14 +8,6 @@ namespace Biff {
 
 RecordReader::RecordReader(const QByteArray &stream, qsizetype offset) : m_stream(stream), m_next(offset) {}
 
-void RecordReader::seek(qsizetype offset)
-{
-    m_next = offset;
-    m_offset = -1;
-    m_type = 0;
-    m_data = {};
-}
-
 bool RecordReader::next()
 {
     if (hasError())
@@ -134,15 +126,6 @@ bool RecordCursor::readU32(quint32 *v)
     if (!take(4, b))
         return false;
     *v = Cfb::getU32(b);
-    return true;
-}
-
-bool RecordCursor::readF64(double *v)
-{
-    char b[8];
-    if (!take(8, b))
-        return false;
-    *v = Cfb::getF64(b);
     return true;
 }
 

@@ -31,6 +31,7 @@ enum RecordType : quint16 {
     Blank = 0x0201, Number = 0x0203, Label = 0x0204, BoolErr = 0x0205, String = 0x0207,
     Row = 0x0208, Index = 0x020B, Array = 0x0221, DefaultRowHeight = 0x0225, Table = 0x0236,
     Window2 = 0x023E, Rk = 0x027E, Style = 0x0293, Format = 0x041E, ShrFmla = 0x04BC,
+    HlinkTooltip = 0x0800, CfHeader = 0x01B0, Dv = 0x01BE, XfCrc = 0x087C,
     Bof = 0x0809, XfExt = 0x087D, BookExt = 0x0863, Plv = 0x088B, StyleExt = 0x0892, Theme = 0x0896,
     // BOF of older versions (BIFF2, BIFF3, BIFF4); BIFF5 and BIFF8 share 0x0809.
     Bof2 = 0x0009, Bof3 = 0x0209, Bof4 = 0x0409,
@@ -56,7 +57,6 @@ public:
 
     // Moves to the next record. False at the end of the stream or on a damaged record (hasError()).
     bool next();
-    void seek(qsizetype offset);
 
     quint16 type() const { return m_type; }
     QByteArrayView data() const { return m_data; }
@@ -90,7 +90,6 @@ public:
     bool readU8(quint8 *v);
     bool readU16(quint16 *v);
     bool readU32(quint32 *v);
-    bool readF64(double *v);
     bool skip(qint64 bytes);
     bool atEnd() const;
     qint64 remaining() const;

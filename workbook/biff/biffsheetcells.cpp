@@ -1,16 +1,11 @@
 #include "biffsheetcells.h"
 
+#include "biffrecords.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-constexpr quint16 RecBlank = 0x0201;
-constexpr quint16 RecNumber = 0x0203;
-constexpr quint16 RecRk = 0x027E;
-constexpr quint16 RecLabelSst = 0x00FD;
-constexpr quint16 RecColInfo = 0x007D;
-constexpr quint16 RecDefColWidth = 0x0055;
 
 // Writes a cell record's header and its row, column and XF; returns where its value goes.
 char *cellHeader(char *p, quint16 id, quint16 length, quint16 row, quint16 column, quint16 xf)
@@ -67,20 +62,20 @@ BiffSheetCells::Result BiffSheetCells::build(const SheetTable &table, BiffStyles
             if (cell.text.isEmpty()) {
                 if (cell.format == 0)
                     continue;
-                p = cellHeader(p, RecBlank, 6, row, column, xf);
+                p = cellHeader(p, Biff::Blank, 6, row, column, xf);
             } else if (const auto number = table.numberValue(cell)) {
                 const double v = *number;
                 if (v == std::floor(v) && std::fabs(v) < (1 << 29)) {
-                    p = cellHeader(p, RecRk, 10, row, column, xf);
+                    p = cellHeader(p, Biff::Rk, 10, row, column, xf);
                     p = putU32(p, (quint32(qint32(v)) << 2) | 2);
                 } else {
-                    p = cellHeader(p, RecNumber, 14, row, column, xf);
+                    p = cellHeader(p, Biff::Number, 14, row, column, xf);
                     quint64 bits;
                     std::memcpy(&bits, &v, sizeof bits);
                     p = putU32(putU32(p, quint32(bits)), quint32(bits >> 32));
                 }
             } else {
-                p = cellHeader(p, RecLabelSst, 10, row, column, xf);
+                p = cellHeader(p, Biff::LabelSst, 10, row, column, xf);
                 p = putU32(p, strings.add(cell.text));
             }
             if (first < 0)
@@ -105,13 +100,13 @@ quint16 BiffSheetCells::widthUnits(int px)
 QByteArray BiffSheetCells::columnRecords(const QList<int> &widthsPx, quint16 xf)
 {
     BiffBuffer b;
-    const qint64 d = b.begin(RecDefColWidth);
+    const qint64 d = b.begin(Biff::DefColWidth);
     b.u16(8);
     b.end(d);
     for (int c = 0; c < widthsPx.size() && c < 256; ++c) {
         if (widthsPx[c] <= 0)
             continue;
-        const qint64 at = b.begin(RecColInfo);
+        const qint64 at = b.begin(Biff::ColInfo);
         b.u16(quint16(c));
         b.u16(quint16(c));
         b.u16(widthUnits(widthsPx[c]));

@@ -3,16 +3,13 @@
 #include "biffformulashift.h"
 #include "biffrecords.h"
 #include "workbook/cfb/cfbformat.h"
+#include "workbook/sheeterrors.h"
 
-#include <QCoreApplication>
 #include <map>
 
 namespace {
 
 constexpr int LastRow = 0xFFFF;
-constexpr quint16 RecHlinkTooltip = 0x0800;
-constexpr quint16 RecCfHeader = 0x01B0;
-constexpr quint16 RecDv = 0x01BE;
 
 // Offset of the range list of a DV record: after its flags, four strings and two formulas; -1 when
 // the record is shorter than they say.
@@ -81,7 +78,7 @@ void shiftRecord(quint16 type, QByteArray &data, int shift)
         if (n >= 8)
             shiftRange(d, shift);
         return;
-    case RecHlinkTooltip:
+    case Biff::HlinkTooltip:
         if (n >= 10)
             shiftRange(d + 2, shift);
         return;
@@ -98,7 +95,7 @@ void shiftRecord(quint16 type, QByteArray &data, int shift)
             shiftRange(d + 9 + 6 * i, shift);
         return;
     }
-    case RecCfHeader: {
+    case Biff::CfHeader: {
         if (n < 14)
             return;
         shiftRange(d + 4, shift);
@@ -107,7 +104,7 @@ void shiftRecord(quint16 type, QByteArray &data, int shift)
             shiftRange(d + 14 + 8 * i, shift);
         return;
     }
-    case RecDv: {
+    case Biff::Dv: {
         const qsizetype at = dvRangesAt(data);
         if (at < 0)
             return;
@@ -157,8 +154,6 @@ void appendRecord(QByteArray &out, quint16 type, const QByteArray &data)
     out.append(data);
 }
 
-QString tr(const char *text) { return QCoreApplication::translate("BiffSheetInsert", text); }
-
 } // namespace
 
 bool BiffSheetInsert::write(BiffBuffer &out, const QByteArray &stream, qsizetype begin, qsizetype end,
@@ -189,7 +184,7 @@ bool BiffSheetInsert::write(BiffBuffer &out, const QByteArray &stream, qsizetype
             if (data.size() >= 2 && type != Biff::String) {
                 const int row = Cfb::getU16(data.constData()) + shift;
                 if (row > LastRow && (isCell(type) || type == Biff::Row)) {
-                    *error = tr("The sheet would have more than 65,536 rows.");
+                    *error = SheetErrors::sheetTooLong("65,536");
                     return false;
                 }
             }

@@ -1,14 +1,11 @@
 #include "biffsheetwriter.h"
 
+#include "biffrecords.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr quint16 RecIndex = 0x020B;
-constexpr quint16 RecDbCell = 0x00D7;
-constexpr quint16 RecRow = 0x0208;
-constexpr quint16 RecDimensions = 0x0200;
-constexpr quint16 RecDefColWidth = 0x0055;
 constexpr size_t RowsPerBlock = 32;
 
 quint16 u16At(const QByteArray &b, qsizetype at)
@@ -21,7 +18,7 @@ qint64 defColWidthOffset(const QByteArray &head)
 {
     qsizetype at = 0;
     while (at + 4 <= head.size()) {
-        if (u16At(head, at) == RecDefColWidth)
+        if (u16At(head, at) == Biff::DefColWidth)
             return at;
         at += 4 + u16At(head, at + 2);
     }
@@ -33,7 +30,7 @@ qint64 defColWidthOffset(const QByteArray &head)
 QByteArray BiffSheetWriter::rowRecord(quint16 row, quint16 firstColumn, quint16 lastColumnPlusOne)
 {
     BiffBuffer b;
-    const qint64 at = b.begin(RecRow);
+    const qint64 at = b.begin(Biff::Row);
     b.u16(row);
     b.u16(firstColumn);
     b.u16(lastColumnPlusOne);
@@ -49,7 +46,7 @@ QByteArray BiffSheetWriter::dimensions(quint32 firstRow, quint32 lastRowPlusOne,
                                        quint16 lastColumnPlusOne)
 {
     BiffBuffer b;
-    const qint64 at = b.begin(RecDimensions);
+    const qint64 at = b.begin(Biff::Dimensions);
     b.u32(firstRow);
     b.u32(lastRowPlusOne);
     b.u16(firstColumn);
@@ -64,7 +61,7 @@ void BiffSheetWriter::write(BiffBuffer &out, const QByteArray &bof, const QByteA
 {
     out.bytes(bof);
     const size_t blocks = (rows.size() + RowsPerBlock - 1) / RowsPerBlock;
-    const qint64 indexAt = out.begin(RecIndex);
+    const qint64 indexAt = out.begin(Biff::Index);
     out.u32(0);
     out.u32(rows.empty() ? 0 : rows.front().index);
     out.u32(rows.empty() ? 0 : rows.back().index + 1u);
@@ -103,7 +100,7 @@ void BiffSheetWriter::write(BiffBuffer &out, const QByteArray &bof, const QByteA
             previous = out.pos();
             out.bytes(rows[r].cells);
         }
-        const qint64 dbAt = out.begin(RecDbCell);
+        const qint64 dbAt = out.begin(Biff::DbCell);
         out.u32(quint32(dbAt - firstRowAt));
         for (quint16 o : offsets)
             out.u16(o);

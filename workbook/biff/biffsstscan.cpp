@@ -1,12 +1,12 @@
 #include "biffsstscan.h"
 
+#include "biffrecords.h"
+
 #include "workbook/cfb/cfbformat.h"
 
 namespace BiffSstScan {
 
 namespace {
-
-constexpr quint16 RecContinue = 0x003C;
 
 struct Segment {
     qsizetype record;   // offset of the record header
@@ -93,7 +93,7 @@ bool scan(const QByteArray &stream, qsizetype sstOffset, std::vector<BiffSstWrit
     while (at + 4 <= stream.size()) {
         const quint16 type = Cfb::getU16(stream.constData() + at);
         const quint16 size = Cfb::getU16(stream.constData() + at + 2);
-        if ((!first && type != RecContinue) || at + 4 + size > stream.size())
+        if ((!first && type != Biff::Continue) || at + 4 + size > stream.size())
             break;
         segs.push_back({at, at + 4, size});
         at += 4 + size;

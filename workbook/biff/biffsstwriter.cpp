@@ -1,29 +1,25 @@
 #include "biffsstwriter.h"
 
-#include <algorithm>
+#include "biffrecords.h"
 
-namespace {
-constexpr quint16 RecSst = 0x00FC;
-constexpr quint16 RecContinue = 0x003C;
-constexpr quint16 RecExtSst = 0x00FF;
-} // namespace
+#include <algorithm>
 
 void BiffSstWriter::beginSst(quint32 total, quint32 unique)
 {
-    m_record = m_out.begin(RecSst);
+    m_record = m_out.begin(Biff::Sst);
     m_out.u32(total);
     m_out.u32(unique);
 }
 
 void BiffSstWriter::beginContinue()
 {
-    m_record = m_out.begin(RecContinue);
+    m_record = m_out.begin(Biff::Continue);
 }
 
 void BiffSstWriter::nextRecord()
 {
     m_out.end(m_record);
-    m_record = m_out.begin(RecContinue);
+    m_record = m_out.begin(Biff::Continue);
 }
 
 void BiffSstWriter::add(const QString &input)
@@ -62,7 +58,7 @@ void BiffSstWriter::writeExtSst(BiffBuffer &out, const std::vector<Start> &start
     // Buckets of `perBucket` strings, at most 128 of them, as Excel writes it.
     const size_t count = starts.size();
     const size_t perBucket = std::max<size_t>(8, (count + 127) / 128);
-    const qint64 at = out.begin(RecExtSst);
+    const qint64 at = out.begin(Biff::ExtSst);
     out.u16(quint16(perBucket));
     for (size_t i = 0; i < count; i += perBucket) {
         out.u32(starts[i].streamPos);

@@ -1,14 +1,13 @@
 #include "biffstyles.h"
 
+#include "biffrecords.h"
+
 #include "biffbuffer.h"
 
 #include <limits>
 
 namespace {
 
-constexpr quint16 RecFont = 0x0031;
-constexpr quint16 RecXf = 0x00E0;
-constexpr quint16 RecPalette = 0x0092;
 constexpr quint16 AutoColor = 0x7FFF;
 constexpr int FirstPaletteIndex = 8;
 
@@ -113,7 +112,7 @@ quint16 BiffStyles::fontFor(bool bold, bool italic, quint16 color)
     // Font index 4 does not exist in BIFF: the fifth FONT record is font 5.
     const int record = m_fontRecords++;
     const quint16 index = quint16(record >= 4 ? record + 1 : record);
-    m_fonts.append(recordOf(RecFont, fontData(m_baseFont, bold, italic, color)));
+    m_fonts.append(recordOf(Biff::Font, fontData(m_baseFont, bold, italic, color)));
     m_fontIndex.insert(key, index);
     return index;
 }
@@ -143,7 +142,7 @@ quint16 BiffStyles::xfFor(const SheetCellFormat &format)
     x.u32(fill);
     x.u16(colors);
     const int record = m_xfRecords++;
-    m_xfs.append(recordOf(RecXf, x.data));
+    m_xfs.append(recordOf(Biff::Xf, x.data));
     m_xfData << x.data;
     m_xfIndex.insert(format, quint16(record));
     return quint16(record);
@@ -159,5 +158,5 @@ QByteArray BiffStyles::paletteRecord() const
         b.u8(quint8(qBlue(c)));
         b.u8(0);
     }
-    return recordOf(RecPalette, b.data);
+    return recordOf(Biff::Palette, b.data);
 }

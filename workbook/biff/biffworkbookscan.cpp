@@ -4,12 +4,9 @@
 #include "biffsstscan.h"
 #include "biffstyles.h"
 #include "workbook/cfb/cfbformat.h"
-
-#include <QCoreApplication>
+#include "workbook/sheeterrors.h"
 
 namespace {
-
-QString tr(const char *text) { return QCoreApplication::translate("BiffWorkbookScan", text); }
 
 QString nameOf(const QByteArray &data)
 {
@@ -53,18 +50,18 @@ bool BiffWorkbookScan::scan(const QByteArray &stream, const QString &targetName,
         if (globals.size() == 1 && (reader.type() != Biff::Bof || reader.data().size() < 4 ||
                                     Cfb::getU16(reader.data().data()) != Biff::VersionBiff8 ||
                                     Cfb::getU16(reader.data().data() + 2) != Biff::BofGlobals)) {
-            *error = tr("The existing file is not an Excel 97-2003 workbook.");
+            *error = SheetErrors::existingNotXls();
             return false;
         }
         if (reader.type() == Biff::FilePass) {
-            *error = tr("The existing workbook is password-protected and cannot be written into.");
+            *error = SheetErrors::existingLocked();
             return false;
         }
         if (reader.type() == Biff::Eof)
             break;
     }
     if (globals.empty() || globals.back().type != Biff::Eof) {
-        *error = tr("The existing workbook is damaged: %1").arg(reader.errorString());
+        *error = SheetErrors::existingDamaged(reader.errorString());
         return false;
     }
 
@@ -95,18 +92,18 @@ bool BiffWorkbookScan::scan(const QByteArray &stream, const QString &targetName,
         }
     }
     if (lastFont < 0 || lastXf < 0 || lastSheet < 0) {
-        *error = tr("The existing workbook is damaged: it lacks fonts, formats or sheets.");
+        *error = SheetErrors::existingDamaged(QStringLiteral("글꼴, 서식 또는 시트가 없습니다"));
         return false;
     }
     for (Sheet &s : sheets) {
         s.end = s.position > 0 && s.position < stream.size() ? substreamEnd(stream, s.position) : -1;
         if (s.end < 0) {
-            *error = tr("The existing workbook is damaged: sheet \"%1\" cannot be found.").arg(s.name);
+            *error = SheetErrors::existingDamaged(QStringLiteral("시트 \"%1\"을(를) 찾을 수 없습니다").arg(s.name));
             return false;
         }
     }
     if (sstAt >= 0 && !BiffSstScan::scan(stream, sstAt, &stringStarts, &sstEnd, &uniqueStrings)) {
-        *error = tr("The existing workbook is damaged: its shared strings cannot be read.");
+        *error = SheetErrors::existingDamaged(QStringLiteral("공유 문자열을 읽을 수 없습니다"));
         return false;
     }
     return true;

@@ -8,15 +8,11 @@
 #include "biffwriter.h"
 #include "workbook/cfb/cfbreader.h"
 #include "workbook/cfb/cfbwriter.h"
+#include "workbook/sheeterrors.h"
 
-#include <QCoreApplication>
 #include <array>
 
 namespace {
-
-constexpr quint16 RecXfCrc = 0x087C;
-
-QString tr(const char *text) { return QCoreApplication::translate("BiffWorkbookUpdate", text); }
 
 // Where a sheet's new position goes in the output, per sheet.
 using Fields = std::vector<qint64>;
@@ -55,12 +51,12 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
 {
     CfbReader cfb;
     if (!cfb.open(file)) {
-        *error = tr("The existing file is not a workbook that can be written into: %1").arg(cfb.errorString());
+        *error = SheetErrors::existingNotWritable(cfb.errorString());
         return false;
     }
     QByteArray stream;
     if (!cfb.hasStream(QStringLiteral("Workbook")) || !cfb.readStream(QStringLiteral("Workbook"), &stream)) {
-        *error = tr("The existing file is not an Excel 97-2003 workbook.");
+        *error = SheetErrors::existingNotXls();
         return false;
     }
 
@@ -129,7 +125,7 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
             Cfb::putU16(data.data() + 10, 0);   // sheet 1 current and first shown, one sheet selected
             Cfb::putU16(data.data() + 12, 0);
             Cfb::putU16(data.data() + 14, 1);
-        } else if (r.type == RecXfCrc && data.size() >= 20) {
+        } else if (r.type == Biff::XfCrc && data.size() >= 20) {
             Cfb::putU16(data.data() + 14, quint16(xfData.size()));
             Cfb::putU32(data.data() + 16, xfCrc(xfData));
         } else if (r.type == Biff::TabId && adding) {
@@ -215,7 +211,7 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
             }
             QByteArray data;
             if (!cfb.readStream(e, &data)) {
-                *error = tr("The existing workbook is damaged: %1").arg(cfb.errorString());
+                *error = SheetErrors::existingDamaged(cfb.errorString());
                 return false;
             }
             writer.addStream(e.path, data);

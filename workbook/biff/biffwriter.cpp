@@ -1,22 +1,13 @@
 #include "biffwriter.h"
 
+#include "biffrecords.h"
+
 #include "biffsheetcells.h"
 #include "biffsstwriter.h"
 #include "workbook/cfb/cfbwriter.h"
 
 namespace {
 
-constexpr quint16 RecBof = 0x0809;
-constexpr quint16 RecEof = 0x000A;
-constexpr quint16 RecCodePage = 0x0042;
-constexpr quint16 RecWindow1 = 0x003D;
-constexpr quint16 RecDateMode = 0x0022;
-constexpr quint16 RecFont = 0x0031;
-constexpr quint16 RecXf = 0x00E0;
-constexpr quint16 RecStyle = 0x0293;
-constexpr quint16 RecBoundSheet = 0x0085;
-constexpr quint16 RecWindow2 = 0x023E;
-constexpr quint16 RecSelection = 0x001D;
 constexpr int DefaultXfs = 16;   // 15 style XFs and the default cell XF 15
 
 QByteArray styleXf(bool cellXf)
@@ -41,28 +32,28 @@ void writeGlobals(BiffBuffer &out, BiffStyles &styles, const BiffStringTable &st
     out.bytes(BiffWriter::bofRecord(0x0005));
     BiffBuffer cp;
     cp.u16(1200);                               // texts are UTF-16
-    out.record(RecCodePage, cp.data);
+    out.record(Biff::CodePage, cp.data);
     BiffBuffer w1;
     for (quint16 v : {quint16(0x0168), quint16(0x001E), quint16(0x3A98), quint16(0x2328), quint16(0x0038),
                       quint16(0), quint16(0), quint16(1), quint16(0x0258)})
         w1.u16(v);                              // sheet 1 current, first shown, one sheet selected
-    out.record(RecWindow1, w1.data);
-    out.record(RecDateMode, QByteArray(2, '\0'));
+    out.record(Biff::Window1, w1.data);
+    out.record(Biff::Date1904, QByteArray(2, '\0'));
     const QByteArray font = BiffStyles::defaultFontData();
     for (int i = 0; i < 4; ++i)
-        out.record(RecFont, font);
+        out.record(Biff::Font, font);
     out.bytes(styles.newFontRecords());
     for (int i = 0; i < DefaultXfs; ++i)
-        out.record(RecXf, styleXf(i == DefaultXfs - 1));
+        out.record(Biff::Xf, styleXf(i == DefaultXfs - 1));
     out.bytes(styles.newXfRecords());
     BiffBuffer style;
     style.u16(0x8000);                          // built-in style "Normal" on XF 0
     style.u8(0);
     style.u8(0xFF);
-    out.record(RecStyle, style.data);
+    out.record(Biff::Style, style.data);
     if (styles.paletteChanged())
         out.bytes(styles.paletteRecord());
-    const qint64 bs = out.begin(RecBoundSheet);
+    const qint64 bs = out.begin(Biff::BoundSheet);
     *boundSheetPos = out.pos();
     out.u32(0);
     out.u8(0);                                  // visible
@@ -84,7 +75,7 @@ void writeGlobals(BiffBuffer &out, BiffStyles &styles, const BiffStringTable &st
 QByteArray BiffWriter::bofRecord(quint16 type)
 {
     BiffBuffer b;
-    b.u16(RecBof);
+    b.u16(Biff::Bof);
     b.u16(16);
     b.u16(0x0600);
     b.u16(type);
@@ -103,7 +94,7 @@ QByteArray BiffWriter::eofRecord()
 QByteArray BiffWriter::window2Record(bool selected)
 {
     BiffBuffer b;
-    const qint64 at = b.begin(RecWindow2);
+    const qint64 at = b.begin(Biff::Window2);
     b.u16(selected ? 0x06B6 : 0x00B6);   // grid, headers, zeros, outline symbols; selected and shown
     b.u16(0);
     b.u16(0);
@@ -140,7 +131,7 @@ QByteArray BiffWriter::workbookStream(const SheetTable &table, const QString &sh
                                         cells.lastColumnPlusOne);
     BiffBuffer tail;
     tail.bytes(window2Record(true));
-    const qint64 sel = tail.begin(RecSelection);
+    const qint64 sel = tail.begin(Biff::Selection);
     tail.u8(3);
     tail.u16(0);
     tail.u16(0);

@@ -72,11 +72,6 @@ void CfbWriter::addStream(const QString &path, const QByteArray &data)
     m_nodes[nodeFor(path, false)].data = data;
 }
 
-void CfbWriter::setClsid(const QString &path, const QByteArray &clsid)
-{
-    m_nodes[path.isEmpty() ? 0 : nodeFor(path, true)].clsid = clsid;
-}
-
 QByteArray CfbWriter::build() const
 {
     const int n = int(m_nodes.size());

@@ -16,7 +16,6 @@ public:
     // "VBA" or "_VBA_PROJECT_CUR/VBA"; parent storages are made as needed.
     void addStorage(const QString &path, const QByteArray &clsid = {});
     void addStream(const QString &path, const QByteArray &data);
-    void setClsid(const QString &path, const QByteArray &clsid);   // "" is the root
 
     QByteArray build() const;
 

@@ -21,13 +21,13 @@ QString resolve(const QString &folder, const QString &target)
 
 } // namespace
 
-XlsxPackage::~XlsxPackage()
+XlsxPackageReader::~XlsxPackageReader()
 {
     if (m_zip)
         zip_discard(m_zip);
 }
 
-bool XlsxPackage::open(const QByteArray &bytes)
+bool XlsxPackageReader::open(const QByteArray &bytes)
 {
     m_bytes = bytes;
     zip_error_t error;
@@ -46,7 +46,7 @@ bool XlsxPackage::open(const QByteArray &bytes)
     return true;
 }
 
-qint64 XlsxPackage::locate(const QString &part) const
+qint64 XlsxPackageReader::locate(const QString &part) const
 {
     if (!m_zip)
         return -1;
@@ -57,12 +57,12 @@ qint64 XlsxPackage::locate(const QString &part) const
     return index;
 }
 
-bool XlsxPackage::has(const QString &part) const
+bool XlsxPackageReader::has(const QString &part) const
 {
     return locate(part) >= 0;
 }
 
-bool XlsxPackage::read(const QString &part, QByteArray *out)
+bool XlsxPackageReader::read(const QString &part, QByteArray *out)
 {
     out->clear();
     const qint64 index = locate(part);
@@ -109,7 +109,7 @@ bool XlsxPackage::read(const QString &part, QByteArray *out)
     return ok;
 }
 
-QList<XlsxPackage::Relationship> XlsxPackage::relationships(const QString &part)
+QList<XlsxPackageReader::Relationship> XlsxPackageReader::relationships(const QString &part)
 {
     const qsizetype slash = part.lastIndexOf(u'/');
     const QString folder = slash < 0 ? QString() : part.left(slash);
@@ -138,7 +138,7 @@ QList<XlsxPackage::Relationship> XlsxPackage::relationships(const QString &part)
     return list;
 }
 
-bool XlsxPackage::isType(const Relationship &r, QLatin1StringView lastSegment)
+bool XlsxPackageReader::isType(const Relationship &r, QLatin1StringView lastSegment)
 {
     return r.type.endsWith(lastSegment, Qt::CaseInsensitive);
 }

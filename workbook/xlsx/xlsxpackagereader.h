@@ -11,7 +11,7 @@ typedef struct zip zip_t;
 // The zip package of an .xlsx workbook, opened from memory with libzip: its parts by name (letter
 // case ignored) and the relationships of a part. Parts are read with a size cap, so a zip bomb ends
 // in a message, not in exhausted memory.
-class XlsxPackage
+class XlsxPackageReader
 {
 public:
     struct Relationship {
@@ -20,10 +20,10 @@ public:
         QString target;    // resolved to a part name inside the package ("xl/worksheets/sheet1.xml")
     };
 
-    XlsxPackage() = default;
-    ~XlsxPackage();
-    XlsxPackage(const XlsxPackage &) = delete;
-    XlsxPackage &operator=(const XlsxPackage &) = delete;
+    XlsxPackageReader() = default;
+    ~XlsxPackageReader();
+    XlsxPackageReader(const XlsxPackageReader &) = delete;
+    XlsxPackageReader &operator=(const XlsxPackageReader &) = delete;
 
     // Keeps a shallow copy of the bytes while open.
     bool open(const QByteArray &bytes);

@@ -1,6 +1,7 @@
 #include "xlsxsheetshift.h"
 
-#include <QCoreApplication>
+#include "workbook/sheeterrors.h"
+
 #include <QRegularExpression>
 
 namespace XlsxSheetShift {
@@ -8,8 +9,6 @@ namespace XlsxSheetShift {
 namespace {
 
 constexpr int MaxRows = 1048576;
-
-QString tr(const char *text) { return QCoreApplication::translate("XlsxSheetShift", text); }
 
 bool nameChar(char c)
 {
@@ -69,13 +68,13 @@ bool rewriteTag(const QByteArray &name, QByteArray &tag, int shift, bool selecte
             if (name == "row" && local == "r") {
                 const int row = value.toInt() + shift;
                 if (row > MaxRows) {
-                    *error = tr("The sheet would have more than 1,048,576 rows.");
+                    *error = SheetErrors::sheetTooLong("1,048,576");
                     return false;
                 }
                 value = QByteArray::number(row);
             } else if (name == "c" && local == "r") {
                 if (!shiftCellRef(value, shift)) {
-                    *error = tr("The sheet would have more than 1,048,576 rows.");
+                    *error = SheetErrors::sheetTooLong("1,048,576");
                     return false;
                 }
             } else if (ranges.contains(local)) {
@@ -190,7 +189,7 @@ bool shift(const QByteArray &xml, const QByteArray &rowsOnTop, int shift, bool s
                 QByteArrayView(xml).sliced(lt).startsWith(open)) {
                 const qsizetype end = xml.indexOf(close, lt);
                 if (end < 0) {
-                    *error = tr("The existing workbook is damaged: a sheet ends inside markup.");
+                    *error = SheetErrors::existingDamaged(QStringLiteral("시트가 마크업 중간에서 끝납니다"));
                     return false;
                 }
                 i = end + qsizetype(qstrlen(close));
@@ -201,7 +200,7 @@ bool shift(const QByteArray &xml, const QByteArray &rowsOnTop, int shift, bool s
         {
             const qsizetype gt = xml.indexOf('>', lt);
             if (gt < 0) {
-                *error = tr("The existing workbook is damaged: a sheet ends inside a tag.");
+                *error = SheetErrors::existingDamaged(QStringLiteral("시트가 태그 중간에서 끝납니다"));
                 return false;
             }
             i = gt + 1;
@@ -213,7 +212,7 @@ bool shift(const QByteArray &xml, const QByteArray &rowsOnTop, int shift, bool s
             }
             if (int done = shiftRowOrCell(view, shift, out)) {
                 if (done < 0) {
-                    *error = tr("The sheet would have more than 1,048,576 rows.");
+                    *error = SheetErrors::sheetTooLong("1,048,576");
                     return false;
                 }
                 continue;
@@ -251,7 +250,7 @@ bool shift(const QByteArray &xml, const QByteArray &rowsOnTop, int shift, bool s
     next:;
     }
     if (!inserted) {
-        *error = tr("The existing workbook is damaged: its sheet has no cell data.");
+        *error = SheetErrors::existingDamaged(QStringLiteral("시트에 셀 데이터가 없습니다"));
         return false;
     }
     return true;

@@ -41,7 +41,7 @@ QByteArray XlsxStringTable::items() const
     out.reserve(m_strings.size() * 32);
     for (const QString &s : m_strings) {
         out += needsPreserve(s) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
-        XlsxSheetXml::appendEscaped(out, s);
+        XlsxSheetWriter::appendEscaped(out, s);
         out += "</t></si>";
     }
     return out;
@@ -53,7 +53,7 @@ QByteArray XlsxStringTable::part() const
            "\" uniqueCount=\"" + QByteArray::number(m_strings.size()) + "\">" + items() + "</sst>";
 }
 
-namespace XlsxSheetXml {
+namespace XlsxSheetWriter {
 
 void appendEscaped(QByteArray &out, const QString &text)
 {
@@ -159,4 +159,4 @@ QByteArray worksheetPart(const SheetTable &table, XlsxStyles &styles, XlsxString
     return out;
 }
 
-} // namespace XlsxSheetXml
+} // namespace XlsxSheetWriter

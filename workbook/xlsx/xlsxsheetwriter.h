@@ -28,7 +28,7 @@ private:
 };
 
 // The worksheet XML of a table: <row> elements from sheet row `firstRow`, <cols> and the whole part.
-namespace XlsxSheetXml {
+namespace XlsxSheetWriter {
 
 void appendRows(QByteArray &out, const SheetTable &table, XlsxStyles &styles, XlsxStringTable &strings);
 QByteArray cols(const QList<int> &widthsPx);
@@ -39,4 +39,4 @@ QByteArray worksheetPart(const SheetTable &table, XlsxStyles &styles, XlsxString
                          bool selected);
 void appendEscaped(QByteArray &out, const QString &text);
 
-} // namespace XlsxSheetXml
+} // namespace XlsxSheetWriter

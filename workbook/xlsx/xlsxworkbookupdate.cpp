@@ -4,8 +4,8 @@
 #include "xlsxsheetshift.h"
 #include "xlsxsheetwriter.h"
 #include "xlsxstyles.h"
+#include "workbook/sheeterrors.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -13,8 +13,6 @@ namespace {
 
 const char WorksheetType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 const char SharedStringsType[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
-
-QString tr(const char *text) { return QCoreApplication::translate("XlsxWorkbookUpdate", text); }
 
 struct Rel {
     QString id, type, target;
@@ -146,7 +144,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
             workbookPath = resolve(QString(), rel.target);
     QByteArray workbook = part(parts, workbookPath);
     if (workbookPath.isEmpty() || workbook.isEmpty()) {
-        *error = tr("The existing file is not a workbook that can be written into.");
+        *error = SheetErrors::existingNotWritable();
         return false;
     }
     const QString relsPath = resolve(workbookPath, QStringLiteral("_rels/") + workbookPath.section(QLatin1Char('/'), -1) + QStringLiteral(".rels"));
@@ -178,7 +176,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
         }
     }
     if (wr.hasError()) {
-        *error = tr("The existing workbook is damaged: %1").arg(wr.errorString());
+        *error = SheetErrors::existingDamaged(wr.errorString());
         return false;
     }
 
@@ -188,7 +186,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
     QString stringsPath = relTarget(QStringLiteral("/sharedStrings"));
     QByteArray strings = part(parts, stringsPath);
     if (stylesPath.isEmpty() || styles.isEmpty()) {
-        *error = tr("The existing workbook has no styles part.");
+        *error = SheetErrors::existingDamaged(QStringLiteral("스타일 파트가 없습니다"));
         return false;
     }
     auto countChildren = [](QByteArray xml, const QString &local) { return std::max(0, appendChildren(xml, local, {}, 0)); };
@@ -197,7 +195,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
     const int oldStrings = strings.isEmpty() ? 0 : countItems(strings);
     XlsxStringTable newStrings(oldStrings);
     QByteArray rows;
-    XlsxSheetXml::appendRows(rows, table, newStyles, newStrings);
+    XlsxSheetWriter::appendRows(rows, table, newStyles, newStrings);
     const QByteArray stylesPrefix = rootPrefix(styles);
     appendChildren(styles, QStringLiteral("fonts"), withPrefix(newStyles.fonts(), stylesPrefix), newStyles.fontCount());
     appendChildren(styles, QStringLiteral("fills"), withPrefix(newStyles.fills(), stylesPrefix), newStyles.fillCount());
@@ -219,7 +217,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
         const qsizetype openEnd = open < 0 ? -1 : strings.indexOf('>', open) + 1;
         const qsizetype close = strings.lastIndexOf("</" + prefix + "sst>");
         if (open < 0 || openEnd <= 0 || close < openEnd) {
-            *error = tr("The existing workbook's shared strings are damaged.");
+            *error = SheetErrors::existingDamaged(QStringLiteral("공유 문자열"));
             return false;
         }
         static const QRegularExpression countAttr(QStringLiteral("(\\s)count=\"(\\d+)\""));
@@ -251,9 +249,9 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
                 break;
         }
         XlsxStringTable unused;
-        QByteArray sheet = XlsxSheetXml::worksheetPart(SheetTable(), newStyles, unused, false);
+        QByteArray sheet = XlsxSheetWriter::worksheetPart(SheetTable(), newStyles, unused, false);
         sheet.replace("<sheetData></sheetData>", "<sheetData>" + rows + "</sheetData>");
-        const QByteArray cols = XlsxSheetXml::cols(table.columnWidths);
+        const QByteArray cols = XlsxSheetWriter::cols(table.columnWidths);
         sheet.replace("<sheetData>", cols + "<sheetData>");
         setPart(parts, sheetPath, sheet);
         const QByteArray relId = "rIdQuenda" + QByteArray::number(maxSheetId + 1);
@@ -266,7 +264,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
         setPart(parts, QStringLiteral("[Content_Types].xml"), types);
         const QByteArray prefix = rootPrefix(workbook);
         QByteArray name;
-        XlsxSheetXml::appendEscaped(name, sheetName);
+        XlsxSheetWriter::appendEscaped(name, sheetName);
         const QByteArray closing = "</" + prefix + "sheets>";
         // The r: prefix is declared on the workbook element in every writer we know of; declare it here anyway.
         workbook.replace(closing, "<" + prefix + "sheet name=\"" + name + "\" sheetId=\"" + QByteArray::number(maxSheetId + 1) +

@@ -10,7 +10,7 @@ const char XmlHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"
 QByteArray escaped(const QString &text)
 {
     QByteArray out;
-    XlsxSheetXml::appendEscaped(out, text);
+    XlsxSheetWriter::appendEscaped(out, text);
     return out;
 }
 
@@ -20,7 +20,7 @@ XlsxParts XlsxWriter::workbookParts(const SheetTable &table, const QString &shee
 {
     XlsxStyles styles;
     XlsxStringTable strings;
-    const QByteArray sheet = XlsxSheetXml::worksheetPart(table, styles, strings, true);
+    const QByteArray sheet = XlsxSheetWriter::worksheetPart(table, styles, strings, true);
     XlsxParts parts;
     parts.append({QStringLiteral("[Content_Types].xml"),
                   QByteArray(XmlHeader) +
