@@ -26,7 +26,7 @@ QSize DesignRuler::sizeHint() const
 
 int DesignRuler::numberStep(double pixelsPerMm, int numberWidth)
 {
-    const int gap = numberWidth + 6;
+    const int gap = numberWidth + 8;
     for (int decade = 1; decade <= 100000; decade *= 10)
         for (int step : {decade, 2 * decade, 5 * decade})
             if (step * pixelsPerMm >= gap)

@@ -76,7 +76,8 @@ LabelPropertiesDialog::LabelPropertiesDialog(const LabelTemplate &labelTemplate,
     frame->setChecked(l.frame);
     name = new QLineEdit(labelTemplate.name, this);
     // The whole name shows, from its start: "A4 21칸, 63.5×38.1mm" must not lose its head.
-    name->setMinimumWidth(qMin(420, name->fontMetrics().horizontalAdvance(labelTemplate.name) + 24));
+    name->ensurePolished();   // the style sheet's font and padding, which decide the width
+    name->setMinimumWidth(qMin(480, name->fontMetrics().horizontalAdvance(labelTemplate.name) + 32));
     name->setCursorPosition(0);
     int paperIndex = paper->count() - 1;
     for (int i = 0; i < paperSizes().size(); ++i)
