@@ -6,6 +6,7 @@
 #include "sheetfilewriter.h"
 #include "worklistgrid.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -94,5 +95,7 @@ bool SheetExport::exportGrid(const WorkListGrid &grid, const Settings &settings,
     const QString name = askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"), parent, SaveMode::Extend);
     if (name.isEmpty())
         return false;
+    // The window repaints where the dialog was before the rows are gathered.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return exportGridTo(name, grid, settings);
 }
