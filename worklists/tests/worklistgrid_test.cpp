@@ -1,3 +1,4 @@
+#include "backgroundwork.h"
 #include "busypanel.h"
 #include "checkheader.h"
 #include "findbar.h"
@@ -10,6 +11,9 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <stdexcept>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
 
@@ -138,6 +142,30 @@ TEST(WorkListGrid, NewRowsClearTheSortIndicator)
     EXPECT_FALSE(header->isSortIndicatorShown());
     clickHeader(grid.get(), 2);
     EXPECT_EQ(columnTexts(grid.get(), 2), (QStringList{"가", "다"})) << "the next click sorts ascending afresh";
+}
+
+TEST(BackgroundWork, LongWorkShowsTheBusyPanelWhileTheWindowPaints)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({}));
+    BusyPanel *panel = grid->busyPanel();
+    panel->setCaption(QStringLiteral("처리중입니다....."));
+    QStringList seen;   // what the window showed while the work ran: its event loop kept going
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { seen << (panel->isVisible() ? panel->caption() : QString()); });
+    look.start(50);
+    runInBackground(panel, QStringLiteral("엑셀 파일로 저장중입니다....."), [] { QThread::msleep(600); });
+    look.stop();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.contains(QStringLiteral("엑셀 파일로 저장중입니다.....")));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->caption(), QStringLiteral("처리중입니다.....")) << "the panel's own text comes back";
+
+    // Short work shows nothing; a failure comes back on the calling thread.
+    runInBackground(panel, QStringLiteral("x"), [] {});
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_THROW(runInBackground(panel, QStringLiteral("x"), [] { throw std::runtime_error("disk full"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST(WorkListGrid, NumericDetection)
