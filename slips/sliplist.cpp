@@ -1,7 +1,7 @@
 #include "sliplist.h"
 
 #include "slips/slipcolumns.h"
-#include "worklists/sheetreader.h"
+#include "workbook/sheetreader.h"
 
 bool SlipList::read(const QString &path)
 {
