@@ -13,7 +13,8 @@ runs="${3:-3}"
 build="${QUENDA_BENCH_BUILD:-build-bench}"
 password="${QUENDA_PASSWORD:-Hqvbtmra6142}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDA_BUILD_TESTS=OFF >/dev/null
+# An existing build folder (QUENDA_BENCH_BUILD=build) is used as it is configured.
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target Quenda_autoUpdate -j 2 >/dev/null
 
 # shellcheck source=tools/services.sh

@@ -34,7 +34,7 @@ _services_start_mariadb() {
     --skip-test-db "${as_root[@]}" >"$dir/install.log" 2>&1 || { echo "services: mariadb-install-db failed, see $dir/install.log" >&2; return 1; }
   mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" \
     --port="$port" --bind-address=127.0.0.1 --skip-name-resolve --innodb-buffer-pool-size=16M \
-    --log-error="$dir/error.log" "${as_root[@]}" &
+    --log-error="$dir/error.log" "${as_root[@]}" >"$dir/stderr.log" 2>&1 &
   _services_pids+=($!)
   local i
   for ((i = 0; i < 300; i++)); do

@@ -94,6 +94,11 @@ public:
         env.insert(QStringLiteral("QUENDA_FTP_PORT"), QString::number(FtpMirror::port()));
         env.insert(QStringLiteral("QUENDA_FTP_USER"), mirror.user());
         env.remove(QStringLiteral("QUENDA_FTP_CA_FILE"));
+        // Qt complains on standard error without a runtime folder; keep that channel for the messages.
+        const QString runtime = m_dir.path() + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             env.insert(it.key(), it.value());
 
