@@ -55,7 +55,7 @@ done >"$config"
 
 run_curl() {
   rm -rf "$work/curl"
-  /usr/bin/time -f '%e %M' -o "$work/time" curl -s --ftp-pasv --ipv4 --create-dirs --user "bench:$password" -K "$config"
+  /usr/bin/time -f '%e %M' -o "$work/time" curl -sS --ftp-pasv --ipv4 --create-dirs --user "bench:$password" -K "$config"
   cat "$work/time"
 }
 

@@ -167,7 +167,7 @@ def main():
         handler.passive_ports = range(first, last + 1)
     if args.throttle:
         dtp = ThrottledDTPHandler
-        dtp.read_limit = args.throttle
+        dtp.write_limit = args.throttle
         handler.dtp_handler = dtp
     server = FTPServer(('127.0.0.1', args.port), handler)
     server.max_cons = 64

@@ -25,7 +25,7 @@ head -c 800000 /dev/urandom >"$home/Quenda_autoUpdate"
 head -c 400000 /dev/urandom >"$home/data/list.txt"
 head -c 200000 /dev/urandom >"$home/templates/frontLabel.eti"
 port=$(_services_free_port)
-/usr/bin/python3 tools/ftpserver.py "$QUENDA_TEST_FTP_ROOT" "$port" "$password" --throttle 400000 >"$work/ftp.log" 2>&1 &
+/usr/bin/python3 tools/ftpserver.py "$QUENDA_TEST_FTP_ROOT" "$port" "$password" --throttle 300000 >"$work/ftp.log" 2>&1 &
 pids+=($!)
 _services_wait_port "$port" 20
 mariadb --no-defaults -h 127.0.0.1 -P "$QUENDA_TEST_DB_PORT" -u "${QUENDA_DB_USER:-quenda}" -p"$password" \
@@ -51,4 +51,6 @@ box = shot.getbbox()
 # The window sits centred on a black screen: crop to it.
 shot.crop(box).save(sys.argv[2])
 PY
+cat "$work/messages" >&2
+kill -0 "${pids[-1]}" 2>/dev/null || echo "the updater had already ended" >&2
 echo "docs/updater-window.png written"
