@@ -24,6 +24,7 @@ struct RunError {
 
 const QString kFailed = QStringLiteral("처리 실패!!!\r\n");
 constexpr qint64 kProgressIntervalMs = 50;
+constexpr qsizetype kDeepestFolder = 64;
 
 } // namespace
 
@@ -124,6 +125,9 @@ QList<FtpItem> UpdateRun::ChangeDir(const QString &path)
 
 void UpdateRun::ReadFTP(const QString &path)
 {
+    // A server whose folders never end (each listing naming a deeper one) must not end the program.
+    if (path.count(QLatin1Char('/')) > kDeepestFolder)
+        throw RunError{QStringLiteral("%1: folders nested deeper than %2 levels").arg(path).arg(kDeepestFolder)};
     const QList<FtpItem> items = ChangeDir(path);
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const FtpItem &item = items[i];

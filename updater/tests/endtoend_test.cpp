@@ -370,6 +370,20 @@ TEST_F(UpdaterEndToEnd, NamesThatWouldLeaveTheInstallationAreSkipped)
     EXPECT_EQ(out.started, kPlainStart);
 }
 
+TEST_F(UpdaterEndToEnd, AnEndlessFolderTreeEndsTheRunWithAnErrorAndStillStartsTheMainProgram)
+{
+    VersionDatabase db;
+    db.addRow(QStringLiteral("label"), QStringLiteral("1002"));
+    FtpMirror mirror(QStringLiteral("e2e-deep"));
+    mirror.mkdir(QStringList(70, QStringLiteral("d")).join(QLatin1Char('/')));
+    mirror.put(QStringLiteral("a.txt"), "a");
+    Installation inst("1.0.0.1");
+    const Outcome out = inst.run(db, mirror);
+    EXPECT_TRUE(out.messages.contains(QStringLiteral("folders nested deeper than 64 levels"))) << out.messages.toStdString();
+    EXPECT_FALSE(out.messages.contains(kNewer));
+    EXPECT_EQ(out.started, kPlainStart);
+}
+
 TEST_F(UpdaterEndToEnd, FilesThatDoNotMatchTheIntegrityListAreNotPutInPlace)
 {
     VersionDatabase db;
