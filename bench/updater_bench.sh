@@ -47,7 +47,9 @@ CREATE TABLE bench.version (TARGET VARCHAR(32) NOT NULL, version VARCHAR(32) NUL
 INSERT INTO bench.version VALUES ('label', '9999');
 SQL
 
-# curl: every file in one command line, one connection, passive mode like the updater.
+# curl: every file in one run over one connection, passive mode like the updater. (Against
+# pyftpdlib the curl tool waits up to a second after some transfers; its parallel mode with one
+# transfer at a time was slower still on the machines this was tried on.)
 config="$work/curl.cfg"
 (cd "$mirror" && find . -type f -printf '%P\n' | sort) | while read -r rel; do
   printf 'url = "ftp://127.0.0.1:%s/%s"\noutput = "%s"\n' "$QUENDA_TEST_FTP_PORT" "$rel" "$work/curl/$rel"
