@@ -106,11 +106,10 @@ QByteArray FtpClient::urlFor(const QString &remotePath) const
     if (url == "ftp://")   // an address QUrl does not take as a name, such as 127.0.0.1
         url += m_account.host.toUtf8();
     url += ':' + QByteArray::number(m_account.port);
-    const QStringList parts = remotePath.split(QLatin1Char('/'));
+    const QString absolute = remotePath.startsWith(QLatin1Char('/')) ? remotePath : QLatin1Char('/') + remotePath;
+    const QStringList parts = absolute.split(QLatin1Char('/'));
     for (qsizetype i = 1; i < parts.size(); ++i)
         url += '/' + QUrl::toPercentEncoding(parts[i]);
-    if (!remotePath.startsWith(QLatin1Char('/')))
-        url += '/';
     return url;
 }
 

@@ -50,7 +50,7 @@ public:
     // While the flag is set, every running and later request fails at once.
     void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
 
-    // "ftp://host:port/a%20b/c" for an absolute remote path.
+    // "ftp://host:port/a%20b/c" for the remote path "/a b/c" (a path without the leading "/" is taken as one with it).
     QByteArray urlFor(const QString &remotePath) const;
 
 private:

@@ -44,6 +44,7 @@ TEST(FtpClientUrl, EscapesEveryPathSegment)
 {
     FtpClient client({QStringLiteral("127.0.0.1"), 18094, {}, {}, {}, 60, 60});
     EXPECT_EQ(client.urlFor(QStringLiteral("/")), QByteArray("ftp://127.0.0.1:18094/"));
+    EXPECT_EQ(client.urlFor(QStringLiteral("data/x")), QByteArray("ftp://127.0.0.1:18094/data/x"));
     EXPECT_EQ(client.urlFor(QStringLiteral("/a b/%#?;x")), QByteArray("ftp://127.0.0.1:18094/a%20b/%25%23%3F%3Bx"));
     EXPECT_EQ(client.urlFor(QStringLiteral("/자료/목록.txt")),
               QByteArray("ftp://127.0.0.1:18094/%EC%9E%90%EB%A3%8C/%EB%AA%A9%EB%A1%9D.txt"));
