@@ -3,6 +3,7 @@
 #include "errorreport.h"
 #include "messages.h"
 #include "programfiles.h"
+#include "qttranslations.h"
 #include "restart.h"
 #include "settings.h"
 #include "theme.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda_autoUpdate"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quenda 1.0"));
+    QtTranslations::install(&app);
     const Settings &settings = Settings::instance();
     const QString folder = ProgramFiles::programFolder();
     const QString token = settings.value(Settings::Key::HandoffToken);
