@@ -1,16 +1,20 @@
 // Draws the windows shown in docs/: Qt's file dialog and message box in Korean, the label
-// properties dialog and the template editor as it opens, all under the Lavender Classico theme.
+// properties dialog, the template editor as it opens and the slip window with the example
+// delivery list, all under the Lavender Classico theme.
 #include "frmlabeledit.h"
 #include "labelpropertiesdialog.h"
 #include "messages.h"
 #include "programfiles.h"
 #include "qttranslations.h"
+#include "slips/ganjiprintwindow.h"
+#include "slips/printorderlist.h"
 #include "templatefile.h"
 #include "theme.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTextStream>
 #include <QThread>
@@ -83,5 +87,17 @@ int main(int argc, char *argv[])
     editor.MemTable.fill(sampleRows, QStringLiteral("한국도서관"));
     editor.loadTemplate(templates.filePath(QStringLiteral("frontLabel.eti")));
     ok &= shoot(&editor, docs.filePath(QStringLiteral("labels-editor.png")));
+
+    // The slip window as the operator has it before the first scan: the example delivery list
+    // loaded, 간지번호, 도서명 and ISBN ticked in that order, a scanned ISBN in the search box.
+    TfrmGanjiPrint slips;
+    slips.resize(1180, 560);
+    slips.importSheet(QDir(templates.filePath(QStringLiteral("../../examples/slip_delivery.xlsx"))).absolutePath());
+    for (const QString &field : {QStringLiteral("간지번호"), QStringLiteral("도서명"), QStringLiteral("ISBN")})
+        slips.printOrder()->setTicked(field, true);
+    slips.printOrder()->select(QStringLiteral("도서명"));
+    slips.SpinButton1UpClick();
+    slips.searchBox()->setText(QStringLiteral("9788972923107"));
+    ok &= shoot(&slips, docs.filePath(QStringLiteral("slip-window.png")));
     return ok ? 0 : 1;
 }
