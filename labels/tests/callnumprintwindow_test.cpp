@@ -255,7 +255,8 @@ TEST_F(LabelWindowTest, ByCopiesAdjacentRegistrationNumbersAreNoLongerRunTogethe
     EXPECT_EQ(column(TfrmCallNumPrint::ColRegNo), (QStringList{"EM0000030001", "EM0000030002"}));
 }
 
-// Every shared MARC file loads without a crash or hang, one row per record the walk finds.
+// Every shared MARC file loads without a crash or hang, one row per record the walk finds; by
+// copies at least as many, with the count label counting the rows.
 TEST(LabelWindowRealFiles, EveryTestFileLoads)
 {
     QUENDA_REQUIRE_TESTDATA();
@@ -270,6 +271,11 @@ TEST(LabelWindowRealFiles, EveryTestFileLoads)
             ASSERT_TRUE(window.loadMarcFile(dir.filePath(name))) << name.toStdString();
             const MarcWorkListFile file = MarcWorkListFile::read(dir.filePath(name), utf8);
             EXPECT_EQ(window.grid()->rowCount(), file.recordCount() + 1) << name.toStdString();
+
+            window.copiesBox()->setChecked(true);
+            ASSERT_TRUE(window.loadMarcFile(dir.filePath(name))) << name.toStdString();
+            EXPECT_GE(window.grid()->rowCount(), file.recordCount() + 1) << name.toStdString();
+            EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 %1 건 ").arg(window.grid()->rowCount() - 1));
         }
     }
 }
