@@ -75,33 +75,36 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     QList<int> blocks;
     for (int first = 0; first < file.recordCount(); first += kBlock)
         blocks << first;
-    const std::function<QList<QByteArray>(int)> lines = [&file, byCopies](int first) {
-        QList<QByteArray> block;
+    const std::function<QByteArray(int)> lines = [&file, byCopies](int first) {
+        QString text;
         const int end = std::min(first + kBlock, file.recordCount());
-        block.reserve(end - first);
         for (int i = first; i < end; ++i) {
             for (const QStringList &row : CallNumList::marcRows(file, i, byCopies, 0)) {
-                QString text;
                 for (int c = CallNumList::ColIsbn; c < row.size(); ++c) {
                     text += u'\t';
                     text += oneLine(row[c]);
                 }
                 text += u'\n';
-                block << text.toUtf8();
             }
         }
-        return block;
+        return text.toUtf8();
     };
-    QFuture<QList<QByteArray>> printed = QtConcurrent::mapped(blocks, lines);
+    QFuture<QByteArray> printed = QtConcurrent::mapped(blocks, lines);
     out.flush();
     QFile stdOut;
     if (!stdOut.open(stdout, QIODevice::WriteOnly))
         throw std::runtime_error("standard output cannot be written");
     qint64 number = 0;
     for (int b = 0; b < blocks.size(); ++b) {
+        const QByteArray block = printed.resultAt(b);
         QByteArray text;
-        for (const QByteArray &line : printed.resultAt(b))
-            text += QByteArray::number(++number) + line;
+        text.reserve(block.size() + block.size() / 8);
+        for (qsizetype start = 0; start < block.size();) {
+            const qsizetype end = block.indexOf('\n', start) + 1;   // every line ends with one
+            text += QByteArray::number(++number);
+            text += QByteArrayView(block).sliced(start, end - start);
+            start = end;
+        }
         stdOut.write(text);
     }
     stdOut.flush();
