@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class WorkListModel;
+
+// The inspection window's slip: the separator slip's layout with this window's field codes.
+class InspectionSlip
+{
+public:
+    // The print order list's items in their first order; an item's place is its field code, the
+    // grid column it prints. 기타 (6) is no column of the list and prints an empty line.
+    static QStringList fieldNames();
+    // The field slots of a slip from the ticked items, top first.
+    static QList<int> slotsFor(const QStringList &tickedFields);
+    // The texts a slip of the row prints from, by field code.
+    static QStringList cellsOf(const WorkListModel &model, int row);
+
+    // Prints the row's slip where the installation's settings send slips. False with `error`
+    // when it did not reach the printer or the PDF folder.
+    static bool print(const WorkListModel &model, int row, const QStringList &tickedFields, QString *error);
+};
