@@ -6,6 +6,7 @@
 #include "lookupinputhold.h"
 #include "shell/core/errorreport.h"
 #include "shell/core/messages.h"
+#include "slips/slipprinter.h"
 #include "worklists/busypanel.h"
 #include "worklists/formathelppanel.h"
 #include "worklists/sheetexport.h"
@@ -300,7 +301,8 @@ void TfrmInspection::PrintSlip(int row)
     busyPanel()->showCaption(QStringLiteral("인쇄중..."));
     busyPanel()->repaint();
     QString error;
-    const bool printed = InspectionSlip::print(*AdvColumnGrid1->model(), row, tickedFields(), &error);
+    SlipPrinter printer = SlipPrinter::fromSettings();
+    const bool printed = InspectionSlip::print(printer, *AdvColumnGrid1->model(), row, tickedFields(), &error);
     busyPanel()->hide();
     busyPanel()->setCaption(QStringLiteral("처리중입니다중..."));
     txtISBN->clear();

@@ -1,6 +1,8 @@
 #include "inspection/core/inspectionslip.h"
 
 #include "inspection/core/inspectionlist.h"
+#include "slips/sliplayout.h"
+#include "slips/slipprinter.h"
 #include "worklists/worklistmodel.h"
 
 QStringList InspectionSlip::fieldNames()
@@ -11,16 +13,7 @@ QStringList InspectionSlip::fieldNames()
 
 QList<int> InspectionSlip::slotsFor(const QStringList &tickedFields)
 {
-    const QStringList names = fieldNames();
-    QList<int> fieldSlots;
-    for (const QString &field : tickedFields) {
-        const int code = int(names.indexOf(field));
-        if (code >= 0)
-            fieldSlots << code;
-    }
-    while (fieldSlots.size() < 7)
-        fieldSlots << -1;
-    return fieldSlots;
+    return SlipLayout::slotsFor(tickedFields, fieldNames());
 }
 
 QStringList InspectionSlip::cellsOf(const WorkListModel &model, int row)
@@ -31,14 +24,12 @@ QStringList InspectionSlip::cellsOf(const WorkListModel &model, int row)
     return cells;
 }
 
-// SLIP PRINTING PENDING: the shared slip layout and printer are not in this tree yet; until they
-// are, no slip is printed and the caller reports why.
-bool InspectionSlip::print(const WorkListModel &model, int row, const QStringList &tickedFields, QString *error)
+bool InspectionSlip::print(SlipPrinter &printer, const WorkListModel &model, int row, const QStringList &tickedFields,
+                           QString *error)
 {
-    Q_UNUSED(model);
-    Q_UNUSED(row);
-    Q_UNUSED(tickedFields);
+    if (printer.printSlip(slotsFor(tickedFields), cellsOf(model, row)))
+        return true;
     if (error)
-        *error = QStringLiteral("slip printing is not available in this build");
+        *error = printer.errorString();
     return false;
 }

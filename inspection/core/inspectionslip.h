@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class SlipPrinter;
 class WorkListModel;
 
 // The inspection window's slip: the separator slip's layout with this window's field codes.
@@ -18,7 +19,8 @@ public:
     // The texts a slip of the row prints from, by field code.
     static QStringList cellsOf(const WorkListModel &model, int row);
 
-    // Prints the row's slip where the installation's settings send slips. False with `error`
-    // when it did not reach the printer or the PDF folder.
-    static bool print(const WorkListModel &model, int row, const QStringList &tickedFields, QString *error);
+    // Prints the row's slip through the printer. False with `error` when it did not reach the
+    // printer or the file.
+    static bool print(SlipPrinter &printer, const WorkListModel &model, int row, const QStringList &tickedFields,
+                      QString *error);
 };
