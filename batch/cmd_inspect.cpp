@@ -6,10 +6,9 @@
 #include "inspection/core/inspectionlist.h"
 #include "inspection/core/inspectionscan.h"
 #include "inspection/core/inspectionslip.h"
+#include "inspection/core/inspectiontable.h"
 #include "slips/slipprinter.h"
-#include "worklists/sheetexport.h"
-#include "worklists/sheetfilewriter.h"
-#include "worklists/worklistmodel.h"
+#include "workbook/sheetfilewriter.h"
 
 #include <QFile>
 
@@ -94,11 +93,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     const std::optional<Options> options = parse(args, err);
     if (!options)
         return 2;
-    WorkListModel model;
-    InspectionList::setupModel(&model);
-    InspectionList list(&model);
+    InspectionTable table;
+    InspectionList list(&table);
     QString error;
-    if (!list.appendSheet(options->sheet, &error)) {
+    if (!table.appendSheet(options->sheet, &error)) {
         err << options->sheet << ": " << error << '\n';
         return 2;
     }
@@ -121,7 +119,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             continue;
         }
         out << "row " << scan.row << '\n';
-        if (!InspectionSlip::print(printer, model, scan.row, options->fields, &error)) {
+        if (!InspectionSlip::print(printer, table, scan.row, options->fields, &error)) {
             allMatched = false;
             err << "row " << scan.row << ": the slip was not printed: " << error << '\n';
         }
@@ -131,9 +129,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         err << options->pdf << ": " << printer.errorString() << '\n';
         allMatched = false;
     }
-    if (!SheetFileWriter::write(SheetExport::withDefaultExtension(options->out),
-                                SheetExport::tableFromModel(model, InspectionList::columnWidths(), InspectionList::exportSettings()),
-                                &error)) {
+    if (!SheetFileWriter::write(SheetFileWriter::withDefaultExtension(options->out), table.savedTable(), &error)) {
         err << options->out << ": " << error << '\n';
         return 1;
     }

@@ -9,9 +9,9 @@
 #include "slips/slipprinter.h"
 #include "worklists/busypanel.h"
 #include "worklists/formathelppanel.h"
-#include "worklists/sheetexport.h"
 #include "worklists/sheetimport.h"
 #include "worklists/worklistgrid.h"
+#include "worklists/worklistmodel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,8 +82,29 @@ QList<QStringList> TfrmInspection::exampleRows()
     };
 }
 
+void TfrmInspection::setupGrid(WorkListGrid *grid)
+{
+    grid->setColumns(InspectionList::columnTitles(), InspectionList::columnWidths());
+    for (int c = 0; c < InspectionList::ColumnCount; ++c)
+        grid->model()->setColumnAlignment(c, InspectionList::isCentred(c) ? Qt::Alignment(Qt::AlignCenter) : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+bool TfrmInspection::AdvGridExcelIO1ExportColumnFormat(int gridColumn, int, int, int, const QString &)
+{
+    return InspectionList::isTextColumn(gridColumn);
+}
+
+SheetExport::Settings TfrmInspection::exportSettings()
+{
+    SheetExport::Settings settings;
+    settings.firstColumn = InspectionList::ColNo;
+    settings.lastColumn = InspectionList::ColYear;
+    settings.exportColumnFormat = &TfrmInspection::AdvGridExcelIO1ExportColumnFormat;
+    return settings;
+}
+
 TfrmInspection::TfrmInspection(QWidget *parent)
-    : WorkWindow(QStringLiteral("검수"), parent), AdvColumnGrid1(new WorkListGrid(this)), m_list(AdvColumnGrid1->model()),
+    : WorkWindow(QStringLiteral("검수"), parent), AdvColumnGrid1(new WorkListGrid(this)), m_rows(AdvColumnGrid1->model()), m_list(&m_rows),
       btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("파일 Open"), this)),
       Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("엑셀파일형식?"), this)),
       Label1(new QLabel(QStringLiteral("      건"), this)), Label2(new QLabel(QStringLiteral("ISBN"), this)),
@@ -155,8 +176,7 @@ TfrmInspection::TfrmInspection(QWidget *parent)
 
     // The inspection list.
     AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
-    AdvColumnGrid1->setColumns(InspectionList::columnTitles(), InspectionList::columnWidths());
-    InspectionList::setupModel(AdvColumnGrid1->model());
+    setupGrid(AdvColumnGrid1);
     busyPanel()->setObjectName(QStringLiteral("Panel3"));
     busyPanel()->setStyleSheet(QStringLiteral("QFrame#Panel3 { background: white; }"));
     busyPanel()->setCaption(QStringLiteral("처리중입니다..."));
@@ -227,11 +247,11 @@ void TfrmInspection::btnReClick() { m_list.unmarkAll(); }
 
 void TfrmInspection::btnClearClick() { m_list.clear(); }
 
-void TfrmInspection::Button1Click() { SheetExport::exportGrid(*AdvColumnGrid1, InspectionList::exportSettings(), this); }
+void TfrmInspection::Button1Click() { SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this); }
 
 bool TfrmInspection::exportSheet(const QString &path)
 {
-    return SheetExport::exportGridTo(path, *AdvColumnGrid1, InspectionList::exportSettings());
+    return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings());
 }
 
 QStringList TfrmInspection::tickedFields() const
@@ -302,7 +322,7 @@ void TfrmInspection::PrintSlip(int row)
     busyPanel()->repaint();
     QString error;
     SlipPrinter printer = SlipPrinter::fromSettings();
-    const bool printed = InspectionSlip::print(printer, *AdvColumnGrid1->model(), row, tickedFields(), &error);
+    const bool printed = InspectionSlip::print(printer, m_rows, row, tickedFields(), &error);
     busyPanel()->hide();
     busyPanel()->setCaption(QStringLiteral("처리중입니다중..."));
     txtISBN->clear();

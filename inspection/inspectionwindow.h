@@ -1,6 +1,8 @@
 #pragma once
 
+#include "gridrows.h"
 #include "inspection/core/inspectionlist.h"
+#include "worklists/sheetexport.h"
 #include "worklists/workwindow.h"
 
 #include <QPointer>
@@ -68,6 +70,13 @@ public:
     static QStringList fieldNames();
     // The sample rows of the format help panel.
     static QList<QStringList> exampleRows();
+    // The grid's columns, widths and alignments.
+    static void setupGrid(WorkListGrid *grid);
+    // What "엑셀저장" writes: the six columns with the header row, the cell colours (marked rows
+    // yellow) and, by AdvGridExcelIO1ExportColumnFormat, the ISBN column as text cells.
+    static SheetExport::Settings exportSettings();
+    static bool AdvGridExcelIO1ExportColumnFormat(int gridColumn, int gridRow, int sheetColumn, int sheetRow,
+                                                  const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -77,6 +86,7 @@ private:
     void moveSelectedField(int step);
 
     WorkListGrid *AdvColumnGrid1;
+    GridRows m_rows;
     InspectionList m_list;
     QPushButton *btnFileOpen;
     QPushButton *Button3;

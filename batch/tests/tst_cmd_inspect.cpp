@@ -1,4 +1,5 @@
 // quenda-batch lookup and inspect against the stand-in item-lookup service, run as a process.
+#include "independentreaders.h"
 #include "qtprinters.h"
 
 #include <QDir>
@@ -115,11 +116,8 @@ TEST_F(BatchInspectTest, InspectMarksPrintsAndSavesTheList)
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(u"9791185264035"_s));
 
     // The saved list as xlrd reads it: every row yellow, ISBN-13s written as text.
-    QProcess dump;
-    dump.start(u"/usr/bin/python3"_s, {QStringLiteral(QUENDA_SOURCE_DIR "/worklists/tests/dump_workbook.py"), result});
-    ASSERT_TRUE(dump.waitForFinished(60000));
-    const QJsonArray rows = QJsonDocument::fromJson(dump.readAllStandardOutput())
-                                .object()[u"sheets"_s].toArray()[0].toObject()[u"rows"_s].toArray();
+    const QJsonArray rows =
+        IndependentReaders::dump(result)[u"sheets"_s].toArray()[0].toObject()[u"rows"_s].toArray();
     ASSERT_EQ(rows.size(), 5);
     for (int row = 1; row <= 4; ++row) {
         const QJsonArray isbn = rows[row].toArray()[1].toArray();

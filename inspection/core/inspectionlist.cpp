@@ -1,7 +1,6 @@
 #include "inspection/core/inspectionlist.h"
 
-#include "worklists/sheetreader.h"
-#include "worklists/worklistmodel.h"
+#include "inspection/core/inspectionrows.h"
 
 namespace {
 
@@ -39,60 +38,37 @@ QStringList InspectionList::columnTitles()
 
 QList<int> InspectionList::columnWidths() { return {76, 133, 201, 111, 107, 92}; }
 
-void InspectionList::setupModel(WorkListModel *model)
-{
-    model->setColumns(columnTitles());
-    model->setColumnAlignment(ColNo, Qt::AlignCenter);
-    model->setColumnAlignment(ColAuthor, Qt::AlignCenter);
-    for (int c : {ColIsbn, ColTitle, ColPublisher, ColYear})
-        model->setColumnAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
-}
+bool InspectionList::isCentred(int column) { return column == ColNo || column == ColAuthor; }
 
-SheetExport::Settings InspectionList::exportSettings()
-{
-    SheetExport::Settings settings;
-    settings.firstColumn = ColNo;
-    settings.lastColumn = ColYear;
-    // AdvGridExcelIO1ExportColumnFormat: the ISBN column as text cells, so no digit is lost.
-    settings.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) { return gridColumn == ColIsbn; };
-    return settings;
-}
+int InspectionList::dataRowCount() const { return m_rows->rowCount(); }
 
-int InspectionList::dataRowCount() const { return m_model->rowCountGrid() - 1; }
-
-bool InspectionList::isMarked(int row) const
-{
-    return m_model->cellStyle(row, ColIsbn).background == markColour();
-}
+bool InspectionList::isMarked(int row) const { return m_rows->isMarked(row); }
 
 void InspectionList::mark(int row, const QString &isbn13)
 {
-    for (int c = 0; c < m_model->columnCountGrid(); ++c)
-        m_model->setCellBackground(row, c, markColour());
-    m_model->setCell(row, ColIsbn, isbn13);
+    m_rows->setMarked(row, true);
+    m_rows->setCell(row, ColIsbn, isbn13);
 }
 
 void InspectionList::unmarkAll()
 {
-    for (int row = 1; row < m_model->rowCountGrid(); ++row) {
-        for (int c = 0; c < m_model->columnCountGrid(); ++c)
-            m_model->setCellBackground(row, c, unmarkedColour());
-    }
+    for (int row = 1; row <= m_rows->rowCount(); ++row)
+        m_rows->setMarked(row, false);
 }
 
-void InspectionList::clear() { m_model->clearRows(); }
+void InspectionList::clear() { m_rows->clear(); }
 
 int InspectionList::findMatch(const QString &isbn13, const QString &title) const
 {
     const QString isbn = isbn13.trimmed();
     const QString wanted = title.trimmed();
     const QString reduced = KeepLettersAndDigits(title);
-    for (int row = 1; row < m_model->rowCountGrid(); ++row) {
-        if (isMarked(row))
+    for (int row = 1; row <= m_rows->rowCount(); ++row) {
+        if (m_rows->isMarked(row))
             continue;
-        if (!isbn.isEmpty() && m_model->cell(row, ColIsbn).trimmed() == isbn)
+        if (!isbn.isEmpty() && m_rows->cell(row, ColIsbn).trimmed() == isbn)
             return row;
-        const QString rowTitle = m_model->cell(row, ColTitle);
+        const QString rowTitle = m_rows->cell(row, ColTitle);
         if (!wanted.isEmpty() && rowTitle.trimmed() == wanted)
             return row;
         const QString rowReduced = KeepLettersAndDigits(rowTitle);
@@ -100,28 +76,4 @@ int InspectionList::findMatch(const QString &isbn13, const QString &title) const
             return row;
     }
     return 0;
-}
-
-bool InspectionList::appendSheet(const QString &path, QString *error)
-{
-    SheetReader reader;
-    reader.setMaxColumns(ColumnCount);
-    QList<QStringList> rows;
-    int next = 1;   // sheet row 1 holds the titles
-    const bool ok = reader.readFile(path, [&](int row, const QStringList &cells) {
-        if (row < next)
-            return true;
-        for (; next < row; ++next)
-            rows.append(QStringList(ColumnCount));
-        QStringList cellsOfRow = cells.mid(0, ColumnCount);
-        while (cellsOfRow.size() < ColumnCount)
-            cellsOfRow.append(QString());
-        rows.append(cellsOfRow);
-        next = row + 1;
-        return true;
-    });
-    m_model->appendRows(rows);
-    if (!ok && error)
-        *error = reader.errorString();
-    return ok;
 }

@@ -1,9 +1,9 @@
 #include "inspection/core/inspectionslip.h"
 
 #include "inspection/core/inspectionlist.h"
+#include "inspection/core/inspectionrows.h"
 #include "slips/sliplayout.h"
 #include "slips/slipprinter.h"
-#include "worklists/worklistmodel.h"
 
 QStringList InspectionSlip::fieldNames()
 {
@@ -16,18 +16,18 @@ QList<int> InspectionSlip::slotsFor(const QStringList &tickedFields)
     return SlipLayout::slotsFor(tickedFields, fieldNames());
 }
 
-QStringList InspectionSlip::cellsOf(const WorkListModel &model, int row)
+QStringList InspectionSlip::cellsOf(const InspectionRows &rows, int row)
 {
     QStringList cells;
     for (int c = 0; c < InspectionList::ColumnCount; ++c)
-        cells << model.cell(row, c);
+        cells << rows.cell(row, c);
     return cells;
 }
 
-bool InspectionSlip::print(SlipPrinter &printer, const WorkListModel &model, int row, const QStringList &tickedFields,
+bool InspectionSlip::print(SlipPrinter &printer, const InspectionRows &rows, int row, const QStringList &tickedFields,
                            QString *error)
 {
-    if (printer.printSlip(slotsFor(tickedFields), cellsOf(model, row)))
+    if (printer.printSlip(slotsFor(tickedFields), cellsOf(rows, row)))
         return true;
     if (error)
         *error = printer.errorString();

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class InspectionRows;
 class SlipPrinter;
-class WorkListModel;
 
 // The inspection window's slip: the separator slip's layout with this window's field codes.
 class InspectionSlip
@@ -17,10 +17,10 @@ public:
     // The field slots of a slip from the ticked items, top first.
     static QList<int> slotsFor(const QStringList &tickedFields);
     // The texts a slip of the row prints from, by field code.
-    static QStringList cellsOf(const WorkListModel &model, int row);
+    static QStringList cellsOf(const InspectionRows &rows, int row);
 
     // Prints the row's slip through the printer. False with `error` when it did not reach the
     // printer or the file.
-    static bool print(SlipPrinter &printer, const WorkListModel &model, int row, const QStringList &tickedFields,
+    static bool print(SlipPrinter &printer, const InspectionRows &rows, int row, const QStringList &tickedFields,
                       QString *error);
 };

@@ -1,6 +1,11 @@
 #include "inspectionfixture.h"
 
+#include "independentreaders.h"
+#include "inspection/core/inspectiontable.h"
+#include "worklists/worklistgrid.h"
+
 #include <QJsonArray>
+#include <QPushButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -8,17 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The workbook's first sheet as Debian's xlrd (.xls) or openpyxl (.xlsx) reads it: per cell
-// [type, value, background, font colour, bold, italic, number format].
 QJsonObject readBack(const QString &path)
 {
-    QProcess p;
-    p.start(u"/usr/bin/python3"_s, {QStringLiteral(QUENDA_SOURCE_DIR "/worklists/tests/dump_workbook.py"), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "dump_workbook.py: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object()[u"sheets"_s].toArray().first().toObject();
+    return IndependentReaders::dump(path)[u"sheets"_s].toArray().first().toObject();
 }
 
 TEST_F(InspectionWindowTest, SavedWorkbookShowsTheMarkedRowsYellowAndTheIsbnAsText)
@@ -62,6 +59,44 @@ TEST_F(InspectionWindowTest, SavedWorkbookShowsTheMarkedRowsYellowAndTheIsbnAsTe
         }
         EXPECT_EQ(rows[2].toArray()[1].toArray()[1].toString(), u"0012345678"_s);
         EXPECT_EQ(rows[3].toArray()[1].toArray()[1].toString(), u"9791185264035"_s);
+    }
+}
+
+TEST_F(InspectionWindowTest, WithoutTheWindowTheListIsSavedAsTheWindowSavesIt)
+{
+    book(u"9788992036320"_s, u"도시탐험가들"_s);
+    book(u"9791185264035"_s, u"수도원에 간 CEO"_s);
+    const QList<QStringList> rows{{u"1"_s, u"8992036320"_s, u"도시탐험가들"_s, u"가렛"_s, u"비채"_s, u"2007"_s},
+                                  {u"2"_s, u"0012345678"_s, u"로쟈의 인문학 서재"_s, u"이현우"_s, u"웅진씽크빅"_s, u"2009"_s},
+                                  {u"3"_s, u"9791185264035"_s, u"수도원에 간 CEO"_s, u"그륀"_s, u"다반"_s, u"2014"_s}};
+    load(rows);
+    InspectionTable table;
+    for (const QStringList &row : rows)
+        table.appendRow(row);
+    InspectionList plain(&table);
+    tick({u"순번"_s});
+    // Row 1 marked, then every row unmarked and row 3 marked: rows of all three colours.
+    scan(u"9788992036320"_s);
+    plain.mark(1, u"9788992036320"_s);
+    window->findChild<QPushButton *>(u"btnRe"_s)->click();
+    plain.unmarkAll();
+    scan(u"9791185264035"_s);
+    plain.mark(3, u"9791185264035"_s);
+    table.appendRow({});
+    window->grid()->model()->addRow();
+
+    const SheetTable fromWindow = SheetExport::tableFromGrid(*window->grid(), TfrmInspection::exportSettings());
+    const SheetTable fromTable = table.savedTable();
+    EXPECT_EQ(fromTable.columnWidths, fromWindow.columnWidths);
+    ASSERT_EQ(fromTable.rows.size(), fromWindow.rows.size());
+    for (size_t r = 0; r < fromTable.rows.size(); ++r) {
+        ASSERT_EQ(fromTable.rows[r].size(), fromWindow.rows[r].size());
+        for (size_t c = 0; c < fromTable.rows[r].size(); ++c) {
+            SCOPED_TRACE(r * 10 + c);
+            EXPECT_EQ(fromTable.rows[r][c].text, fromWindow.rows[r][c].text);
+            EXPECT_TRUE(fromTable.formats()[int(fromTable.rows[r][c].format)] ==
+                        fromWindow.formats()[int(fromWindow.rows[r][c].format)]);
+        }
     }
 }
 

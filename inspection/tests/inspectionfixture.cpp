@@ -1,6 +1,6 @@
 #include "inspectionfixture.h"
 
-#include "worklists/sheetfilewriter.h"
+#include "workbook/sheetfilewriter.h"
 #include "worklists/worklistgrid.h"
 
 int InspectionWindowTest::load(const QList<QStringList> &rows, const QString &name)

@@ -1,7 +1,7 @@
 #include "inspection/core/inspectionlist.h"
 
 #include "qtprinters.h"
-#include "worklists/worklistmodel.h"
+#include "inspection/core/inspectiontable.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +32,15 @@ class InspectionListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InspectionList::setupModel(&model);
-        model.appendRows({{u"1"_s, u" 9788992036320 "_s, u"도시탐험가들"_s},
-                          {u"2"_s, u""_s, u"  로쟈의 인문학 서재  "_s},
-                          {u"3"_s, u""_s, u"..."_s},
-                          {u"4"_s, u"9791185264035"_s, u"수도원에 간 CEO"_s},
-                          {u"5"_s, u""_s, u""_s}});
+        for (const QStringList &row : QList<QStringList>{{u"1"_s, u" 9788992036320 "_s, u"도시탐험가들"_s},
+                                                         {u"2"_s, u""_s, u"  로쟈의 인문학 서재  "_s},
+                                                         {u"3"_s, u""_s, u"..."_s},
+                                                         {u"4"_s, u"9791185264035"_s, u"수도원에 간 CEO"_s},
+                                                         {u"5"_s, u""_s, u""_s}})
+            table.appendRow(row);
     }
-    WorkListModel model;
-    InspectionList list{&model};
+    InspectionTable table;
+    InspectionList list{&table};
 };
 
 TEST_F(InspectionListTest, MatchesByIsbnTitleOrReducedTitleInRowOrder)
@@ -72,12 +72,9 @@ TEST_F(InspectionListTest, MarkedRowsAreSkippedUntilReinspection)
     EXPECT_EQ(list.dataRowCount(), 5);
     list.mark(1, u"9788992036320"_s);
     EXPECT_TRUE(list.isMarked(1));
-    for (int c = 0; c < InspectionList::ColumnCount; ++c)
-        EXPECT_EQ(model.effectiveBackground(1, c), QColor(0xFF, 0xFF, 0x00));
-    EXPECT_EQ(model.cell(1, InspectionList::ColIsbn), u"9788992036320"_s);
+    EXPECT_EQ(table.cell(1, InspectionList::ColIsbn), u"9788992036320"_s);
     EXPECT_EQ(list.findMatch(u"9788992036320"_s, u"x"_s), 0);
-    // A row counts as marked by its ISBN cell alone.
-    model.setCellBackground(4, InspectionList::ColIsbn, InspectionList::markColour());
+    list.mark(4, u"9791185264035"_s);
     EXPECT_EQ(list.findMatch(u"9791185264035"_s, u"수도원에 간 CEO"_s), 0);
     list.unmarkAll();
     EXPECT_FALSE(list.isMarked(1));
@@ -86,13 +83,28 @@ TEST_F(InspectionListTest, MarkedRowsAreSkippedUntilReinspection)
     EXPECT_EQ(list.dataRowCount(), 0);
 }
 
-TEST(InspectionListExport, OnlyTheIsbnColumnIsText)
+TEST(InspectionTable, SavedTableHasTheTitlesTheTextColumnAndTheMarks)
 {
-    const SheetExport::Settings settings = InspectionList::exportSettings();
-    EXPECT_EQ(settings.firstColumn, 0);
-    EXPECT_EQ(settings.lastColumn, 5);
-    for (int c = 0; c < InspectionList::ColumnCount; ++c)
-        EXPECT_EQ(settings.exportColumnFormat(c, 1, c + 1, 2, u"0012"_s), c == InspectionList::ColIsbn);
+    InspectionTable table;
+    table.appendRow({u"1"_s, u"0012"_s});
+    table.appendRow({u"2"_s});
+    table.appendRow({u"3"_s});
+    table.setMarked(1, true);
+    table.setMarked(2, false);
+    const SheetTable saved = table.savedTable();
+    ASSERT_EQ(saved.rows.size(), 4u);
+    EXPECT_EQ(saved.columnWidths, InspectionList::columnWidths());
+    const auto format = [&](size_t r, size_t c) { return saved.formats()[int(saved.rows[r][c].format)]; };
+    for (int c = 0; c < InspectionList::ColumnCount; ++c) {
+        EXPECT_EQ(saved.rows[0][size_t(c)].text, InspectionList::columnTitles()[c]);
+        EXPECT_EQ(format(0, size_t(c)).textCell, c == InspectionList::ColIsbn);
+        EXPECT_EQ(format(1, size_t(c)).background, InspectionList::markColour());
+        EXPECT_EQ(format(2, size_t(c)).background, InspectionList::unmarkedColour());
+        EXPECT_FALSE(format(3, size_t(c)).background.isValid());
+    }
+    EXPECT_EQ(saved.rows[1][1].text, u"0012"_s);
+    EXPECT_EQ(format(1, 0).align, SheetCellFormat::Align::Center);
+    EXPECT_EQ(format(1, 2).align, SheetCellFormat::Align::General);
 }
 
 } // namespace
