@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         window.list().findMatch(isbnOf(book), titleOf(book));
         matchMs.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
-        InspectionSlip::print(spare, *window.grid()->model(), book, window.tickedFields(), nullptr);
+        InspectionSlip::print(spare, *window.list().rows(), book, window.tickedFields(), nullptr);
         slipMs.push_back(timer.nsecsElapsed() / 1e6);
 
         window.scanBox()->setText(isbnOf(book));
