@@ -1,12 +1,332 @@
 #include "inspectionwindow.h"
 
-#include "worklistgrid.h"
+#include "inspection/core/booklookup.h"
+#include "inspection/core/inspectionscan.h"
+#include "inspection/core/inspectionslip.h"
+#include "lookupinputhold.h"
+#include "shell/core/errorreport.h"
+#include "shell/core/messages.h"
+#include "slips/slipprinter.h"
+#include "worklists/busypanel.h"
+#include "worklists/formathelppanel.h"
+#include "worklists/sheetimport.h"
+#include "worklists/worklistgrid.h"
+#include "worklists/worklistmodel.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 QPointer<TfrmInspection> frmInspection;
 
-TfrmInspection::TfrmInspection(QWidget *parent) : WorkWindow(QStringLiteral("검수"), parent), AdvColumnGrid1(new WorkListGrid(this))
+namespace {
+
+constexpr int FieldColumnWidth = 185;
+constexpr int FieldItemHeight = 25;
+const QColor kOlive(0x80, 0x80, 0x00);
+
+QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
-    body()->addWidget(AdvColumnGrid1);
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setMinimumHeight(30);
+    return b;
+}
+
+QGroupBox *makeGroup(const QString &caption, QWidget *parent)
+{
+    auto *g = new QGroupBox(caption, parent);
+    g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    return g;
+}
+
+QToolButton *makeSpinButton(const QString &name, Qt::ArrowType arrow, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setArrowType(arrow);
+    b->setFixedSize(22, 22);
+    b->setAutoRepeat(true);
+    return b;
+}
+
+} // namespace
+
+QStringList TfrmInspection::fieldNames() { return InspectionSlip::fieldNames(); }
+
+QList<QStringList> TfrmInspection::exampleRows()
+{
+    return {
+        {QStringLiteral("1"), QStringLiteral("9788992036320"), QStringLiteral("도시탐험가들"),
+         QStringLiteral("제프 채프먼 지음"), QStringLiteral("비채"), QStringLiteral("2007")},
+        {QStringLiteral("2"), QStringLiteral("9791185264035"), QStringLiteral("수도원에 간 CEO"),
+         QStringLiteral("안셀름 그륀"), QStringLiteral("다반"), QStringLiteral("2014")},
+        {QStringLiteral("3"), QStringLiteral("9788901095714"), QStringLiteral("로쟈의 인문학 서재"),
+         QStringLiteral("이현우 지음"), QStringLiteral("웅진씽크빅"), QStringLiteral("2009")},
+        {QStringLiteral("4"), QStringLiteral("9788901103044"), QStringLiteral("슈퍼 괴짜경제학"),
+         QStringLiteral("스티븐 레빗"), QStringLiteral("웅진씽크빅"), QStringLiteral("2009")},
+        {QStringLiteral("5"), QStringLiteral("9788901114996"), QStringLiteral("보수는 어떻게 지배하는가"),
+         QStringLiteral("토마스 프랭크 지음"), QStringLiteral("웅진씽크빅"), QStringLiteral("2010")},
+    };
+}
+
+void TfrmInspection::setupGrid(WorkListGrid *grid)
+{
+    grid->setColumns(InspectionList::columnTitles(), InspectionList::columnWidths());
+    for (int c = 0; c < InspectionList::ColumnCount; ++c)
+        grid->model()->setColumnAlignment(c, InspectionList::isCentred(c) ? Qt::Alignment(Qt::AlignCenter) : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+bool TfrmInspection::AdvGridExcelIO1ExportColumnFormat(int gridColumn, int, int, int, const QString &)
+{
+    return InspectionList::isTextColumn(gridColumn);
+}
+
+SheetExport::Settings TfrmInspection::exportSettings()
+{
+    SheetExport::Settings settings;
+    settings.firstColumn = InspectionList::ColNo;
+    settings.lastColumn = InspectionList::ColYear;
+    settings.exportColumnFormat = &TfrmInspection::AdvGridExcelIO1ExportColumnFormat;
+    return settings;
+}
+
+TfrmInspection::TfrmInspection(QWidget *parent)
+    : WorkWindow(QStringLiteral("검수"), parent), AdvColumnGrid1(new WorkListGrid(this)), m_rows(AdvColumnGrid1->model()), m_list(&m_rows),
+      btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("파일 Open"), this)),
+      Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("엑셀파일형식?"), this)),
+      Label1(new QLabel(QStringLiteral("      건"), this)), Label2(new QLabel(QStringLiteral("ISBN"), this)),
+      txtISBN(new QLineEdit(this)), btnRe(makeButton(QStringLiteral("btnRe"), QStringLiteral("재검수"), this)),
+      btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
+      Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("엑셀저장"), this)),
+      CheckListBox1(new QListWidget(this)), SpinButton1(new QWidget(this)),
+      spinUp(makeSpinButton(QStringLiteral("SpinButton1Up"), Qt::UpArrow, SpinButton1)),
+      spinDown(makeSpinButton(QStringLiteral("SpinButton1Down"), Qt::DownArrow, SpinButton1)), Panel4(nullptr),
+      m_import(nullptr), m_lookup(new BookLookup(this))
+{
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1->setMinimumWidth(90);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    txtISBN->setObjectName(QStringLiteral("txtISBN"));
+    txtISBN->setMinimumWidth(200);
+    QFont bold = btnClear->font();
+    bold.setBold(true);
+    btnClear->setFont(bold);
+
+    // The top bar: import, scan, re-inspect, clear, save; "창닫기" stays at the right edge.
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("buttonPanel"));
+    auto *groups = new QHBoxLayout(bar);
+    groups->setContentsMargins(0, 0, 0, 0);
+    QGroupBox *import = makeGroup(QStringLiteral("엑셀파일 가져오기"), bar);
+    auto *importLayout = new QHBoxLayout(import);
+    importLayout->addWidget(btnFileOpen);
+    importLayout->addWidget(Label1);
+    importLayout->addWidget(Button3);
+    groups->addWidget(import);
+    QGroupBox *scan = makeGroup(QStringLiteral("검수출력"), bar);
+    auto *scanLayout = new QHBoxLayout(scan);
+    scanLayout->addWidget(Label2);
+    scanLayout->addWidget(txtISBN);
+    groups->addWidget(scan);
+    groups->addWidget(btnRe);
+    groups->addWidget(btnClear);
+    groups->addWidget(Button1);
+    groups->addStretch();
+    topBar()->insertWidget(0, bar, 1);
+
+    // Below: the print order list in a column on the left, the inspection list beside it.
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setStyleSheet(QStringLiteral("QListWidget#CheckListBox1 { background: %1; color: white; }").arg(kOlive.name()));
+    for (const QString &name : fieldNames()) {
+        auto *item = new QListWidgetItem(name, CheckListBox1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setSizeHint(QSize(0, FieldItemHeight));
+    }
+    SpinButton1->setObjectName(QStringLiteral("SpinButton1"));
+    auto *spinLayout = new QVBoxLayout(SpinButton1);
+    spinLayout->setContentsMargins(0, 0, 0, 0);
+    spinLayout->setSpacing(0);
+    spinLayout->addWidget(spinUp);
+    spinLayout->addWidget(spinDown);
+    spinLayout->addStretch();
+    QGroupBox *fields = makeGroup(QStringLiteral("출력항목 및 순서"), this);
+    fields->setFixedWidth(FieldColumnWidth);
+    auto *fieldsLayout = new QHBoxLayout(fields);
+    fieldsLayout->addWidget(CheckListBox1, 1);
+    fieldsLayout->addWidget(SpinButton1);
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(fields);
+    lower->addWidget(AdvColumnGrid1, 1);
+    body()->addLayout(lower, 1);
+
+    // The inspection list.
+    AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
+    setupGrid(AdvColumnGrid1);
+    busyPanel()->setObjectName(QStringLiteral("Panel3"));
+    busyPanel()->setStyleSheet(QStringLiteral("QFrame#Panel3 { background: white; }"));
+    busyPanel()->setCaption(QStringLiteral("처리중입니다..."));
+
+    m_import = new SheetImport(AdvColumnGrid1, this);
+    m_import->setColumns(InspectionList::ColumnCount, InspectionList::ColNo);
+    m_import->setCountLabel(Label1, &SheetImport::countText);
+    m_import->setBusyIndicator(SheetImport::panel(busyPanel()));
+
+    Panel4 = new FormatHelpPanel(AdvColumnGrid1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->sampleGrid()->setObjectName(QStringLiteral("AdvStringGrid1"));
+    Panel4->closeButton()->setObjectName(QStringLiteral("Button2"));
+    Panel4->setSampleColumns(InspectionList::columnTitles());
+    Panel4->setExampleRows(exampleRows());
+    Panel4->setNotes({QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"순번\",\"ISBN\",\"도서명\"...\"출판년도\" ")});
+
+    const auto handler = [this](void (TfrmInspection::*method)()) {
+        return [this, method] { runReported([this, method] { (this->*method)(); }); };
+    };
+    connect(btnFileOpen, &QPushButton::clicked, this, handler(&TfrmInspection::btnFileOpenClick));
+    connect(Button3, &QPushButton::clicked, this, handler(&TfrmInspection::Button3Click));
+    disconnect(Panel4->closeButton(), nullptr, Panel4, nullptr);
+    connect(Panel4->closeButton(), &QPushButton::clicked, this, handler(&TfrmInspection::Button2Click));
+    connect(btnRe, &QPushButton::clicked, this, handler(&TfrmInspection::btnReClick));
+    connect(btnClear, &QPushButton::clicked, this, handler(&TfrmInspection::btnClearClick));
+    connect(Button1, &QPushButton::clicked, this, handler(&TfrmInspection::Button1Click));
+    connect(spinUp, &QToolButton::clicked, this, handler(&TfrmInspection::SpinButton1UpClick));
+    connect(spinDown, &QToolButton::clicked, this, handler(&TfrmInspection::SpinButton1DownClick));
+    txtISBN->installEventFilter(this);
+}
+
+TfrmInspection::~TfrmInspection() = default;
+
+BusyPanel *TfrmInspection::busyPanel() const { return AdvColumnGrid1->busyPanel(); }
+
+bool TfrmInspection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtISBN && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            runReported([this, key] { txtISBNKeyDown(key); });
+            return true;
+        }
+    }
+    return WorkWindow::eventFilter(watched, event);
+}
+
+void TfrmInspection::showEvent(QShowEvent *event)
+{
+    WorkWindow::showEvent(event);
+    FormShow();
+}
+
+void TfrmInspection::FormShow() { txtISBN->setFocus(); }
+
+void TfrmInspection::btnCloseClick() { closeWindow(); }
+
+void TfrmInspection::btnFileOpenClick() { m_import->run(); }
+
+int TfrmInspection::importSheet(const QString &path) { return m_import->importFile(path); }
+
+void TfrmInspection::Button3Click() { Panel4->toggle(); }
+
+void TfrmInspection::Button2Click() { Panel4->hide(); }
+
+void TfrmInspection::btnReClick() { m_list.unmarkAll(); }
+
+void TfrmInspection::btnClearClick() { m_list.clear(); }
+
+void TfrmInspection::Button1Click() { SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this); }
+
+bool TfrmInspection::exportSheet(const QString &path)
+{
+    return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings());
+}
+
+QStringList TfrmInspection::tickedFields() const
+{
+    QStringList ticked;
+    for (int i = 0; i < CheckListBox1->count(); ++i) {
+        if (CheckListBox1->item(i)->checkState() == Qt::Checked)
+            ticked << CheckListBox1->item(i)->text();
+    }
+    return ticked;
+}
+
+void TfrmInspection::setFieldTicked(const QString &field, bool ticked)
+{
+    for (QListWidgetItem *item : CheckListBox1->findItems(field, Qt::MatchExactly))
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TfrmInspection::SpinButton1UpClick() { moveSelectedField(-1); }
+
+void TfrmInspection::SpinButton1DownClick() { moveSelectedField(+1); }
+
+void TfrmInspection::moveSelectedField(int step)
+{
+    const int from = CheckListBox1->currentRow();
+    if (from < 0 || !CheckListBox1->currentItem()->isSelected())
+        return;
+    const int to = from + step;
+    if (to < 0 || to >= CheckListBox1->count())
+        return;
+    QListWidgetItem *item = CheckListBox1->takeItem(from);
+    CheckListBox1->insertItem(to, item);
+    CheckListBox1->setCurrentRow(to);
+}
+
+void TfrmInspection::txtISBNKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    if (m_lookupRunning)
+        return;
+    InspectionScan scan;
+    {
+        // The window repaints while the service answers; keys and clicks meanwhile are dropped.
+        const QScopedValueRollback<bool> running(m_lookupRunning, true);
+        const LookupInputHold hold;
+        scan = InspectionScan::run(m_list, *m_lookup, txtISBN->text(), !tickedFields().isEmpty());
+    }
+    switch (scan.outcome) {
+    case InspectionScan::Outcome::NoFieldChecked:
+    case InspectionScan::Outcome::EmptyList:
+        showMessage(scan.message(), this);
+        return;
+    case InspectionScan::Outcome::LookupFailed:
+        // The general error report; the scan box keeps its text.
+        throw std::runtime_error(scan.message().toStdString());
+    case InspectionScan::Outcome::NoMatch:
+        return;
+    case InspectionScan::Outcome::Matched:
+        PrintSlip(scan.row);
+        return;
+    }
+}
+
+void TfrmInspection::PrintSlip(int row)
+{
+    busyPanel()->showCaption(QStringLiteral("인쇄중..."));
+    busyPanel()->repaint();
+    QString error;
+    SlipPrinter printer = SlipPrinter::fromSettings();
+    const bool printed = InspectionSlip::print(printer, m_rows, row, tickedFields(), &error);
+    busyPanel()->hide();
+    busyPanel()->setCaption(QStringLiteral("처리중입니다중..."));
+    txtISBN->clear();
+    txtISBN->setFocus();
+    if (!printed)
+        throw std::runtime_error(error.toStdString());
 }

@@ -1,21 +1,109 @@
 #pragma once
 
-#include "workwindow.h"
+#include "gridrows.h"
+#include "inspection/core/inspectionlist.h"
+#include "worklists/sheetexport.h"
+#include "worklists/workwindow.h"
 
 #include <QPointer>
 
+class BookLookup;
+class FormatHelpPanel;
+class BusyPanel;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class SheetImport;
 class WorkListGrid;
 
+// The inspection window ("검수"): the ordered books of a delivery, loaded from a workbook. Every
+// scanned ISBN is looked up through the book-information service; the first unmarked row of that
+// book is marked yellow, gets the ISBN-13, and its slip prints at once. The list with its marks
+// can be saved as a workbook.
 class TfrmInspection : public WorkWindow
 {
     Q_OBJECT
 public:
     explicit TfrmInspection(QWidget *parent = nullptr);
+    ~TfrmInspection() override;
 
     WorkListGrid *grid() const { return AdvColumnGrid1; }
+    InspectionList &list() { return m_list; }
+    QLineEdit *scanBox() const { return txtISBN; }
+    QListWidget *printOrderList() const { return CheckListBox1; }
+    QLabel *countLabel() const { return Label1; }
+    BusyPanel *busyPanel() const;
+    FormatHelpPanel *formatHelp() const { return Panel4; }
+    BookLookup *bookLookup() const { return m_lookup; }
+    bool isLookupRunning() const { return m_lookupRunning; }
+
+    // Event handlers.
+    void btnFileOpenClick();
+    void Button3Click();
+    void Button2Click();
+    // Enter in the scan box scans the box's text; every other key is left to the box.
+    void txtISBNKeyDown(int key);
+    void btnReClick();
+    void btnClearClick();
+    void Button1Click();
+    void SpinButton1UpClick();
+    void SpinButton1DownClick();
+    void btnCloseClick();
+    void FormShow();
+
+    // What the handlers do once the operator has chosen: import a workbook (the rows added),
+    // save the list without asking (true when written).
+    int importSheet(const QString &path);
+    bool exportSheet(const QString &path);
+    // Prints the slip of a data row with the ticked fields; the scan box is emptied and focused after.
+    void PrintSlip(int row);
+
+    // The ticked items of the print order list, from the top; ticks an item by its text.
+    QStringList tickedFields() const;
+    void setFieldTicked(const QString &field, bool ticked);
+
+    // The items of the print order list in their first order: the index is the field code (the
+    // grid column a slip prints; 기타, 6, is no column and prints an empty line).
+    static QStringList fieldNames();
+    // The sample rows of the format help panel.
+    static QList<QStringList> exampleRows();
+    // The grid's columns, widths and alignments.
+    static void setupGrid(WorkListGrid *grid);
+    // What "엑셀저장" writes: the six columns with the header row, the cell colours (marked rows
+    // yellow) and, by AdvGridExcelIO1ExportColumnFormat, the ISBN column as text cells.
+    static SheetExport::Settings exportSettings();
+    static bool AdvGridExcelIO1ExportColumnFormat(int gridColumn, int gridRow, int sheetColumn, int sheetRow,
+                                                  const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void moveSelectedField(int step);
+
     WorkListGrid *AdvColumnGrid1;
+    GridRows m_rows;
+    InspectionList m_list;
+    QPushButton *btnFileOpen;
+    QPushButton *Button3;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLineEdit *txtISBN;
+    QPushButton *btnRe;
+    QPushButton *btnClear;
+    QPushButton *Button1;
+    QListWidget *CheckListBox1;
+    QWidget *SpinButton1;
+    QToolButton *spinUp;
+    QToolButton *spinDown;
+    FormatHelpPanel *Panel4;
+    SheetImport *m_import;
+    BookLookup *m_lookup;
+    bool m_lookupRunning = false;
 };
 
 // The program-wide reference to the open window of this kind; null once it is closed.

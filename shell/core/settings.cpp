@@ -33,6 +33,7 @@ constexpr KeyInfo kKeys[] = {
     {Settings::Key::Password,      "Password",      "QUENDA_PASSWORD",        "Hqvbtmra6142",     true,  false},
     {Settings::Key::CodePage,      "CodePage",      "QUENDA_CODE_PAGE",       "949",              false, true},
     {Settings::Key::PdfFolder,     "PdfFolder",     "QUENDA_PDF_FOLDER",      "",                 false, false},
+    {Settings::Key::LookupTimeoutSeconds, "LookupTimeoutSeconds", "QUENDA_LOOKUP_TIMEOUT_SECONDS", "10", false, true},
 };
 // clang-format on
 

@@ -26,6 +26,7 @@ public:
         Password,
         CodePage,
         PdfFolder,
+        LookupTimeoutSeconds,
     };
 
     // Reads "<folder>/Quenda.ini" and the environment. A missing or unreadable file gives the defaults.

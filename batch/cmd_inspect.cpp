@@ -1,0 +1,144 @@
+// inspect: a delivery inspected without the window, from the scans a portable scanner collected:
+// every scan goes through the same lookup, matching and marking as in the inspection window.
+#include "batchcommand.h"
+
+#include "inspection/core/booklookup.h"
+#include "inspection/core/inspectionlist.h"
+#include "inspection/core/inspectionscan.h"
+#include "inspection/core/inspectionslip.h"
+#include "inspection/core/inspectiontable.h"
+#include "slips/slipprinter.h"
+#include "workbook/sheetfilewriter.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace {
+
+const char kUsage[] = "usage: quenda-batch inspect --sheet LIST --scans FILE --fields 순번,ISBN,도서명 "
+                      "[--pdf SLIPS.pdf] --out RESULT.xls|.xlsx\n";
+
+struct Options {
+    QString sheet;
+    QString scans;
+    QStringList fields;
+    QString pdf;
+    QString out;
+};
+
+std::optional<Options> parse(const QStringList &args, QTextStream &err)
+{
+    Options o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (i + 1 >= args.size()) {
+            err << kUsage;
+            return std::nullopt;
+        }
+        const QString value = args[++i];
+        if (a == QLatin1String("--sheet"))
+            o.sheet = value;
+        else if (a == QLatin1String("--scans"))
+            o.scans = value;
+        else if (a == QLatin1String("--fields"))
+            o.fields = value.split(u',', Qt::SkipEmptyParts);
+        else if (a == QLatin1String("--pdf"))
+            o.pdf = value;
+        else if (a == QLatin1String("--out"))
+            o.out = value;
+        else {
+            err << kUsage;
+            return std::nullopt;
+        }
+    }
+    if (o.sheet.isEmpty() || o.scans.isEmpty() || o.out.isEmpty() || o.fields.isEmpty()) {
+        err << kUsage;
+        if (o.fields.isEmpty() && !o.sheet.isEmpty())
+            err << InspectionScan::NoFieldCheckedText << '\n';
+        return std::nullopt;
+    }
+    for (QString &field : o.fields) {
+        field = field.trimmed();
+        if (!InspectionSlip::fieldNames().contains(field)) {
+            err << "quenda-batch inspect: \"" << field << "\" is no slip field (" << InspectionSlip::fieldNames().join(u',')
+                << ")\n";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+// One scan a line, as a scanner's memory exports them; blank lines are no scans.
+std::optional<QStringList> readScans(const QString &path, QTextStream &err)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << path << ": " << file.errorString() << '\n';
+        return std::nullopt;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList scans;
+    for (const QString &line : text.split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            scans << line;
+    }
+    return scans;
+}
+
+int run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const std::optional<Options> options = parse(args, err);
+    if (!options)
+        return 2;
+    InspectionTable table;
+    InspectionList list(&table);
+    QString error;
+    if (!table.appendSheet(options->sheet, &error)) {
+        err << options->sheet << ": " << error << '\n';
+        return 2;
+    }
+    const std::optional<QStringList> scans = readScans(options->scans, err);
+    if (!scans)
+        return 2;
+
+    SlipPrinter printer = options->pdf.isEmpty() ? SlipPrinter::fromSettings() : SlipPrinter();
+    if (!options->pdf.isEmpty() && !printer.appendToPdf(options->pdf)) {
+        err << options->pdf << ": " << printer.errorString() << '\n';
+        return 2;
+    }
+    BookLookup lookup;
+    bool allMatched = true;
+    for (const QString &scanned : *scans) {
+        const InspectionScan scan = InspectionScan::run(list, lookup, scanned, true);
+        if (scan.outcome != InspectionScan::Outcome::Matched) {
+            allMatched = false;
+            out << (scan.outcome == InspectionScan::Outcome::NoMatch ? QStringLiteral("no match") : scan.message()) << '\n';
+            continue;
+        }
+        out << "row " << scan.row << '\n';
+        if (!InspectionSlip::print(printer, table, scan.row, options->fields, &error)) {
+            allMatched = false;
+            err << "row " << scan.row << ": the slip was not printed: " << error << '\n';
+        }
+    }
+    out.flush();
+    if (!options->pdf.isEmpty() && printer.pageCount() > 0 && !printer.finish()) {
+        err << options->pdf << ": " << printer.errorString() << '\n';
+        allMatched = false;
+    }
+    if (!SheetFileWriter::write(SheetFileWriter::withDefaultExtension(options->out), table.savedTable(), &error)) {
+        err << options->out << ": " << error << '\n';
+        return 1;
+    }
+    return allMatched ? 0 : 1;
+}
+
+const BatchCommand::Registration registration(
+    {QStringLiteral("inspect"),
+     QStringLiteral("inspect --sheet LIST --scans FILE --fields F,... [--pdf SLIPS.pdf] --out RESULT.xls"),
+     QStringLiteral("inspect a delivery from a file of scans: mark the list, print the slips, save the list"), run});
+
+} // namespace

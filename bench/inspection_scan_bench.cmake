@@ -1,0 +1,1 @@
+target_link_libraries(inspection_scan_bench PRIVATE quenda_inspection quenda_fakeitemlookup)

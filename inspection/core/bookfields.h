@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the item-lookup service tells about a book: ISBN-13, title, author, publisher and year.
+// Any field may be empty or hold any character, "|" included.
+struct BookFields {
+    QString isbn13;
+    QString title;
+    QString author;
+    QString publisher;
+    QString year;
+
+    // The printable form: the five fields joined by "|". Only for showing: the fields themselves
+    // are what the scan matches, so a "|" or a quote in a title changes nothing.
+    QString replyText() const { return QStringList{isbn13, title, author, publisher, year}.join(u'|'); }
+
+    bool operator==(const BookFields &other) const = default;
+};

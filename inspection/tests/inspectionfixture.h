@@ -1,0 +1,77 @@
+#pragma once
+
+#include "inspection/inspectionwindow.h"
+#include "fakeitemlookup.h"
+#include "qtprinters.h"
+#include "shell/core/messages.h"
+#include "shell/core/settings.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// An inspection window against the stand-in item-lookup service, its slips going to PDF files
+// in a folder of its own, every message captured.
+class InspectionWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkdir(QStringLiteral("slips"));
+        Settings settings = Settings::load(QStringLiteral("/nonexistent"));
+        settings.set(Settings::Key::ApiHost, service.host());
+        settings.set(Settings::Key::LookupTimeoutSeconds, QStringLiteral("2"));
+        settings.set(Settings::Key::PdfFolder, slipFolder());
+        Settings::setInstance(settings);
+        window = std::make_unique<TfrmInspection>();
+        window->resize(1100, 700);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Settings::setInstance(Settings::load(QStringLiteral("/nonexistent")));
+    }
+
+    QString slipFolder() const { return dir.filePath(QStringLiteral("slips")); }
+    QStringList slipFiles() const { return QDir(slipFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
+    QString slipText(int index) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QDir(slipFolder()).filePath(slipFiles().value(index)), QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // Writes the rows under the six titles into a workbook and imports it.
+    int load(const QList<QStringList> &rows, const QString &name = QStringLiteral("list.xlsx"));
+    void book(const QString &isbn13, const QString &title, const QString &author = QStringLiteral("저자"),
+              const QString &publisher = QStringLiteral("출판사"))
+    {
+        service.addBook({isbn13, title, author, publisher, QStringLiteral("Fri, 05 Oct 2007 00:00:00 GMT")});
+    }
+    void tick(const QStringList &fields)
+    {
+        for (const QString &f : fields)
+            window->setFieldTicked(f, true);
+    }
+    // Types the text into the scan box and presses Enter, as a scanner does.
+    void scan(const QString &text)
+    {
+        window->scanBox()->setText(text);
+        QTest::keyClick(window->scanBox(), Qt::Key_Return);
+    }
+    QList<int> markedRows() const;
+
+    FakeItemLookupService service;
+    QTemporaryDir dir;
+    MessageCapture messages;
+    std::unique_ptr<TfrmInspection> window;
+};
