@@ -31,6 +31,7 @@ constexpr KeyInfo kKeys[] = {
     {Settings::Key::Password,      "Password",      "QUENDA_PASSWORD",        "Hqvbtmra6142",     true,  false},
     {Settings::Key::CodePage,      "CodePage",      "QUENDA_CODE_PAGE",       "949",              false, true},
     {Settings::Key::PdfFolder,     "PdfFolder",     "QUENDA_PDF_FOLDER",      "",                 false, false},
+    {Settings::Key::PageTimeoutSeconds, "PageTimeoutSeconds", "QUENDA_PAGE_TIMEOUT_SECONDS", "30", false, true},
 };
 // clang-format on
 

@@ -24,6 +24,7 @@ public:
         Password,
         CodePage,
         PdfFolder,
+        PageTimeoutSeconds,
     };
 
     // Reads "<folder>/Quenda.ini" and the environment. A missing or unreadable file gives the defaults.

@@ -1,0 +1,144 @@
+#include "pagecharset.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The charset after "charset" in a content text ("text/html; charset=\"utf-8\"").
+QByteArray charsetParameter(const QByteArray &text)
+{
+    const QByteArray lower = text.toLower();
+    qsizetype at = 0;
+    while ((at = lower.indexOf("charset", at)) >= 0) {
+        qsizetype i = at + 7;
+        while (i < lower.size() && isSpace(lower[i]))
+            ++i;
+        if (i >= lower.size() || lower[i] != '=') {
+            at = i;
+            continue;
+        }
+        ++i;
+        while (i < lower.size() && isSpace(lower[i]))
+            ++i;
+        char quote = 0;
+        if (i < lower.size() && (lower[i] == '"' || lower[i] == '\'')) {
+            quote = lower[i];
+            ++i;
+        }
+        qsizetype end = i;
+        while (end < lower.size() && lower[end] != quote && lower[end] != ';' && (quote || !isSpace(lower[end])))
+            ++end;
+        return text.mid(i, end - i).trimmed();
+    }
+    return {};
+}
+
+// The value of one attribute inside a tag's text, empty when it is missing.
+QByteArray attributeValue(const QByteArray &tag, const QByteArray &name)
+{
+    const QByteArray lower = tag.toLower();
+    qsizetype at = 0;
+    while ((at = lower.indexOf(name, at)) >= 0) {
+        const bool startsWord = at > 0 && (isSpace(lower[at - 1]) || lower[at - 1] == '/' || lower[at - 1] == '"' || lower[at - 1] == '\'');
+        qsizetype i = at + name.size();
+        while (i < lower.size() && isSpace(lower[i]))
+            ++i;
+        if (!startsWord || i >= lower.size() || lower[i] != '=') {
+            at += name.size();
+            continue;
+        }
+        ++i;
+        while (i < lower.size() && isSpace(lower[i]))
+            ++i;
+        if (i < lower.size() && (lower[i] == '"' || lower[i] == '\'')) {
+            const char quote = lower[i];
+            const qsizetype end = lower.indexOf(quote, i + 1);
+            return tag.mid(i + 1, (end < 0 ? lower.size() : end) - i - 1);
+        }
+        qsizetype end = i;
+        while (end < lower.size() && !isSpace(lower[end]) && lower[end] != '>')
+            ++end;
+        return tag.mid(i, end - i);
+    }
+    return {};
+}
+
+QByteArray converterName(const QByteArray &charset)
+{
+    const QByteArray c = charset.trimmed().toLower();
+    if (c == "euc-kr" || c == "euckr" || c == "ks_c_5601-1987" || c == "ksc5601" || c == "cp949"
+        || c == "x-windows-949" || c == "windows-949" || c == "uhc" || c == "korean")
+        return "windows-949";
+    if (c == "utf8" || c == "unicode-1-1-utf-8")
+        return "UTF-8";
+    // HTML pages that call themselves Latin-1 are read as windows-1252, as browsers do.
+    if (c == "iso-8859-1" || c == "latin1" || c == "us-ascii" || c == "ascii")
+        return "windows-1252";
+    return c;
+}
+
+bool validUtf8(const QByteArray &bytes)
+{
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = d.decode(bytes);
+    return !d.hasError();
+}
+
+} // namespace
+
+namespace PageCharset {
+
+QByteArray fromContentType(const QByteArray &contentType) { return charsetParameter(contentType); }
+
+QByteArray fromMeta(const QByteArray &page)
+{
+    const QByteArray head = page.left(1024);
+    const QByteArray lower = head.toLower();
+    qsizetype at = 0;
+    while ((at = lower.indexOf("<meta", at)) >= 0) {
+        const qsizetype end = lower.indexOf('>', at);
+        const QByteArray tag = head.mid(at, (end < 0 ? head.size() : end) - at);
+        at += 5;
+        QByteArray charset = attributeValue(tag, "charset").trimmed();
+        if (charset.isEmpty())
+            charset = charsetParameter(attributeValue(tag, "content"));
+        if (!charset.isEmpty())
+            return charset;
+    }
+    return {};
+}
+
+bool decodeAs(const QByteArray &bytes, const QByteArray &charset, QString *text)
+{
+    const QByteArray name = converterName(charset);
+    if (name.isEmpty())
+        return false;
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid())
+        return false;
+    *text = decoder.decode(bytes);
+    return true;
+}
+
+QString decode(const QByteArray &page, const QByteArray &contentType)
+{
+    QString text;
+    if (decodeAs(page, fromContentType(contentType), &text))
+        return text;
+    if (page.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(page.mid(3));
+    if (page.startsWith("\xFF\xFE") || page.startsWith("\xFE\xFF")) {
+        QStringDecoder d(page.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return d.decode(page.mid(2));
+    }
+    if (decodeAs(page, fromMeta(page), &text))
+        return text;
+    if (validUtf8(page))
+        return QString::fromUtf8(page);
+    decodeAs(page, "windows-949", &text);
+    return text;
+}
+
+} // namespace PageCharset
