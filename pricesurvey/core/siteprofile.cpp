@@ -29,7 +29,7 @@ bool readSlice(const QJsonObject &o, const char *name, SiteProfile::Slice *slice
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined())
         return true;
-    if (!v.isObject()) {
+    if (!v.isObject() || !v.toObject().contains(QLatin1String("marker")) || !v.toObject().contains(QLatin1String("end"))) {
         *error = QStringLiteral("\"%1\" must be an object with \"marker\" and \"end\"").arg(QLatin1String(name));
         return false;
     }
