@@ -1,5 +1,7 @@
 #include "pagecharset.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringDecoder>
 
 namespace {
@@ -35,34 +37,45 @@ QByteArray charsetParameter(const QByteArray &text)
     return {};
 }
 
-// The value of one attribute inside a tag's text, empty when it is missing.
-QByteArray attributeValue(const QByteArray &tag, const QByteArray &name)
+// The attributes of one tag's text ("<meta a=1 b='2'"), names in small letters.
+QList<QPair<QByteArray, QByteArray>> attributes(const QByteArray &tag)
 {
-    const QByteArray lower = tag.toLower();
-    qsizetype at = 0;
-    while ((at = lower.indexOf(name, at)) >= 0) {
-        const bool startsWord = at > 0 && (isSpace(lower[at - 1]) || lower[at - 1] == '/' || lower[at - 1] == '"' || lower[at - 1] == '\'');
-        qsizetype i = at + name.size();
-        while (i < lower.size() && isSpace(lower[i]))
+    QList<QPair<QByteArray, QByteArray>> found;
+    qsizetype i = tag.indexOf(' ');
+    if (i < 0)
+        return found;
+    const qsizetype n = tag.size();
+    while (i < n) {
+        while (i < n && (isSpace(tag[i]) || tag[i] == '/'))
             ++i;
-        if (!startsWord || i >= lower.size() || lower[i] != '=') {
-            at += name.size();
-            continue;
-        }
-        ++i;
-        while (i < lower.size() && isSpace(lower[i]))
+        const qsizetype nameStart = i;
+        while (i < n && !isSpace(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/')
             ++i;
-        if (i < lower.size() && (lower[i] == '"' || lower[i] == '\'')) {
-            const char quote = lower[i];
-            const qsizetype end = lower.indexOf(quote, i + 1);
-            return tag.mid(i + 1, (end < 0 ? lower.size() : end) - i - 1);
+        const QByteArray name = tag.mid(nameStart, i - nameStart).toLower();
+        if (name.isEmpty())
+            break;
+        while (i < n && isSpace(tag[i]))
+            ++i;
+        QByteArray value;
+        if (i < n && tag[i] == '=') {
+            ++i;
+            while (i < n && isSpace(tag[i]))
+                ++i;
+            if (i < n && (tag[i] == '"' || tag[i] == '\'')) {
+                const char quote = tag[i];
+                const qsizetype end = tag.indexOf(quote, i + 1);
+                value = tag.mid(i + 1, (end < 0 ? n : end) - i - 1);
+                i = end < 0 ? n : end + 1;
+            } else {
+                const qsizetype start = i;
+                while (i < n && !isSpace(tag[i]) && tag[i] != '>')
+                    ++i;
+                value = tag.mid(start, i - start);
+            }
         }
-        qsizetype end = i;
-        while (end < lower.size() && !isSpace(lower[end]) && lower[end] != '>')
-            ++end;
-        return tag.mid(i, end - i);
+        found.append({name, value});
     }
-    return {};
+    return found;
 }
 
 QByteArray converterName(const QByteArray &charset)
@@ -101,9 +114,16 @@ QByteArray fromMeta(const QByteArray &page)
         const qsizetype end = lower.indexOf('>', at);
         const QByteArray tag = head.mid(at, (end < 0 ? head.size() : end) - at);
         at += 5;
-        QByteArray charset = attributeValue(tag, "charset").trimmed();
+        QByteArray charset;
+        QByteArray content;
+        for (const auto &[name, value] : attributes(tag)) {
+            if (name == "charset")
+                charset = value.trimmed();
+            else if (name == "content")
+                content = value;
+        }
         if (charset.isEmpty())
-            charset = charsetParameter(attributeValue(tag, "content"));
+            charset = charsetParameter(content);
         if (!charset.isEmpty())
             return charset;
     }

@@ -179,6 +179,14 @@ class Handler(BaseHTTPRequestHandler):
         return self.send_page(body)
 
 
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # Clients that give up on a slow page close their end; that is no fault here.
+        pass
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
@@ -187,8 +195,7 @@ def main():
     args = parser.parse_args()
     Handler.pad = args.pad
     Handler.slow_seconds = args.slow
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", args.port), Handler)
     print("PORT", server.server_address[1], flush=True)
     try:
         server.serve_forever()
