@@ -4,6 +4,7 @@
 
 #include <QStringEncoder>
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 #include <memory>
 #include <optional>
 

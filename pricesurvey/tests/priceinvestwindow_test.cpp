@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 
 using namespace BookstorePages;
 

@@ -3,6 +3,7 @@
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 
 using namespace BookstorePages;
 

@@ -2,6 +2,7 @@
 #include "pricesurvey/core/htmlserializer.h"
 
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 
 namespace {
 

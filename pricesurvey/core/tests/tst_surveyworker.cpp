@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 
 using namespace BookstorePages;
 
