@@ -142,23 +142,28 @@ bool decodeAs(const QByteArray &bytes, const QByteArray &charset, QString *text)
     return true;
 }
 
+QByteArray encodingName(const QByteArray &page, const QByteArray &contentType)
+{
+    QByteArray name = converterName(fromContentType(contentType));
+    if (!name.isEmpty() && QStringDecoder(name.constData()).isValid())
+        return name;
+    if (page.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (page.startsWith("\xFF\xFE"))
+        return "UTF-16LE";
+    if (page.startsWith("\xFE\xFF"))
+        return "UTF-16BE";
+    name = converterName(fromMeta(page));
+    if (!name.isEmpty() && QStringDecoder(name.constData()).isValid())
+        return name;
+    return validUtf8(page) ? QByteArray("UTF-8") : QByteArray("windows-949");
+}
+
 QString decode(const QByteArray &page, const QByteArray &contentType)
 {
-    QString text;
-    if (decodeAs(page, fromContentType(contentType), &text))
-        return text;
-    if (page.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(page.mid(3));
-    if (page.startsWith("\xFF\xFE") || page.startsWith("\xFE\xFF")) {
-        QStringDecoder d(page.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        return d.decode(page.mid(2));
-    }
-    if (decodeAs(page, fromMeta(page), &text))
-        return text;
-    if (validUtf8(page))
-        return QString::fromUtf8(page);
-    decodeAs(page, "windows-949", &text);
-    return text;
+    // The decoder drops a byte-order mark of its own encoding.
+    QStringDecoder decoder(encodingName(page, contentType).constData());
+    return decoder.decode(page);
 }
 
 } // namespace PageCharset

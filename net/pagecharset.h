@@ -15,6 +15,8 @@ QByteArray fromContentType(const QByteArray &contentType);
 // in the first 1024 bytes (the HTML prescan window); empty when there is none.
 QByteArray fromMeta(const QByteArray &page);
 
+// The converter name of the page's encoding by the rules above ("UTF-8", "windows-949", ...).
+QByteArray encodingName(const QByteArray &page, const QByteArray &contentType);
 // The page as text, by the rules above.
 QString decode(const QByteArray &page, const QByteArray &contentType);
 // Text of bytes in a named charset; false when no converter knows the name.

@@ -61,7 +61,11 @@ def price_of(goods):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Header and body go out as they are written; without this the client's delayed
+    # acknowledgement holds every page back by tens of milliseconds.
+    disable_nagle_algorithm = True
     pad = 0
+    filler = ""
     slow_seconds = 5.0
 
     def log_message(self, *args):
@@ -79,10 +83,7 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(data)
 
     def padding(self):
-        if not self.pad:
-            return ""
-        unit = '<li class="filler"><a href="/Product/Goods/0"><img src="/img/0.jpg"></a><span>관련 도서 안내 &amp; 추천</span></li>\n'
-        return "<ul>" + unit * (self.pad // len(unit.encode()) + 1) + "</ul>"
+        return self.filler
 
     def do_GET(self):
         with log_lock:
@@ -194,6 +195,9 @@ def main():
     parser.add_argument("--slow", type=float, default=5.0, help="seconds the slow pages wait")
     args = parser.parse_args()
     Handler.pad = args.pad
+    if args.pad:
+        unit = '<li class="filler"><a href="/Product/Goods/0"><img src="/img/0.jpg"></a><span>관련 도서 안내 &amp; 추천</span></li>\n'
+        Handler.filler = "<ul>" + unit * (args.pad // len(unit.encode()) + 1) + "</ul>"
     Handler.slow_seconds = args.slow
     server = Server(("127.0.0.1", args.port), Handler)
     print("PORT", server.server_address[1], flush=True)

@@ -2,8 +2,11 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -147,6 +150,67 @@ void serialize(std::string &out, const GumboNode *node)
     }
 }
 
+// Gumbo allocates and frees many small pieces while it parses. For pages of ordinary size they
+// come from blocks that are reused from page to page by the thread that parses (nothing is freed
+// piece by piece, and the blocks' memory stays mapped), which takes most of the parse's
+// allocation cost away.
+class Arena
+{
+public:
+    static void *allocate(void *self, size_t size) { return static_cast<Arena *>(self)->take(size); }
+    static void release(void *, void *) {}
+
+    // Forgets every piece; keeps the blocks for the next page, up to a limit.
+    void reset()
+    {
+        if (m_blocks.size() > kKeptBlocks)
+            m_blocks.resize(kKeptBlocks);
+        m_current = 0;
+        m_next = m_blocks.empty() ? nullptr : m_blocks.front().data.get();
+        m_left = m_blocks.empty() ? 0 : m_blocks.front().size;
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size;
+    };
+
+    void *take(size_t size)
+    {
+        size = (size + 15) & ~size_t(15);
+        while (size > m_left) {
+            // The next kept block, when it is big enough; else a new one in its place.
+            const size_t next = m_next ? m_current + 1 : 0;
+            if (next >= m_blocks.size() || m_blocks[next].size < size) {
+                const size_t bytes = std::max(size, kBlock);
+                Block block{std::unique_ptr<char[]>(new char[bytes]), bytes};
+                if (next < m_blocks.size())
+                    m_blocks[next] = std::move(block);
+                else
+                    m_blocks.push_back(std::move(block));
+            }
+            m_current = next;
+            m_next = m_blocks[next].data.get();
+            m_left = m_blocks[next].size;
+        }
+        void *p = m_next;
+        m_next += size;
+        m_left -= size;
+        return p;
+    }
+
+    static constexpr size_t kBlock = size_t(1) << 20;
+    static constexpr size_t kKeptBlocks = 64;
+    std::vector<Block> m_blocks;
+    size_t m_current = 0;
+    char *m_next = nullptr;
+    size_t m_left = 0;
+};
+
+// Larger pages are parsed with the ordinary allocator, so their memory goes back as they parse.
+constexpr qsizetype kArenaPageLimit = 4 * 1024 * 1024;
+
 } // namespace
 
 namespace HtmlSerializer {
@@ -155,12 +219,21 @@ QString outerHtmlUtf8(const QByteArray &utf8)
 {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;   // the parse errors are of no use here
+    thread_local Arena arena;
+    const bool useArena = utf8.size() <= kArenaPageLimit;
+    if (useArena) {
+        arena.reset();
+        options.allocator = &Arena::allocate;
+        options.deallocator = &Arena::release;
+        options.userdata = &arena;
+    }
     GumboOutput *output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
     std::string out;
     out.reserve(size_t(utf8.size()) + size_t(utf8.size()) / 8);
     if (output->root)
         serialize(out, output->root);
-    gumbo_destroy_output(&options, output);
+    if (!useArena)
+        gumbo_destroy_output(&options, output);   // the arena's blocks go with it otherwise
     return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 

@@ -96,7 +96,11 @@ bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url
         throw std::runtime_error(("page " + url + ": " + reply.error).toStdString());
     page->status = reply.status;
     page->url = reply.url;
-    page->text = HtmlSerializer::outerHtml(PageCharset::decode(reply.body, reply.contentType));
+    // UTF-8 pages go to the parser as they came; others are decoded first.
+    if (PageCharset::encodingName(reply.body, reply.contentType) == "UTF-8")
+        page->text = HtmlSerializer::outerHtmlUtf8(reply.body.startsWith("\xEF\xBB\xBF") ? reply.body.mid(3) : reply.body);
+    else
+        page->text = HtmlSerializer::outerHtml(PageCharset::decode(reply.body, reply.contentType));
     return true;
 }
 
