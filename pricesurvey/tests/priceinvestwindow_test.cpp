@@ -360,3 +360,37 @@ TEST(PriceInvestWindow, HelpPanelShowsTheLayoutWithFiveExampleBooks)
 }
 
 } // namespace
+
+namespace {
+
+// Writes docs/price-survey-window.png: a surveyed list with prices in blue and statuses in red.
+// Runs only when QUENDA_SCREENSHOT names the file (best under xvfb-run, with the Nanum fonts).
+TEST(PriceInvestWindow, Screenshot)
+{
+    const QString target = qEnvironmentVariable("QUENDA_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "QUENDA_SCREENSHOT is not set";
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    BookstoreSettings settings(store);
+    auto w = makeWindow();
+    w->resize(1280, 560);
+    const QList<QStringList> books = {
+        {"9788936433598"}, {"", "채식주의자", "한강", "창비"}, {"9791000000010"}, {"9790000000000"}, {"9788954601234"},
+        {"9791000000001"}, {"9788901234567"}, {"", "없는책", "누구", "어디"}, {"9788937460449"},
+    };
+    const char *titles[] = {"소년이 온다", "", "칼의 노래", "어떤 책", "미생 1", "도가니", "엄마를 부탁해", "", "정의란 무엇인가"};
+    addRows(*w, books);
+    for (int row = 1; row < w->grid()->rowCount(); ++row) {
+        w->grid()->setCell(row, 1, QString::number(row));
+        if (*titles[row - 1])
+            w->grid()->setCell(row, ColTitle, QString::fromUtf8(titles[row - 1]));
+    }
+    w->grid()->setChecked(9, false);
+    w->btnStartClick();
+    ASSERT_TRUE(spinUntil([&] { return w->state() == TfrmPriceInvest::State::Idle; }, kLimitMs));
+    spinFor(200);
+    ASSERT_TRUE(w->grab().save(target));
+}
+
+} // namespace
