@@ -40,6 +40,7 @@ void setupModel(WorkListModel *model)
     model->setColumnBackground(BookstorePages::ColPrice, moneyGreen);
     model->setColumnBackground(BookstorePages::ColStatus, yellow);
     model->setButtonColumn(ViewColumn, QStringLiteral("VIEW"));
+    model->setColumnBorder(ViewColumn, QColor(0x00, 0xFF, 0x00));
 }
 
 SheetExport::Settings exportSettings()

@@ -124,6 +124,7 @@ TEST(PriceInvestWindow, TwelveColumnsWithWidthsAlignmentsAndBackgrounds)
         EXPECT_EQ(m->columnBackground(i), columns[i].background);
     }
     EXPECT_EQ(m->buttonCaption(10), QStringLiteral("VIEW"));
+    EXPECT_EQ(m->columnBorder(10), QColor(0x00FF00));
     EXPECT_TRUE(m->hasCheckColumn());
 }
 
