@@ -2,16 +2,15 @@
 // loader; the result saved as the window's "엑셀저장" saves it.
 #include "batchcommand.h"
 
+#include "net/pageloader.h"
 #include "pricesurvey/core/kyobotextthread.h"
-#include "pricesurvey/core/modelsurveyhost.h"
 #include "pricesurvey/core/siteprofile.h"
 #include "pricesurvey/core/surveycontrol.h"
 #include "pricesurvey/core/surveylist.h"
-#include "net/pageloader.h"
+#include "pricesurvey/core/surveytable.h"
+#include "pricesurvey/core/tablesurveyhost.h"
 #include "settings.h"
-#include "sheetexport.h"
-#include "sheetfilewriter.h"
-#include "worklistmodel.h"
+#include "workbook/sheetfilewriter.h"
 
 #include <QEventLoop>
 #include <QSet>
@@ -74,24 +73,24 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
 
-    WorkListModel model;
-    SurveyList::setupModel(&model);
+    SurveyTable list;
     QString error;
-    const int count = SurveyList::importSheet(&model, sheet, &error);
+    const int count = SurveyList::importSheet(&list, sheet, &error);
     if (count < 0) {
         err << sheet << ": " << error << '\n';
         return 1;
     }
     if (rows) {
         for (int r : *rows) {
-            if (r >= model.rowCountGrid()) {
+            if (r >= list.rowCount()) {
                 err << kUsage << "row " << r << " is not in the list of " << count << " rows\n";
                 return 2;
             }
-            model.setChecked(r, true);
+            list.setChecked(r, true);
         }
     } else {
-        model.setAllChecked(true);
+        for (int r = 1; r < list.rowCount(); ++r)
+            list.setChecked(r, true);
     }
 
     QString warning;
@@ -100,10 +99,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         err << warning << '\n';
     PageLoader loader;
     loader.setTimeoutMs(Settings::instance().intValue(Settings::Key::PageTimeoutSeconds) * 1000);
-    ModelSurveyHost host(&model, &loader);
+    TableSurveyHost host(&list, &loader);
     host.onProgress = [&](int row) {
-        out << row << '\t' << oneLine(model.cell(row, 11)) << '\t' << oneLine(model.cell(row, 3)) << '\t'
-            << oneLine(model.cell(row, 9)) << '\n';
+        out << row << '\t' << oneLine(list.cell(row, 11)) << '\t' << oneLine(list.cell(row, 3)) << '\t'
+            << oneLine(list.cell(row, 9)) << '\n';
         out.flush();
     };
     bool failed = false;
@@ -117,8 +116,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     loop.exec();
     worker.wait();
 
-    const QString target = SheetExport::withDefaultExtension(outPath);
-    if (!SheetFileWriter::write(target, SheetExport::tableFromModel(model, SurveyList::columnWidths(), SurveyList::exportSettings()), &error)) {
+    const QString target = SheetFileWriter::withDefaultExtension(outPath);
+    if (!SheetFileWriter::write(target, SurveyList::savedTable(list), &error)) {
         err << error << '\n';
         return 1;
     }

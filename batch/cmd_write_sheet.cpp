@@ -2,8 +2,7 @@
 // work windows (format by name, sheet "ResultSheet", insertion above an existing one).
 #include "batchcommand.h"
 
-#include "sheetexport.h"
-#include "sheetfilewriter.h"
+#include "workbook/sheetfilewriter.h"
 
 #include <QFile>
 
@@ -55,7 +54,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             row.push_back({cells[c], c + 1 == textColumn ? textFormat : 0});
         table.rows.push_back(std::move(row));
     }
-    const QString target = SheetExport::withDefaultExtension(files[1]);
+    const QString target = SheetFileWriter::withDefaultExtension(files[1]);
     QString error;
     if (!SheetFileWriter::write(target, table, &error)) {
         err << error << '\n';

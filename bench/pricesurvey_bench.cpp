@@ -8,9 +8,9 @@
 #include "net/pageloader.h"
 #include "pricesurvey/core/bookstorepages.h"
 #include "pricesurvey/core/kyobotextthread.h"
-#include "pricesurvey/core/modelsurveyhost.h"
 #include "pricesurvey/core/surveylist.h"
-#include "worklistmodel.h"
+#include "pricesurvey/core/surveytable.h"
+#include "pricesurvey/core/tablesurveyhost.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -67,19 +67,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the fake bookstore did not start\n");
         return 1;
     }
-    WorkListModel model;
-    SurveyList::setupModel(&model);
-    QList<QStringList> list;
+    SurveyTable list;
     for (int i = 0; i < rows; ++i) {
         QStringList cells(SurveyList::ColumnCount);
         cells[BookstorePages::ColIsbn] = QStringLiteral("97911%1").arg(i, 8, 10, QLatin1Char('0'));
-        list << cells;
+        list.appendRow(cells, true);
     }
-    model.appendRows(list);
-    model.setAllChecked(true);
 
     PageLoader loader;
-    ModelSurveyHost host(&model, &loader);
+    TableSurveyHost host(&list, &loader);
     std::vector<double> cpuPerRow, wallPerRow;
     cpuPerRow.reserve(size_t(rows));
     wallPerRow.reserve(size_t(rows));
@@ -94,7 +90,7 @@ int main(int argc, char *argv[])
         wallPerRow.push_back(wall - lastWall);
         lastCpu = cpu;
         lastWall = wall;
-        if (model.cell(row, BookstorePages::ColResult) == QLatin1String("OK"))
+        if (list.cell(row, BookstorePages::ColResult) == QLatin1String("OK"))
             ++ok;
         if (row == 1 || row % std::max(1, rows / 10) == 0)
             memory << qMakePair(row, residentMb());

@@ -2,18 +2,19 @@
 
 #include "pricesurvey/core/bookstorepages.h"
 #include "pricesurvey/core/kyobotextthread.h"
-#include "pricesurvey/core/modelsurveyhost.h"
 #include "pricesurvey/core/siteprofile.h"
 #include "pricesurvey/core/surveycontrol.h"
 #include "pricesurvey/core/surveylist.h"
 #include "errorreport.h"
 #include "formathelppanel.h"
 #include "messages.h"
+#include "modelsurveyhost.h"
 #include "net/pageloader.h"
 #include "settings.h"
 #include "sheetexport.h"
 #include "sheetimport.h"
 #include "worklistgrid.h"
+#include "worklistmodel.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -50,6 +51,27 @@ QGroupBox *makeGroup(const QString &caption, QWidget *parent)
 QString bookstoreHost() { return Settings::instance().value(Settings::Key::BookstoreHost); }
 
 } // namespace
+
+void TfrmPriceInvest::setupModel(WorkListModel *model)
+{
+    model->setColumns(SurveyList::columnTitles());
+    model->setCheckColumn(true);
+    for (int c = 0; c < SurveyList::ColumnCount; ++c) {
+        model->setColumnAlignment(c, SurveyList::columnAlignment(c));
+        if (SurveyList::columnBackground(c).isValid())
+            model->setColumnBackground(c, SurveyList::columnBackground(c));
+    }
+    model->setButtonColumn(SurveyList::ViewColumn, QStringLiteral("VIEW"));
+    model->setColumnBorder(SurveyList::ViewColumn, SurveyList::viewBorder());
+}
+
+SheetExport::Settings TfrmPriceInvest::exportSettings()
+{
+    SheetExport::Settings s;
+    s.firstColumn = SurveyList::FirstSavedColumn;
+    s.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) { return SurveyList::isTextColumn(gridColumn); };
+    return s;
+}
 
 QString TfrmPriceInvest::noticeMarkup()
 {
@@ -107,7 +129,7 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
 
     AdvColumnGrid1->setObjectName(QStringLiteral("AdvColumnGrid1"));
     AdvColumnGrid1->setColumns(SurveyList::columnTitles(), SurveyList::columnWidths());
-    SurveyList::setupModel(AdvColumnGrid1->model());
+    setupModel(AdvColumnGrid1->model());
     AdvColumnGrid1->view()->verticalHeader()->hide();
     body()->addWidget(AdvColumnGrid1, 1);
 
@@ -312,12 +334,12 @@ void TfrmPriceInvest::btnClearClick()
 
 void TfrmPriceInvest::btnExcelSaveClick()
 {
-    SheetExport::exportGrid(*AdvColumnGrid1, SurveyList::exportSettings(), this);
+    SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this);
 }
 
 bool TfrmPriceInvest::exportSheet(const QString &path)
 {
-    return SheetExport::exportGridTo(path, *AdvColumnGrid1, SurveyList::exportSettings());
+    return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings());
 }
 
 void TfrmPriceInvest::btnCloseClick()

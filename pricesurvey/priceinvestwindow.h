@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheetexport.h"
 #include "workwindow.h"
 
 #include <QPointer>
@@ -17,6 +18,7 @@ class SheetImport;
 class SurveyControl;
 class TkyoboText_Thread;
 class WorkListGrid;
+class WorkListModel;
 
 // The price survey window: a list of books from a workbook, surveyed against the online bookstore
 // by the search worker (list price, ISBN-13, sale status, result mark), paused, resumed or stopped
@@ -60,6 +62,10 @@ public:
 
     // How "VIEW" opens a detail page (the desktop's browser); tests put their own.
     void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
+    // The grid's columns, alignments, backgrounds and "VIEW" buttons.
+    static void setupModel(WorkListModel *model);
+    // What "엑셀저장" writes: the columns from "순번" on, the ISBN column as text cells.
+    static SheetExport::Settings exportSettings();
     // The notice under the button bar, as markup.
     static QString noticeMarkup();
 

@@ -1,8 +1,8 @@
 #include "surveylist.h"
 
 #include "bookstorepages.h"
-#include "sheetreader.h"
-#include "worklistmodel.h"
+#include "surveytable.h"
+#include "workbook/sheetreader.h"
 
 namespace SurveyList {
 
@@ -24,55 +24,86 @@ QStringList columnTitles()
 
 QList<int> columnWidths() { return {40, 64, 120, 100, 150, 130, 130, 64, 70, 70, 70, 64}; }
 
-void setupModel(WorkListModel *model)
+bool isTextColumn(int column) { return column == BookstorePages::ColIsbn; }
+
+Qt::Alignment columnAlignment(int column)
 {
-    const QColor yellow(0xFF, 0xFF, 0x00);
-    const QColor moneyGreen(0xC0, 0xDC, 0xC0);
-    model->setColumns(columnTitles());
-    model->setCheckColumn(true);
     const Qt::Alignment centre = Qt::AlignCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment alignments[ColumnCount] = {centre, centre, centre, right, left, centre, left, left, left, centre, left, centre};
-    for (int c = 0; c < ColumnCount; ++c)
-        model->setColumnAlignment(c, alignments[c]);
-    model->setColumnBackground(BookstorePages::ColIsbn, yellow);
-    model->setColumnBackground(BookstorePages::ColPrice, moneyGreen);
-    model->setColumnBackground(BookstorePages::ColStatus, yellow);
-    model->setButtonColumn(ViewColumn, QStringLiteral("VIEW"));
-    model->setColumnBorder(ViewColumn, QColor(0x00, 0xFF, 0x00));
+    return column >= 0 && column < ColumnCount ? alignments[column] : left;
 }
 
-SheetExport::Settings exportSettings()
+QColor columnBackground(int column)
 {
-    SheetExport::Settings s;
-    s.firstColumn = 1;
-    s.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) { return gridColumn == BookstorePages::ColIsbn; };
-    return s;
+    switch (column) {
+    case BookstorePages::ColIsbn:
+    case BookstorePages::ColStatus:
+        return QColor(0xFF, 0xFF, 0x00);   // yellow
+    case BookstorePages::ColPrice:
+        return QColor(0xC0, 0xDC, 0xC0);   // money green
+    default:
+        return {};
+    }
 }
 
-int importSheet(WorkListModel *model, const QString &path, QString *error)
+QColor viewBorder() { return QColor(0x00, 0xFF, 0x00); }
+
+int importSheet(SurveyTable *table, const QString &path, QString *error)
 {
     SheetReader reader;
     reader.setMaxColumns(ImportedColumns);
-    QList<QStringList> rows;
-    const bool ok = reader.readFile(path, [&rows](int row, const QStringList &cells) {
+    int added = 0;
+    const bool ok = reader.readFile(path, [&](int row, const QStringList &cells) {
         if (row == 0)
             return true;
-        while (rows.size() < row - 1)
-            rows << QStringList(ColumnCount);
+        // Empty sheet rows between rows with values give empty list rows.
+        while (added < row - 1) {
+            table->appendRow({});
+            ++added;
+        }
         QStringList cellsOut(ColumnCount);
         for (int c = 0; c < ImportedColumns && c < cells.size(); ++c)
             cellsOut[FirstImportedColumn + c] = cells[c].trimmed();
-        rows << cellsOut;
+        table->appendRow(cellsOut);
+        ++added;
         return true;
     });
-    model->appendRows(rows);
     if (!ok) {
         *error = reader.errorString();
         return -1;
     }
-    return int(rows.size());
+    return added;
+}
+
+SheetTable savedTable(const SurveyTable &list)
+{
+    SheetTable table;
+    const QList<int> widths = columnWidths();
+    for (int c = FirstSavedColumn; c < ColumnCount; ++c)
+        table.columnWidths << widths.value(c);
+    table.rows.resize(size_t(list.rowCount()));
+    for (int r = 0; r < list.rowCount(); ++r) {
+        auto &row = table.rows[size_t(r)];
+        for (int c = FirstSavedColumn; c < ColumnCount; ++c) {
+            SheetCellFormat f;
+            f.textCell = isTextColumn(c);
+            if (r > 0) {
+                const SurveyTable::Look look = list.look(r, c);
+                f.background = columnBackground(c);
+                f.foreground = look.foreground;
+                f.bold = look.bold;
+                f.italic = look.italic;
+                const Qt::Alignment a = columnAlignment(c);
+                f.align = a & Qt::AlignHCenter ? SheetCellFormat::Align::Center
+                        : a & Qt::AlignRight   ? SheetCellFormat::Align::Right
+                                               : SheetCellFormat::Align::General;
+            }
+            row.push_back({list.cell(r, c), table.addFormat(f)});
+        }
+    }
+    return table;
 }
 
 } // namespace SurveyList

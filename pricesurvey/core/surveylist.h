@@ -1,14 +1,15 @@
 #pragma once
 
-#include "sheetexport.h"
+#include "workbook/sheettable.h"
 
+#include <QColor>
 #include <QList>
 #include <QStringList>
 
-class WorkListModel;
+class SurveyTable;
 
-// The survey grid's layout (twelve columns with titles, widths, alignments and backgrounds) and
-// how it is read from and written to workbooks, shared by the window and quenda-batch.
+// The survey list's columns (titles, widths, alignments, backgrounds) and how it is read from and
+// written to workbooks without a grid, shared by the window and quenda-batch.
 namespace SurveyList {
 
 constexpr int ColumnCount = 12;
@@ -16,16 +17,21 @@ constexpr int ColumnCount = 12;
 constexpr int ImportedColumns = 6;
 constexpr int FirstImportedColumn = 1;
 constexpr int ViewColumn = 10;
+// A saved workbook holds the columns from "순번" on, the ISBN column as text cells.
+constexpr int FirstSavedColumn = 1;
+bool isTextColumn(int column);
 
 QStringList columnTitles();
 QList<int> columnWidths();
-// Titles, check box column, alignments, backgrounds and the "VIEW" buttons.
-void setupModel(WorkListModel *model);
-// Columns from 1 on into "ResultSheet", the ISBN column (2) as text cells.
-SheetExport::Settings exportSettings();
+Qt::Alignment columnAlignment(int column);
+QColor columnBackground(int column);   // invalid where the column keeps the grid's own
+QColor viewBorder();                   // lime, left, right and bottom of the "VIEW" column
 
 // Appends the data rows of a workbook's first sheet (titles in row 1 skipped), each unticked.
 // Returns the number of rows added, or -1 with `error` when the file cannot be read.
-int importSheet(WorkListModel *model, const QString &path, QString *error);
+int importSheet(SurveyTable *table, const QString &path, QString *error);
+// The workbook of the list as the window saves it: the title row and the rows, from "순번" on,
+// with the colours and font styles of the cells.
+SheetTable savedTable(const SurveyTable &table);
 
 } // namespace SurveyList

@@ -9,8 +9,8 @@
 #include "pricesurvey/core/bookstorepages.h"
 #include "pricesurvey/core/kyobotextthread.h"
 #include "settings.h"
-#include "sheetfilewriter.h"
-#include "sheetreader.h"
+#include "workbook/sheetfilewriter.h"
+#include "workbook/sheetreader.h"
 #include "worklistgrid.h"
 
 #include <QElapsedTimer>

@@ -6,9 +6,9 @@
 #include "net/pageloader.h"
 #include "pricesurvey/core/bookstorepages.h"
 #include "pricesurvey/core/kyobotextthread.h"
-#include "pricesurvey/core/modelsurveyhost.h"
 #include "pricesurvey/core/surveylist.h"
-#include "worklistmodel.h"
+#include "pricesurvey/core/surveytable.h"
+#include "pricesurvey/core/tablesurveyhost.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -30,9 +30,9 @@ struct Book {
 
 // One survey job over a fresh list.
 struct SurveyRun {
-    WorkListModel model;
+    SurveyTable list;
     PageLoader loader;
-    ModelSurveyHost host{&model, &loader};
+    TableSurveyHost host{&list, &loader};
     std::shared_ptr<SurveyControl> control = std::make_shared<SurveyControl>();
     std::unique_ptr<TkyoboText_Thread> worker;
     QList<int> progress;
@@ -40,14 +40,13 @@ struct SurveyRun {
 
     SurveyRun(const FakeBookstore &store, const QList<Book> &books, int timeoutMs = 30000)
     {
-        SurveyList::setupModel(&model);
         for (const Book &b : books) {
             QStringList cells(SurveyList::ColumnCount);
             cells[ColIsbn] = QString::fromUtf8(b.isbn);
             cells[ColTitle] = QString::fromUtf8(b.title);
             cells[ColAuthor] = QString::fromUtf8(b.author);
             cells[ColPublisher] = QString::fromUtf8(b.publisher);
-            model.setChecked(model.addRow(cells), b.checked);
+            list.appendRow(cells, b.checked);
         }
         loader.setTimeoutMs(timeoutMs);
         host.onProgress = [this](int row) { progress << row; };
@@ -62,8 +61,8 @@ struct SurveyRun {
     }
     void start() { worker->start(); }
     bool ended(int limitMs = kLimitMs) { return spinUntil([this] { return worker->isFinished(); }, limitMs); }
-    QString cell(int row, int column) const { return model.cell(row, column); }
-    CellStyle style(int row, int column) const { return model.cellStyle(row, column); }
+    QString cell(int row, int column) const { return list.cell(row, column); }
+    SurveyTable::Look style(int row, int column) const { return list.look(row, column); }
 };
 
 TEST(SurveyWorker, WritesEveryCheckedRowAndLeavesTheRestAlone)
@@ -87,8 +86,8 @@ TEST(SurveyWorker, WritesEveryCheckedRowAndLeavesTheRestAlone)
         {false, "9788900000002"},                                 // 14 unchecked
     });
     // A price and status from an earlier job stay in the rows without a hit.
-    run.model.setCell(3, ColPrice, QStringLiteral("7,000"));
-    run.model.setCell(3, ColStatus, QStringLiteral("품절"));
+    run.list.apply(3, {CellWrite::textIn(ColPrice, QStringLiteral("7,000"), QColor()),
+                       CellWrite::textIn(ColStatus, QStringLiteral("품절"), QColor())});
     run.start();
     ASSERT_TRUE(run.ended());
     EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::completedText()});
