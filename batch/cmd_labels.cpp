@@ -18,15 +18,16 @@
 namespace {
 
 const char *usageText =
-    "usage: quenda-batch labels --template FILE (--marc FILE [--utf8] | --sheet FILE | --tsv FILE)\n"
+    "usage: quenda-batch labels --template FILE (--marc FILE [--utf8] [--copies] | --sheet FILE | --tsv FILE)\n"
     "                           [--institution TEXT] [--rows 1,3-5] [--start N] [--outlines] --pdf OUT.pdf\n"
     "  --marc FILE  ISO 2709 records: UTF-16 with a byte-order mark, UTF-8 with --utf8, else the\n"
     "               configured code page; 049 $f, 090 $a $b $c, 049 $c $l make the call number\n"
+    "  --copies     a label per copy the 049 fields list (its own $l, $c, $v, $f), not per record\n"
     "  --sheet FILE the label work list as an .xls or .xlsx workbook (call number in columns E to J)\n"
     "  --tsv FILE   UTF-8 text, one book per line, tab-separated: separate-location mark, class number,\n"
     "               author mark, volume, copy, registration number (fld1..fld6); a first line starting\n"
     "               with \"fld1\" or \"별치기호\" is a header\n"
-    "  --rows       the data rows to print (1 is the first book), as in a print dialog; default all\n"
+    "  --rows       the data rows to print (1 is the first book, or copy), as in a print dialog; default all\n"
     "  --start N    start at label N of the first sheet, to reuse a partly used sheet\n";
 
 // "1,3-5" → {1, 3, 4, 5}; false for anything else.
@@ -72,12 +73,14 @@ bool readTsv(const QString &path, QList<QStringList> *rows, QString *error)
 }
 
 // The call-number parts of each record, as the label window reads them into its work list.
-bool readMarc(const QString &path, bool utf8, QList<QStringList> *rows, QString *error)
+bool readMarc(const QString &path, bool utf8, bool byCopies, QList<QStringList> *rows, QString *error)
 {
     try {
         const MarcWorkListFile file = MarcWorkListFile::read(path, utf8);
-        for (int i = 0; i < file.recordCount(); ++i)
-            rows->append(CallNumList::labelFields(CallNumList::marcRow(file, i, i + 1)));
+        for (int i = 0; i < file.recordCount(); ++i) {
+            for (const QStringList &row : CallNumList::marcRows(file, i, byCopies, int(rows->size()) + 1))
+                rows->append(CallNumList::labelFields(row));
+        }
     } catch (const std::exception &e) {
         *error = QStringLiteral("cannot open %1").arg(QString::fromUtf8(e.what()));
         return false;
@@ -103,7 +106,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     QString templatePath, tsvPath, marcPath, sheetPath, pdfPath, institution, rowsText;
     int start = 1;
-    bool outlines = false, utf8 = false;
+    bool outlines = false, utf8 = false, byCopies = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -111,6 +114,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             outlines = true;
         else if (a == QLatin1String("--utf8"))
             utf8 = true;
+        else if (a == QLatin1String("--copies"))
+            byCopies = true;
         else if (hasValue && a == QLatin1String("--marc"))
             marcPath = args.at(++i);
         else if (hasValue && a == QLatin1String("--sheet"))
@@ -142,6 +147,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         err << usageText;
         return 2;
     }
+    if (byCopies && marcPath.isEmpty()) {
+        err << "labels: --copies reads the copies of MARC records; a workbook or list has a row per label already\n";
+        return 2;
+    }
     QSet<int> chosen;
     if (!rowsText.isEmpty() && !parseRows(rowsText, &chosen)) {
         err << "labels: --rows wants row numbers and ranges such as 1,3-5\n";
@@ -160,7 +169,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     const int codePage = Settings::instance().intValue(Settings::Key::CodePage);
     QList<QStringList> rows;
-    const bool read = !marcPath.isEmpty()    ? readMarc(marcPath, utf8, &rows, &error)
+    const bool read = !marcPath.isEmpty()    ? readMarc(marcPath, utf8, byCopies, &rows, &error)
                       : !sheetPath.isEmpty() ? readSheet(sheetPath, &rows, &error)
                                              : readTsv(tsvPath, &rows, &error);
     if (!read) {
@@ -187,7 +196,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 
 const BatchCommand::Registration registration(
     {QStringLiteral("labels"),
-     QStringLiteral("labels --template FILE (--marc FILE [--utf8] | --sheet FILE | --tsv FILE) [--institution TEXT] "
+     QStringLiteral("labels --template FILE (--marc FILE [--utf8] [--copies] | --sheet FILE | --tsv FILE) [--institution TEXT] "
                     "[--rows 1,3-5] [--start N] --pdf OUT.pdf"),
      QStringLiteral("render cover or spine labels to a PDF file"), run});
 

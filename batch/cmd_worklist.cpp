@@ -20,15 +20,16 @@ QString oneLine(QString value)
     return value;
 }
 
-const char kUsage[] = "usage: quenda-batch worklist FILE.mrc [--utf8] [--out LIST.xls|LIST.xlsx]\n";
+const char kUsage[] = "usage: quenda-batch worklist FILE.mrc [--utf8] [--copies] [--out LIST.xls|LIST.xlsx]\n"
+                      "  --copies  one row per copy the records' 049 fields list, instead of one per record\n";
 
 // Writes the work list the way the label window saves it.
-void writeWorkbook(const MarcWorkListFile &file, const QString &outPath)
+void writeWorkbook(const MarcWorkListFile &file, bool byCopies, const QString &outPath)
 {
     QList<QStringList> rows;
     rows.reserve(file.recordCount());
     for (int i = 0; i < file.recordCount(); ++i)
-        rows << CallNumList::marcRow(file, i, i + 1);
+        rows << CallNumList::marcRows(file, i, byCopies, int(rows.size()) + 1);
     QString error;
     if (!SheetFileWriter::write(SheetFileWriter::withDefaultExtension(outPath), CallNumList::savedTable(rows), &error))
         throw std::runtime_error(error.toStdString());
@@ -39,10 +40,13 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     QString path;
     QString outPath;
     bool utf8 = false;
+    bool byCopies = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--utf8")) {
             utf8 = true;
+        } else if (a == QLatin1String("--copies")) {
+            byCopies = true;
         } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
             outPath = args[++i];
         } else if (a.startsWith(QLatin1String("--")) || !path.isEmpty()) {
@@ -58,28 +62,30 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     const MarcWorkListFile file = MarcWorkListFile::read(path, utf8);
     if (!outPath.isEmpty()) {
-        writeWorkbook(file, outPath);
+        writeWorkbook(file, byCopies, outPath);
         if (file.damaged()) {
             err << "quenda-batch worklist: " << path << " is damaged after record " << file.recordCount() << '\n';
             return 1;
         }
         return 0;
     }
-    // Blocks of records are read on all cores and printed in file order as they complete.
+    // Blocks of records are read on all cores and printed in file order as they complete. A block
+    // holds its lines without their numbers, which run on through the blocks.
     constexpr int kBlock = 2048;
     QList<int> blocks;
     for (int first = 0; first < file.recordCount(); first += kBlock)
         blocks << first;
-    const std::function<QByteArray(int)> lines = [&file](int first) {
+    const std::function<QByteArray(int)> lines = [&file, byCopies](int first) {
         QString text;
         const int end = std::min(first + kBlock, file.recordCount());
         for (int i = first; i < end; ++i) {
-            text += QString::number(i + 1);
-            for (const QString &value : file.rowValues(i)) {
-                text += u'\t';
-                text += oneLine(value);
+            for (const QStringList &row : CallNumList::marcRows(file, i, byCopies, 0)) {
+                for (int c = CallNumList::ColIsbn; c < row.size(); ++c) {
+                    text += u'\t';
+                    text += oneLine(row[c]);
+                }
+                text += u'\n';
             }
-            text += u'\n';
         }
         return text.toUtf8();
     };
@@ -88,8 +94,19 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     QFile stdOut;
     if (!stdOut.open(stdout, QIODevice::WriteOnly))
         throw std::runtime_error("standard output cannot be written");
-    for (int b = 0; b < blocks.size(); ++b)
-        stdOut.write(printed.resultAt(b));
+    qint64 number = 0;
+    for (int b = 0; b < blocks.size(); ++b) {
+        const QByteArray block = printed.resultAt(b);
+        QByteArray text;
+        text.reserve(block.size() + block.size() / 8);
+        for (qsizetype start = 0; start < block.size();) {
+            const qsizetype end = block.indexOf('\n', start) + 1;   // every line ends with one
+            text += QByteArray::number(++number);
+            text += QByteArrayView(block).sliced(start, end - start);
+            start = end;
+        }
+        stdOut.write(text);
+    }
     stdOut.flush();
     out.flush();
     if (file.damaged()) {
@@ -100,8 +117,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 }
 
 const BatchCommand::Registration registration({QStringLiteral("worklist"),
-                                               QStringLiteral("worklist FILE.mrc [--utf8] [--out LIST.xls]"),
-                                               QStringLiteral("print the call-number work list of a MARC file, or save it as a workbook"), run,
+                                               QStringLiteral("worklist FILE.mrc [--utf8] [--copies] [--out LIST.xls]"),
+                                               QStringLiteral("print the call-number work list of a MARC file, or save it as a workbook; "
+                                                              "--copies: a row per copy"), run,
                                                /*gui=*/false});
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The work-list benchmark: a 100,000-record UTF-8 file loaded into the label window's grid (time
-# and peak memory), and `quenda-batch worklist` extracting it against yaz-marcdump dumping the same
-# file to /dev/null, best of three runs each, side by side.
+# and peak memory), and `quenda-batch worklist` extracting it (also by copies) against yaz-marcdump
+# dumping the same file to /dev/null, best of three runs each, side by side.
 #   bench/run_worklist_bench.sh [RECORDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +30,9 @@ echo "records: $records ($(stat -c %s "$file") bytes)"
 "$build/bench/worklist_window_bench" "$file" --utf8
 "$build/dist/quenda-batch" worklist "$file" --utf8 >/dev/null   # warm the page cache
 ours=$(best_of_three "$build/dist/quenda-batch" worklist "$file" --utf8)
+copies=$(best_of_three "$build/dist/quenda-batch" worklist "$file" --utf8 --copies)
 yaz=$(best_of_three yaz-marcdump "$file")
 echo "quenda-batch worklist: ${ours} s"
+echo "quenda-batch worklist --copies: ${copies} s"
 echo "yaz-marcdump to /dev/null: ${yaz} s"
 awk -v a="$ours" -v b="$yaz" 'BEGIN { printf "ratio: %.2f (goal: below 1.0)\n", a / b }'

@@ -1,10 +1,11 @@
-// libFuzzer target for the record classes: Create, CreateInsertTag, both queries and the
-// property assignments of TMARC and RTMARC on any input.
+// libFuzzer target for the record classes: Create, CreateInsertTag, both queries, the copy list
+// and the property assignments of TMARC and RTMARC on any input.
 //
 // The first byte chooses what the rest is: bit 0 the class (TMARC or RTMARC), bit 1 an insertion
 // request instead of a record, bits 2-3 how TMARC reads the bytes (UTF-8, Latin-1, raw UTF-16)
 // and RTMARC's code page (UTF-8, 949), bits 4-7 a tag of its own to ask besides the usual ones.
 
+#include "marccopies.h"
 #include "rtmarc.h"
 #include "tmarc.h"
 
@@ -39,6 +40,7 @@ void ask(const TMARC &marc, const char *ownTag)
     }
     marc.GetTagItem(QString::fromUtf8(ownTag), false);
     marc.GetTagItem(QString::fromUtf8(ownTag), u"a", false);
+    marcCopies(marc);
 }
 
 void ask(const RTMARC &marc, const char *ownTag)
@@ -50,6 +52,7 @@ void ask(const RTMARC &marc, const char *ownTag)
     }
     marc.GetTagItem(ownTag, false);
     marc.GetTagItem(ownTag, "a", false);
+    marcCopies(marc);
 }
 
 template <typename Marc, typename Text>

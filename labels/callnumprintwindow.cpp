@@ -73,6 +73,7 @@ void TfrmCallNumPrint::setupModel(WorkListModel *model)
 TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     : WorkWindow(QStringLiteral("청구기호/표지라벨출력"), parent), AdvColumnGrid1(new WorkListGrid(this)),
       CB_UTF8(new QCheckBox(QStringLiteral("  UTF8 MARC\n  (인코딩유형)"), this)),
+      CB_Copies(new QCheckBox(QStringLiteral("복본별"), this)),
       btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("  파일Open"), this)),
       Label7(makeCountLabel(QStringLiteral("Label7"), this)),
       Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("  파일Open"), this)),
@@ -86,6 +87,7 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
       Button4(makeButton(QStringLiteral("Button4"), QStringLiteral("  엑셀저장"), this))
 {
     CB_UTF8->setObjectName(QStringLiteral("CB_UTF8"));
+    CB_Copies->setObjectName(QStringLiteral("CB_Copies"));
     edtLibraryName->setObjectName(QStringLiteral("edtLibraryName"));
     edtLibraryName->setMinimumWidth(160);
 
@@ -99,6 +101,7 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     QGroupBox *marc = makeGroup(QStringLiteral("MARC File"));
     auto *marcLayout = new QVBoxLayout(marc);
     marcLayout->addWidget(CB_UTF8);
+    marcLayout->addWidget(CB_Copies);
     marcLayout->addWidget(btnFileOpen);
     marcLayout->addWidget(Label7);
     groups->addWidget(marc);
@@ -263,9 +266,15 @@ bool TfrmCallNumPrint::loadMarcFile(const QString &path)
     AdvColumnGrid1->setRowCount(1);
     noticePanel()->showCaption(QStringLiteral("Marc Parcing......"));
     repaintNow(noticePanel());
-    MarcParcing(file);
+    const bool byCopies = CB_Copies->isChecked();
+    MarcParcing(file, byCopies);
     if (!self || m_closing)
         return false;
+    if (byCopies) {
+        // By copies the count is that of the rows.
+        Label7->setText(QStringLiteral("총 %1 건 ").arg(AdvColumnGrid1->rowCount() - 1));
+        repaintNow(Label7);
+    }
     if (file.damaged()) {
         const int n = file.recordCount();
         showMessage(QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.").arg(n), this);
@@ -273,7 +282,7 @@ bool TfrmCallNumPrint::loadMarcFile(const QString &path)
     return true;
 }
 
-void TfrmCallNumPrint::MarcParcing(const MarcWorkListFile &file)
+void TfrmCallNumPrint::MarcParcing(const MarcWorkListFile &file, bool byCopies)
 {
     // Records are read a block at a time on the other cores, a few blocks ahead of the list; the
     // list takes each block in file order and repaints between blocks, so the operator sees the
@@ -283,12 +292,12 @@ void TfrmCallNumPrint::MarcParcing(const MarcWorkListFile &file)
     QPointer<TfrmCallNumPrint> self(this);
     WorkListModel *model = AdvColumnGrid1->model();
     const int count = file.recordCount();
-    const std::function<QList<QStringList>(int)> readBlock = [&file](int first) {
+    const std::function<QList<QStringList>(int)> readBlock = [&file, byCopies](int first) {
         QList<QStringList> rows;
         const int end = std::min(first + kBlock, file.recordCount());
         rows.reserve(end - first);
         for (int i = first; i < end; ++i)
-            rows << CallNumList::marcRow(file, i, 0);   // numbered as the rows go into the list
+            rows << CallNumList::marcRows(file, i, byCopies, 0);   // numbered as the rows go into the list
         return rows;
     };
     // Rows go into the list once per time slice: every insertion costs the view a pass over its rows.

@@ -34,6 +34,8 @@ public:
 
     WorkListGrid *grid() const { return AdvColumnGrid1; }
     QCheckBox *utf8Box() const { return CB_UTF8; }
+    // "복본별": ticked, a MARC load gives one row per copy instead of one per record.
+    QCheckBox *copiesBox() const { return CB_Copies; }
     QLabel *marcCountLabel() const { return Label7; }
     QLabel *sheetCountLabel() const { return Label1; }
     QLineEdit *libraryName() const { return edtLibraryName; }
@@ -43,7 +45,8 @@ public:
     void btnFileOpenClick();
     // Loads a MARC file into the work list, replacing it. Returns false when the load was cut short.
     bool loadMarcFile(const QString &path);
-    void MarcParcing(const MarcWorkListFile &file);
+    // Appends the rows of the file's records: one per record, or one per copy when byCopies.
+    void MarcParcing(const MarcWorkListFile &file, bool byCopies = false);
     void FormActivate();
 
     // Spreadsheets: import (Button1), the format help panel (Button8), export (Button4).
@@ -89,6 +92,7 @@ private:
 
     WorkListGrid *AdvColumnGrid1;
     QCheckBox *CB_UTF8;
+    QCheckBox *CB_Copies;
     QPushButton *btnFileOpen;
     QLabel *Label7;
     QPushButton *Button1;

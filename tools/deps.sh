@@ -15,7 +15,7 @@ test_packages=(
   python3 python3-xlrd python3-openpyxl python3-xlwt
   libreoffice-calc-nogui gnumeric libxlsxwriter-dev
   bc time unzip ccache
-  mariadb-server python3-pyftpdlib python3-openssl curl
+  mariadb-server python3-pyftpdlib python3-openssl curl openssl python3-pil
 )
 
 packages=("${run_packages[@]}")

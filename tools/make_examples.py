@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the sample files in examples/: MARC files of a small school-library delivery (UTF-8 and
-code page 949) and the same list as workbooks in the label window's column order."""
+code page 949) and the same list as workbooks in the label window's column order, and a delivery
+whose titles come in several copies (UTF-8 and code page 949), for the work list by copies."""
 import os
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
@@ -53,6 +54,47 @@ def marc(encoding):
     return out
 
 
+# Titles of a delivery in several copies. Each copy is (registration number, volume, copy, location);
+# "field" lists the copies as groups in one 049 field, "fields" as one 049 field per copy, and a
+# title without copies has no 049 at all.
+COPIES = [
+    # isbn, title, author, publisher, year, class, author mark, volume (090 $c), layout, copies
+    ("9788936433598", "아몬드", "손원평 지음", "창비", "2017", "813.7", "손66ㅇ", "", "field",
+     [("EM0000020001", "", "c.1", ""), ("EM0000020002", "", "c.2", ""), ("EM0000020003", "", "c.3", "")]),
+    ("9788954651134", "82년생 김지영", "조남주 지음", "민음사", "2016", "813.7", "조192ㅍ", "", "fields",
+     [("EM0000020004", "", "c.1", ""), ("EM0000020005", "", "c.2", "")]),
+    ("9788983920775", "해리 포터와 마법사의 돌", "J.K. 롤링 지음", "문학수첩", "2019", "843", "롤29ㅎ", "1", "field",
+     [("EM0000020006", "1", "", "아동"), ("EM0000020007", "2", "", "")]),
+    ("9788932473901", "채식주의자", "한강 지음", "창비", "2022", "813.7", "한13ㅊ", "", "field",
+     [("EM0000020008", "", "", "")]),
+    ("9788932917245", "어린 왕자", "앙투안 드 생텍쥐페리 지음", "열린책들", "2015", "863", "생84ㅇ", "", "field", []),
+    ("9788949190433", "한국사 편지", "박은봉 글", "책과함께어린이", "2009", "911", "박67ㅎ", "", "fields",
+     [("EM0000020009", "", "c.1", "참고"), ("EM0000020010", "", "c.2", ""), ("EM0000020011", "", "c.3", "")]),
+]
+
+
+def holding(copy):
+    reg, vol, number, loc = copy
+    return "$l" + reg + ("$v" + vol if vol else "") + ("$c" + number if number else "") + ("$f" + loc if loc else "")
+
+
+def copies_marc(encoding):
+    out = b""
+    for n, (isbn, title, author, pub, year, cls, mark, vol, layout, copies) in enumerate(COPIES, 1):
+        fields = [("001", "KSM%09d" % (100 + n)), ("020", "  $a" + isbn)]
+        if layout == "field" and copies:
+            fields.append(("049", "0 " + "".join(holding(c) for c in copies)))
+        elif layout == "fields":
+            fields += [("049", "0 " + holding(c)) for c in copies]
+        fields += [
+            ("090", "  $a" + cls + "$b" + mark + ("$c" + vol if vol else "")),
+            ("245", "00$a" + title + " /$d" + author),
+            ("260", "  $a서울 :$b" + pub + ",$c" + year),
+        ]
+        out += record(fields, encoding)
+    return out
+
+
 def rows():
     return [[b[0], b[1], b[2], b[3], b[5], b[6], b[7], b[8], b[9], b[10]] for b in BOOKS]
 
@@ -67,6 +109,10 @@ def main():
         f.write(marc("utf-8"))
     with open(os.path.join(HERE, "delivery_cp949.mrc"), "wb") as f:
         f.write(marc("cp949"))
+    with open(os.path.join(HERE, "copies_utf8.mrc"), "wb") as f:
+        f.write(copies_marc("utf-8"))
+    with open(os.path.join(HERE, "copies_cp949.mrc"), "wb") as f:
+        f.write(copies_marc("cp949"))
     import openpyxl
     wb = openpyxl.Workbook()
     ws = wb.active

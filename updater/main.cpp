@@ -1,6 +1,5 @@
 // Quenda_autoUpdate: keeps the installation current, then starts Quenda with the hand-off token.
-// An installation without an update server has nothing to check: Quenda is started at once, silently.
-#include "basicform.h"
+// An installation without an update server has nothing to check: Quenda is started at once.
 #include "errorreport.h"
 #include "messages.h"
 #include "programfiles.h"
@@ -8,35 +7,25 @@
 #include "restart.h"
 #include "settings.h"
 #include "theme.h"
-
-#include <QTimer>
+#include "updater/basicform.h"
 
 int main(int argc, char *argv[])
 {
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda_autoUpdate"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quenda 1.0"));
     QtTranslations::install(&app);
     const Settings &settings = Settings::instance();
     const QString folder = ProgramFiles::programFolder();
     const QString token = settings.value(Settings::Key::HandoffToken);
 
-    auto finish = [&] {
-        if (!startMainProgram(folder, token, false, Startup::detachedLauncher()))
-            showMessage(folder + ProgramFiles::mainProgram() + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
-    };
-
     if (settings.value(Settings::Key::UpdateHost).isEmpty()) {
-        finish();
+        closingStep(folder, token, Startup::detachedLauncher(), [](const QString &text) { showMessage(text); });
         return 0;
     }
 
     Theme::apply(Theme::kTurquoiseGray);
-    TBasicFrm form;
+    TBasicFrm form(UpdateConfig::fromSettings(settings, folder), token, Startup::detachedLauncher());
     form.show();
-    form.setWork(QStringLiteral("업데이트 확인중..."));
-    QTimer::singleShot(0, &form, [&] {
-        finish();
-        QApplication::quit();
-    });
     return app.exec();
 }

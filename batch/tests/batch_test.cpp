@@ -91,3 +91,75 @@ TEST(BatchWorklist, WritesTheWorkListAsAWorkbook)
 }
 
 } // namespace
+
+namespace {
+
+// The delivery in several copies, as the work list gives it by copies: No, title, separate-location
+// mark, volume, copy number, registration number.
+const QList<QStringList> copyRows = {
+    {"1", "아몬드", "", "", "c.1", "EM0000020001"},
+    {"2", "아몬드", "", "", "c.2", "EM0000020002"},
+    {"3", "아몬드", "", "", "c.3", "EM0000020003"},
+    {"4", "82년생 김지영", "", "", "c.1", "EM0000020004"},
+    {"5", "82년생 김지영", "", "", "c.2", "EM0000020005"},
+    {"6", "해리 포터와 마법사의 돌", "아동", "1", "", "EM0000020006"},
+    {"7", "해리 포터와 마법사의 돌", "아동", "2", "", "EM0000020007"},
+    {"8", "채식주의자", "", "", "", "EM0000020008"},
+    {"9", "어린 왕자", "", "", "", ""},
+    {"10", "한국사 편지", "참고", "", "c.1", "EM0000020009"},
+    {"11", "한국사 편지", "참고", "", "c.2", "EM0000020010"},
+    {"12", "한국사 편지", "참고", "", "c.3", "EM0000020011"},
+};
+
+QStringList copyColumns(const QString &line)
+{
+    const QStringList cells = line.split('\t');
+    return {cells.value(0), cells.value(2), cells.value(5), cells.value(8), cells.value(9), cells.value(10)};
+}
+
+TEST(BatchWorklist, ByCopiesGivesOneLinePerCopyInEitherEncoding)
+{
+    const QString examples = QStringLiteral(QUENDA_SOURCE_DIR "/examples/");
+    const QStringList inputs[] = {{examples + "copies_cp949.mrc"}, {examples + "copies_utf8.mrc", "--utf8"}};
+    for (const QStringList &input : inputs) {
+        SCOPED_TRACE(input.join(' ').toStdString());
+        const BatchRun r = batch(QStringList{"worklist", "--copies"} + input);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), copyRows.size());
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(copyColumns(lines[i]), copyRows[i]);
+        // Every copy of a title carries the title's own columns.
+        for (int i : {0, 1, 2})
+            EXPECT_EQ(lines[i].split('\t').mid(1, 4) + lines[i].split('\t').mid(6, 2),
+                      (QStringList{"9788936433598", "아몬드", "손원평 지음", "창비", "813.7", "손66ㅇ"}));
+    }
+}
+
+TEST(BatchWorklist, WithoutCopiesOneLinePerTitleAsBefore)
+{
+    const BatchRun r = batch({"worklist", QStringLiteral(QUENDA_SOURCE_DIR "/examples/copies_cp949.mrc")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    // The first copy's values; 090 $c is the volume.
+    EXPECT_EQ(copyColumns(lines[0]), (QStringList{"1", "아몬드", "", "", "c.1", "EM0000020001"}));
+    EXPECT_EQ(copyColumns(lines[2]), (QStringList{"3", "해리 포터와 마법사의 돌", "아동", "1", "", "EM0000020006"}));
+    EXPECT_EQ(copyColumns(lines[5]), (QStringList{"6", "한국사 편지", "참고", "", "c.1", "EM0000020009"}));
+}
+
+TEST(BatchWorklist, SavesTheWorkListByCopies)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("copies.xlsx"));
+    const BatchRun r = batch({"worklist", QStringLiteral(QUENDA_SOURCE_DIR "/examples/copies_utf8.mrc"), "--utf8",
+                              "--copies", "--out", out});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = batch({"sheet", out}).out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), copyRows.size() + 1);
+    // The workbook's columns are those of the printed list: "No" to "등록번호(049$l)".
+    for (int i = 0; i < copyRows.size(); ++i)
+        EXPECT_EQ(copyColumns(lines[i + 1]), copyRows[i]);
+}
+
+} // namespace

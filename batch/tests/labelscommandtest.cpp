@@ -89,6 +89,56 @@ TEST_F(LabelsCommand, ReadsMarcFilesAndWorkbooksAlike)
     }
 }
 
+// What zbarimg, an independent decoder, reads from the first page of a PDF file, one line a barcode.
+QStringList scannedBarcodes(const QString &pdf, const QString &folder)
+{
+    QProcess render;
+    const QString prefix = QDir(folder).filePath(QStringLiteral("page"));
+    render.start(QStringLiteral("pdftoppm"), {"-r", "300", "-gray", "-png", "-singlefile", "-f", "1", pdf, prefix});
+    render.waitForFinished(60000);
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), prefix + ".png"});
+    zbar.waitForFinished(60000);
+    QStringList codes = QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
+
+TEST_F(LabelsCommand, ByCopiesEachCopyOfATitleGetsItsOwnLabels)
+{
+    // The first title of the delivery comes in three copies, groups of one 049 field.
+    const QString copies = QStringLiteral(QUENDA_SOURCE_DIR "/examples/copies_cp949.mrc");
+    const BatchRun spine = quendaBatch({"labels", "--template", back, "--marc", copies, "--copies", "--rows", "1-3",
+                                        "--pdf", pdf});
+    ASSERT_EQ(spine.status, 0) << spine.err.toStdString();
+    EXPECT_TRUE(spine.out.startsWith(QLatin1String("3 labels on 1 pages")));
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count(QStringLiteral("손66ㅇ")), 3);
+    for (const char *copy : {"c.1", "c.2", "c.3"})
+        EXPECT_EQ(text.count(QLatin1String(copy)), 1) << copy;
+    EXPECT_LT(text.indexOf(QLatin1String("c.1")), text.indexOf(QLatin1String("c.2")));
+    EXPECT_LT(text.indexOf(QLatin1String("c.2")), text.indexOf(QLatin1String("c.3")));
+
+    const BatchRun cover = quendaBatch({"labels", "--template", front, "--marc", copies, "--copies", "--rows", "1-3",
+                                        "--institution", "한빛도서관", "--pdf", pdf});
+    ASSERT_EQ(cover.status, 0) << cover.err.toStdString();
+    EXPECT_EQ(scannedBarcodes(pdf, dir.path()), (QStringList{"EM0000020001", "EM0000020002", "EM0000020003"}));
+
+    // Without --copies the title is one row with its first copy's registration number.
+    const BatchRun titles = quendaBatch({"labels", "--template", front, "--marc", copies, "--rows", "1",
+                                         "--institution", "한빛도서관", "--pdf", pdf});
+    ASSERT_EQ(titles.status, 0) << titles.err.toStdString();
+    EXPECT_EQ(scannedBarcodes(pdf, dir.path()), QStringList{"EM0000020001"});
+}
+
+TEST_F(LabelsCommand, CopiesIsForMarcFilesOnly)
+{
+    const BatchRun run = quendaBatch({"labels", "--template", back, "--tsv", tsv, "--copies", "--pdf", pdf});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QLatin1String("--copies"))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(LabelsCommand, RefusesBadInput)
 {
     const QString damaged = dir.filePath(QStringLiteral("frontLabel.eti"));

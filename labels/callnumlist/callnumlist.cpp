@@ -1,6 +1,7 @@
 #include "callnumlist.h"
 
 #include "marcworklistfile.h"
+#include "records/marccopies.h"
 
 namespace CallNumList {
 
@@ -35,6 +36,38 @@ QStringList marcRow(const MarcWorkListFile &file, int i, int number)
     row.reserve(ColumnCount);
     row << QString() << QString::number(number) << file.rowValues(i);
     return row;
+}
+
+QList<QStringList> marcRows(const MarcWorkListFile &file, int i, bool byCopies, int number)
+{
+    if (!byCopies)
+        return {marcRow(file, i, number)};
+    QList<MarcCopy> copies;
+    QStringList title;
+    title.reserve(ColumnCount);
+    title << QString() << QString::number(number) << file.rowValues(i, &copies);
+    if (copies.isEmpty())
+        return {title};
+    QString firstLocation;
+    for (const MarcCopy &copy : copies) {
+        if (!copy.location.isEmpty()) {
+            firstLocation = copy.location;
+            break;
+        }
+    }
+    QList<QStringList> rows;
+    rows.reserve(copies.size());
+    for (const MarcCopy &copy : copies) {
+        QStringList row = title;
+        row[ColNo] = QString::number(number++);
+        row[ColLocation] = copy.location.isEmpty() ? firstLocation : copy.location;
+        if (!copy.volume.isEmpty())
+            row[ColVolume] = copy.volume;
+        row[ColCopy] = copy.copyNo;
+        row[ColRegNo] = copy.registrationNo;
+        rows << std::move(row);
+    }
+    return rows;
 }
 
 QStringList labelFields(const QStringList &row)

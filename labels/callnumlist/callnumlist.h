@@ -30,6 +30,12 @@ inline bool isTextColumn(int column) { return column == ColIsbn; }
 
 // The grid row of record i (0-based) of a MARC file: unticked, numbered `number`, then its values.
 QStringList marcRow(const MarcWorkListFile &file, int i, int number);
+// The grid rows of record i, numbered on from `number`: its one row, or byCopies one row for each
+// copy its 049 fields list. Every copy's row carries the record's values, and the copy's own
+// registration number and copy number, its volume ($v; 090 $c where it has none) and its
+// separate-location mark ($f; the record's first where it has none). A record that lists no copy
+// gives its one row.
+QList<QStringList> marcRows(const MarcWorkListFile &file, int i, bool byCopies, int number);
 // The label fields fld1–fld6 of a grid row: its columns "별치기호" to "등록번호".
 QStringList labelFields(const QStringList &row);
 // The workbook of these grid rows, under the title row, as the window saves its list.

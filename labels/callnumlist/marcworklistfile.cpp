@@ -1,5 +1,6 @@
 #include "marcworklistfile.h"
 
+#include "records/marccopies.h"
 #include "records/marcscan.h"
 #include "records/rtmarc.h"
 #include "records/tmarc.h"
@@ -33,6 +34,15 @@ QStringList fillRow(const Ask &ask)
             trimControl(ask("090", "c")),
             trimControl(ask("049", "c")),
             trimControl(ask("049", "l"))};
+}
+
+QList<MarcCopy> trimmedCopies(QList<MarcCopy> copies)
+{
+    for (MarcCopy &copy : copies) {
+        for (QString *value : {&copy.registrationNo, &copy.volume, &copy.copyNo, &copy.location})
+            *value = trimControl(*value);
+    }
+    return copies;
 }
 
 } // namespace
@@ -87,13 +97,17 @@ MarcWorkListFile MarcWorkListFile::fromData(const QByteArray &data, bool utf8, C
     return f;
 }
 
-QStringList MarcWorkListFile::rowValues(int i) const
+QStringList MarcWorkListFile::rowValues(int i, QList<MarcCopy> *copies) const
 {
+    if (copies)
+        copies->clear();
     if (i < 0 || i >= recordCount())
         return QStringList(kColumns, QString());
     const MarcFileWalk::Span span = m_walk.records[i];
     if (m_wide) {
         const TMARC record = TMARC::Create(m_text.mid(span.start, span.length));
+        if (copies)
+            *copies = trimmedCopies(marcCopies(record));
         return fillRow([&](const char *tag, const char *sub) {
             return record.GetTagItem(QString::fromLatin1(tag), QString::fromLatin1(sub), false);
         });
@@ -101,6 +115,8 @@ QStringList MarcWorkListFile::rowValues(int i) const
     // The record object lives only in this call, so it may look at the file's bytes in place.
     const RTMARC record =
         RTMARC::Create(EncodedBytes(QByteArray::fromRawData(m_bytes.constData() + span.start, span.length), m_codePage));
+    if (copies)
+        *copies = trimmedCopies(marcCopies(record));
     return fillRow([&](const char *tag, const char *sub) {
         return record.GetTagItem(QByteArrayView(tag), QByteArrayView(sub), false).toString();
     });

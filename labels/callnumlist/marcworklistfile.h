@@ -4,11 +4,13 @@
 #include "records/marcfilewalk.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class QFile;
+struct MarcCopy;
 
 // A MARC file read whole for the call-number work list. A UTF-16 byte-order mark (either order)
 // makes it wide text read with TMARC whatever the UTF-8 box says; otherwise its bytes are read with
@@ -28,8 +30,9 @@ public:
     bool damaged() const { return m_walk.damaged; }
 
     // The row values of record i (0-based): trimmed of characters of code 32 and below.
-    // A record the classes cannot read gives empty values.
-    QStringList rowValues(int i) const;
+    // A record the classes cannot read gives empty values. Given copies, it also receives the
+    // copies the record's 049 fields list, their values trimmed in the same way.
+    QStringList rowValues(int i, QList<MarcCopy> *copies = nullptr) const;
 
 private:
     std::shared_ptr<QFile> m_mapped;   // the file whose mapping m_bytes looks at, when mapped

@@ -1,4 +1,5 @@
 #include "busypanel.h"
+#include "labeldataset.h"
 #include "callnumprintwindow.h"
 #include "marcbuilder.h"
 #include "labels/callnumlist/marcworklistfile.h"
@@ -168,7 +169,94 @@ TEST_F(LabelWindowTest, GridLayout)
     EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("      건"));
 }
 
-// Every shared MARC file loads without a crash or hang, one row per record the walk finds.
+// Titles with copies written the two ways KORMARC systems write them, and a title without 049.
+QList<QList<Field>> titlesWithCopies()
+{
+    return {
+        {{"020", "  $a9788983920775"},
+         {"049", "0 $lEM0000020006$v1$cc.1$f아동$lEM0000020007$v2$cc.1"},
+         {"090", "  $a843$b롤29ㅎ$c1"},
+         {"245", "00$a해리 포터와 마법사의 돌 /$dJ.K. 롤링 지음"},
+         {"260", "  $b문학수첩"}},
+        {{"020", "  $a9788936433598"},
+         {"049", "0 $lEM0000020001$cc.1"},
+         {"049", "0 $lEM0000020002$cc.2$f참고"},
+         {"090", "  $a813.7$b손66ㅇ$c2"},
+         {"245", "00$a아몬드 /$d손원평 지음"},
+         {"260", "  $b창비"}},
+        {{"090", "  $a863$b생84ㅇ"}, {"245", "00$a어린 왕자"}},
+    };
+}
+
+TEST_F(LabelWindowTest, CopiesBoxIsInTheMarcGroupAndUnticked)
+{
+    EXPECT_EQ(window.copiesBox()->text(), QStringLiteral("복본별"));
+    EXPECT_FALSE(window.copiesBox()->isChecked());
+    EXPECT_EQ(window.copiesBox()->parentWidget(), window.utf8Box()->parentWidget());
+}
+
+TEST_F(LabelWindowTest, ByCopiesEveryCopyGetsARowOfItsOwn)
+{
+    QList<QByteArray> records;
+    QString wide;
+    for (const auto &fields : titlesWithCopies()) {
+        records << bytesRecord(fields, CodePage(949));
+        wide += wideRecord(fields);
+    }
+    window.copiesBox()->setChecked(true);
+    for (const QByteArray &data : {join(records), utf16(wide, true)}) {
+        ASSERT_TRUE(window.loadMarcFile(write(data)));
+        EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 5 건 ")) << "the label counts rows";
+        EXPECT_EQ(column(TfrmCallNumPrint::ColNo), (QStringList{"1", "2", "3", "4", "5"}));
+        const QString potter = QStringLiteral("해리 포터와 마법사의 돌"), almond = QStringLiteral("아몬드");
+        EXPECT_EQ(column(TfrmCallNumPrint::ColTitle), (QStringList{potter, potter, almond, almond, "어린 왕자"}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColIsbn),
+                  (QStringList{"9788983920775", "9788983920775", "9788936433598", "9788936433598", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColAuthor),
+                  (QStringList{"J.K. 롤링 지음", "J.K. 롤링 지음", "손원평 지음", "손원평 지음", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColPublisher), (QStringList{"문학수첩", "문학수첩", "창비", "창비", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColClass), (QStringList{"843", "843", "813.7", "813.7", "863"}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColAuthorMark), (QStringList{"롤29ㅎ", "롤29ㅎ", "손66ㅇ", "손66ㅇ", "생84ㅇ"}));
+        // A copy without $f takes the title's first; without $v, the volume of 090 $c.
+        EXPECT_EQ(column(TfrmCallNumPrint::ColLocation), (QStringList{"아동", "아동", "참고", "참고", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColVolume), (QStringList{"1", "2", "2", "2", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColCopy), (QStringList{"c.1", "c.1", "c.1", "c.2", ""}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColRegNo),
+                  (QStringList{"EM0000020006", "EM0000020007", "EM0000020001", "EM0000020002", ""}));
+        EXPECT_EQ(window.grid()->model()->checkedCount(), 0);
+    }
+
+    // The ticked copies are what the labels get, one record each.
+    window.grid()->model()->setAllChecked(true);
+    LabelDataSet labels;
+    ASSERT_TRUE(window.FillLabelData(labels));
+    ASSERT_EQ(labels.recordCount(), 5);
+    EXPECT_EQ(labels.value(1, QStringLiteral("fld6")), QStringLiteral("EM0000020007"));
+    EXPECT_EQ(labels.value(3, QStringLiteral("fld5")), QStringLiteral("c.2"));
+
+    // Unticked again, the next load gives a row per title with the first copy's values.
+    window.copiesBox()->setChecked(false);
+    ASSERT_TRUE(window.loadMarcFile(write(join(records))));
+    EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 3 건 "));
+    EXPECT_EQ(column(TfrmCallNumPrint::ColRegNo), (QStringList{"EM0000020006", "EM0000020001", ""}));
+    EXPECT_EQ(column(TfrmCallNumPrint::ColLocation), (QStringList{"아동", "", ""}));
+    EXPECT_EQ(column(TfrmCallNumPrint::ColVolume), (QStringList{"1", "2", ""}));
+}
+
+TEST_F(LabelWindowTest, ByCopiesAdjacentRegistrationNumbersAreNoLongerRunTogether)
+{
+    const QByteArray record = bytesRecord({{"049", "  $lEM0000030001$lEM0000030002"}, {"245", "00$a데미안"}},
+                                          CodePage::utf8());
+    window.utf8Box()->setChecked(true);
+    ASSERT_TRUE(window.loadMarcFile(write(record)));
+    EXPECT_EQ(column(TfrmCallNumPrint::ColRegNo), QStringList{"EM0000030001EM0000030002"});
+    window.copiesBox()->setChecked(true);
+    ASSERT_TRUE(window.loadMarcFile(write(record)));
+    EXPECT_EQ(column(TfrmCallNumPrint::ColRegNo), (QStringList{"EM0000030001", "EM0000030002"}));
+}
+
+// Every shared MARC file loads without a crash or hang, one row per record the walk finds; by
+// copies at least as many, with the count label counting the rows.
 TEST(LabelWindowRealFiles, EveryTestFileLoads)
 {
     QUENDA_REQUIRE_TESTDATA();
@@ -183,6 +271,11 @@ TEST(LabelWindowRealFiles, EveryTestFileLoads)
             ASSERT_TRUE(window.loadMarcFile(dir.filePath(name))) << name.toStdString();
             const MarcWorkListFile file = MarcWorkListFile::read(dir.filePath(name), utf8);
             EXPECT_EQ(window.grid()->rowCount(), file.recordCount() + 1) << name.toStdString();
+
+            window.copiesBox()->setChecked(true);
+            ASSERT_TRUE(window.loadMarcFile(dir.filePath(name))) << name.toStdString();
+            EXPECT_GE(window.grid()->rowCount(), file.recordCount() + 1) << name.toStdString();
+            EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 %1 건 ").arg(window.grid()->rowCount() - 1));
         }
     }
 }

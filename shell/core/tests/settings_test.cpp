@@ -42,8 +42,8 @@ TEST(Settings, DefaultsWithoutAFile)
         {Key::ApiHost, "www.aladin.co.kr"}, {Key::BookstoreHost, "www.yes24.com"}, {Key::MakerHost, ""},
         {Key::UpdateHost, ""},              {Key::FtpPort, "18094"},            {Key::FtpUser, "quenda"},
         {Key::DbUser, "quenda"},            {Key::CodePage, "949"},             {Key::ApiKey, "kwpzr48203716590"},
-        {Key::Password, "Hqvbtmra6142"},    {Key::PdfFolder, ""},
-        {Key::PageTimeoutSeconds, "30"},
+        {Key::Password, "Hqvbtmra6142"},    {Key::PdfFolder, ""},               {Key::DbPort, "3306"},
+        {Key::FtpCaFile, ""},               {Key::PageTimeoutSeconds, "30"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(s.value(c.key), QString::fromUtf8(c.value)) << Settings::iniName(c.key).toStdString();

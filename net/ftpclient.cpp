@@ -1,0 +1,208 @@
+#include "net/ftpclient.h"
+
+#include <QUrl>
+#include <curl/curl.h>
+
+namespace {
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+
+void initCurlOnce()
+{
+    static CurlGlobal global;
+}
+
+struct DownloadContext {
+    const FtpClient::Sink *sink = nullptr;
+    const FtpClient::Progress *progress = nullptr;
+    qint64 done = 0;
+};
+
+struct ListContext {
+    QList<FtpItem> *items = nullptr;
+};
+
+size_t writeToSink(char *data, size_t size, size_t count, void *user)
+{
+    auto *context = static_cast<DownloadContext *>(user);
+    const size_t bytes = size * count;
+    if (!(*context->sink)(data, static_cast<qsizetype>(bytes)))
+        return CURL_WRITEFUNC_ERROR;
+    context->done += static_cast<qint64>(bytes);
+    if (context->progress && *context->progress)
+        (*context->progress)(context->done);
+    return bytes;
+}
+
+// Listings go through libcurl's wildcard machinery only for its parser: every entry is recorded and skipped.
+long recordEntry(const void *transferInfo, void *user, int)
+{
+    const auto *info = static_cast<const curl_fileinfo *>(transferInfo);
+    auto *context = static_cast<ListContext *>(user);
+    FtpItem item;
+    item.name = QString::fromUtf8(info->filename);
+    switch (info->filetype) {
+    case CURLFILETYPE_FILE:
+        item.kind = FtpItem::Kind::File;
+        break;
+    case CURLFILETYPE_DIRECTORY:
+        item.kind = FtpItem::Kind::Directory;
+        break;
+    default:
+        item.kind = FtpItem::Kind::Other;
+        break;
+    }
+    if (info->flags & CURLFINFOFLAG_KNOWN_SIZE)
+        item.size = static_cast<qint64>(info->size);
+    if (info->flags & CURLFINFOFLAG_KNOWN_PERM)
+        item.permissions = static_cast<int>(info->perm);
+    context->items->append(item);
+    return CURL_CHUNK_BGN_FUNC_SKIP;
+}
+
+struct Watch {
+    CURL *curl = nullptr;
+    const std::atomic_bool *cancel = nullptr;
+    bool tls = false;
+};
+
+// Called often during a request, while its connection is attached: the place to see whether it
+// runs over TLS, and to break it off.
+int watchTransfer(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *watch = static_cast<Watch *>(user);
+    if (!watch->tls) {
+        curl_tlssessioninfo *info = nullptr;
+        watch->tls = curl_easy_getinfo(watch->curl, CURLINFO_TLS_SSL_PTR, &info) == CURLE_OK && info && info->internals;
+    }
+    return watch->cancel && watch->cancel->load() ? 1 : 0;
+}
+
+size_t discard(char *, size_t size, size_t count, void *) { return size * count; }
+
+} // namespace
+
+FtpClient::FtpClient(Account account) : m_account(std::move(account))
+{
+    initCurlOnce();
+    m_curl = curl_easy_init();
+}
+
+FtpClient::~FtpClient() { close(); }
+
+void FtpClient::close()
+{
+    if (m_curl)
+        curl_easy_cleanup(static_cast<CURL *>(m_curl));
+    m_curl = nullptr;
+}
+
+QByteArray FtpClient::urlFor(const QString &remotePath) const
+{
+    QByteArray url = "ftp://" + QUrl::toAce(m_account.host);
+    if (url == "ftp://")   // an address QUrl does not take as a name, such as 127.0.0.1
+        url += m_account.host.toUtf8();
+    url += ':' + QByteArray::number(m_account.port);
+    const QString absolute = remotePath.startsWith(QLatin1Char('/')) ? remotePath : QLatin1Char('/') + remotePath;
+    const QStringList parts = absolute.split(QLatin1Char('/'));
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        url += '/' + QUrl::toPercentEncoding(parts[i]);
+    return url;
+}
+
+void FtpClient::prepare(const QByteArray &url)
+{
+    CURL *curl = static_cast<CURL *>(m_curl);
+    // A reset keeps the open connection and the TLS session; only the options start afresh.
+    curl_easy_reset(curl);
+    m_errorBuffer[0] = 0;
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl, CURLOPT_USERNAME, m_account.user.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, m_account.password.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, CURLUSESSL_TRY);
+    if (!m_account.caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, m_account.caFile.toLocal8Bit().constData());
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, CURLFTPMETHOD_SINGLECWD);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_account.connectTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(m_account.stallSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_account.stallSeconds));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchTransfer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+}
+
+bool FtpClient::perform(int *code)
+{
+    CURL *curl = static_cast<CURL *>(m_curl);
+    Watch watch{curl, m_cancel, false};
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+    const CURLcode result = m_cancel && m_cancel->load() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
+    *code = result;
+    m_tls = watch.tls;
+    if (result == CURLE_OK) {
+        m_error.clear();
+        return true;
+    }
+    m_error = m_errorBuffer[0] ? QString::fromUtf8(m_errorBuffer) : QString::fromUtf8(curl_easy_strerror(result));
+    return false;
+}
+
+bool FtpClient::connectToServer()
+{
+    if (!m_curl) {
+        m_error = QStringLiteral("libcurl could not be started");
+        return false;
+    }
+    prepare(urlFor(QStringLiteral("/")));
+    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
+    int code = 0;
+    return perform(&code);
+}
+
+bool FtpClient::list(const QString &folder, QList<FtpItem> *items)
+{
+    items->clear();
+    if (!m_curl)
+        return false;
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    ListContext context{items};
+    prepare(urlFor(path) + '*');
+    CURL *curl = static_cast<CURL *>(m_curl);
+    curl_easy_setopt(curl, CURLOPT_WILDCARDMATCH, 1L);
+    curl_easy_setopt(curl, CURLOPT_CHUNK_BGN_FUNCTION, recordEntry);
+    curl_easy_setopt(curl, CURLOPT_CHUNK_DATA, &context);
+    int code = 0;
+    if (perform(&code))
+        return true;
+    // The wildcard walk calls a folder without entries "no file found"; it is simply empty.
+    if (code == CURLE_REMOTE_FILE_NOT_FOUND && items->isEmpty()) {
+        m_error.clear();
+        return true;
+    }
+    items->clear();
+    return false;
+}
+
+bool FtpClient::download(const QString &remotePath, const Sink &sink, const Progress &progress)
+{
+    if (!m_curl)
+        return false;
+    DownloadContext context{&sink, &progress, 0};
+    prepare(urlFor(remotePath));
+    CURL *curl = static_cast<CURL *>(m_curl);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToSink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
+    int code = 0;
+    return perform(&code);
+}

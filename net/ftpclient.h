@@ -1,0 +1,66 @@
+#pragma once
+
+#include "net/ftpitem.h"
+
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+// A blocking FTP client over libcurl: one control connection, kept open between requests, passive
+// data connections over IPv4, TLS (explicit, AUTH TLS) whenever the server offers it, plain FTP
+// otherwise. The server's certificate is checked like any TLS peer's. Remote paths are absolute
+// from the account's home ("/", "/data/list.txt"). Listings are read by libcurl's parser, which
+// reads Unix-style and DOS/IIS-style LIST lines. Call it from one thread at a time.
+class FtpClient
+{
+public:
+    struct Account {
+        QString host;
+        int port = 21;
+        QString user;
+        QString password;
+        QString caFile;                 // certificates to trust besides the system's; empty for none
+        int connectTimeoutSeconds = 60;
+        int stallSeconds = 60;          // a connection that moves nothing this long is given up
+    };
+
+    // Receives the bytes of a download as they arrive; answering false aborts the transfer.
+    using Sink = std::function<bool(const char *data, qsizetype size)>;
+    // Told the number of bytes of the current transfer so far.
+    using Progress = std::function<void(qint64 done)>;
+
+    explicit FtpClient(Account account);
+    ~FtpClient();
+    FtpClient(const FtpClient &) = delete;
+    FtpClient &operator=(const FtpClient &) = delete;
+
+    // Connects and logs in. False on any failure; errorString() says why.
+    bool connectToServer();
+    // Lists a folder ("/" or "/a/b/"). An empty folder gives an empty list.
+    bool list(const QString &folder, QList<FtpItem> *items);
+    // Downloads one file into sink; progress (optional) follows the bytes received.
+    bool download(const QString &remotePath, const Sink &sink, const Progress &progress = {});
+    // Ends the session.
+    void close();
+
+    QString errorString() const { return m_error; }
+    // Whether the last request ran over TLS.
+    bool usedTls() const { return m_tls; }
+    // While the flag is set, every running and later request fails at once.
+    void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
+
+    // "ftp://host:port/a%20b/c" for the remote path "/a b/c" (a path without the leading "/" is taken as one with it).
+    QByteArray urlFor(const QString &remotePath) const;
+
+private:
+    void prepare(const QByteArray &url);
+    bool perform(int *code);
+
+    Account m_account;
+    void *m_curl = nullptr;
+    QString m_error;
+    bool m_tls = false;
+    const std::atomic_bool *m_cancel = nullptr;
+    char m_errorBuffer[256] = {};
+};

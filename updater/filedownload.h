@@ -1,0 +1,20 @@
+#pragma once
+
+#include "net/ftpclient.h"
+
+#include <QByteArray>
+#include <QString>
+
+// One file of the mirror onto the disk. The bytes go to a temporary file in the target's folder,
+// which takes the target's name only when the transfer is complete, of the expected size and, when
+// a digest is expected, of that SHA-256 digest. Anything less leaves the target as it was.
+struct FileDownload {
+    QString remotePath;
+    QString targetPath;
+    qint64 expectedSize = -1;     // -1: the listing gave none, any size is taken
+    QByteArray expectedDigest;    // empty: not checked
+    bool executable = false;      // the file gets execute permission
+
+    // Returns false with the reason in *error.
+    bool run(FtpClient &client, const FtpClient::Progress &progress, QString *error) const;
+};
