@@ -19,15 +19,43 @@ void GridCellDelegate::setHighlight(const QString &text, Qt::CaseSensitivity cs)
 
 void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    paintCell(painter, option, index);
+    const QColor border = m_model->columnBorder(index.column());
+    if (border.isValid()) {
+        const QRect r = option.rect;
+        painter->save();
+        painter->setPen(border);
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+}
+
+void GridCellDelegate::paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
     const QString caption = m_model->buttonCaption(index.column());
     if (!caption.isEmpty()) {
+        // A button 3 pixels narrower and lower than its cell, in the cell's font and colour.
         QStyleOptionButton button;
-        button.rect = option.rect.adjusted(2, 2, -2, -2);
+        button.rect = QRect(0, 0, option.rect.width() - 3, option.rect.height() - 3);
+        button.rect.moveCenter(option.rect.center());
         button.text = caption;
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        button.palette = option.palette;
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        if (foreground.canConvert<QColor>())
+            button.palette.setColor(QPalette::ButtonText, foreground.value<QColor>());
         const QWidget *widget = option.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
+        painter->save();
+        const QVariant font = index.data(Qt::FontRole);
+        if (font.canConvert<QFont>()) {
+            painter->setFont(font.value<QFont>());
+            button.fontMetrics = QFontMetrics(font.value<QFont>());
+        }
         style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+        painter->restore();
         return;
     }
     if (!m_highlight.isEmpty() && index.data().toString().contains(m_highlight, m_cs)) {

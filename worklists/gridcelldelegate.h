@@ -22,6 +22,8 @@ signals:
     void buttonClicked(int row, int column);   // grid numbering
 
 private:
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
     WorkListModel *m_model;
     QString m_highlight;
     Qt::CaseSensitivity m_cs = Qt::CaseInsensitive;

@@ -34,6 +34,9 @@ public:
     QColor columnBackground(int column) const { return m_columnBackground.value(column); }
     void setButtonColumn(int column, const QString &caption);   // cells draw as buttons
     QString buttonCaption(int column) const { return m_buttonCaption.value(column); }
+    // A coloured border on the left, right and bottom of every data cell of the column.
+    void setColumnBorder(int column, const QColor &color) { m_columnBorder.insert(column, color); }
+    QColor columnBorder(int column) const { return m_columnBorder.value(column); }
 
     // --- rows, in grid numbering (row 0 = header)
     int rowCountGrid() const { return static_cast<int>(m_rows.size()) + 1; }
@@ -98,4 +101,5 @@ private:
     QHash<int, Qt::Alignment> m_alignment;
     QHash<int, QColor> m_columnBackground;
     QHash<int, QString> m_buttonCaption;
+    QHash<int, QColor> m_columnBorder;
 };

@@ -34,6 +34,7 @@ constexpr KeyInfo kKeys[] = {
     {Settings::Key::CodePage,      "CodePage",      "QUENDA_CODE_PAGE",       "949",              false, true},
     {Settings::Key::PdfFolder,     "PdfFolder",     "QUENDA_PDF_FOLDER",      "",                 false, false},
     {Settings::Key::LookupTimeoutSeconds, "LookupTimeoutSeconds", "QUENDA_LOOKUP_TIMEOUT_SECONDS", "10", false, true},
+    {Settings::Key::PageTimeoutSeconds, "PageTimeoutSeconds", "QUENDA_PAGE_TIMEOUT_SECONDS", "30", false, true},
 };
 // clang-format on
 

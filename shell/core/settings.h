@@ -27,6 +27,7 @@ public:
         CodePage,
         PdfFolder,
         LookupTimeoutSeconds,
+        PageTimeoutSeconds,
     };
 
     // Reads "<folder>/Quenda.ini" and the environment. A missing or unreadable file gives the defaults.

@@ -43,7 +43,7 @@ TEST(Settings, DefaultsWithoutAFile)
         {Key::UpdateHost, ""},              {Key::FtpPort, "18094"},            {Key::FtpUser, "quenda"},
         {Key::DbUser, "quenda"},            {Key::CodePage, "949"},             {Key::ApiKey, "kwpzr48203716590"},
         {Key::Password, "Hqvbtmra6142"},    {Key::PdfFolder, ""},               {Key::DbPort, "3306"},
-        {Key::FtpCaFile, ""},                {Key::LookupTimeoutSeconds, "10"},
+        {Key::FtpCaFile, ""},               {Key::LookupTimeoutSeconds, "10"}, {Key::PageTimeoutSeconds, "30"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(s.value(c.key), QString::fromUtf8(c.value)) << Settings::iniName(c.key).toStdString();

@@ -2,6 +2,7 @@
 #include "pricesurvey/core/htmlserializer.h"
 
 #include <gtest/gtest.h>
+#include "qtprinters.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ TEST(HtmlSerializer, WritesTheHtml5SerialisationOfTrickyPages)
          page(QStringLiteral("<table><tbody><tr><th scope=\"row\">정가</th><td>1</td><td>2</td></tr></tbody></table>"))},
         {"text inside a table moves in front of it",
          "<table>x<tr><td>1</td></tr></table>", page(QStringLiteral("x<table><tbody><tr><td>1</td></tr></tbody></table>"))},
-        {"comments stay, the doctype is not part of the root element",
-         "<!DOCTYPE html><!-- c --><p>1</p><!--d-->", QStringLiteral("<!-- c --><html><head></head><body><p>1</p><!--d--></body></html>")},
+        {"comments in the page stay, the doctype and a comment before the root are not part of it",
+         "<!DOCTYPE html><!-- c --><p>1</p><!--d-->", page(QStringLiteral("<p>1</p><!--d-->"))},
         {"unknown elements keep their name in small letters",
          "<MyTag Foo=1>t</MyTag>", page(QStringLiteral("<mytag foo=\"1\">t</mytag>"))},
         {"misnested inline markup is repaired",
@@ -43,12 +44,8 @@ TEST(HtmlSerializer, WritesTheHtml5SerialisationOfTrickyPages)
          "<svg viewBox='0 0 1 1'><foreignObject></foreignObject></svg>",
          page(QStringLiteral("<svg viewBox=\"0 0 1 1\"><foreignObject></foreignObject></svg>"))},
     };
-    for (const auto &c : cases) {
-        const QString out = HtmlSerializer::outerHtml(QString::fromUtf8(c.input));
-        // The comment before <html> belongs to the document, not to the root element.
-        const QString expected = QString(c.expected).remove(QStringLiteral("<!-- c -->"));
-        EXPECT_EQ(out.toStdString(), expected.toStdString()) << c.name;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(HtmlSerializer::outerHtml(QString::fromUtf8(c.input)).toStdString(), c.expected.toStdString()) << c.name;
 }
 
 TEST(HtmlSerializer, EmptyAndBrokenInputGiveAPage)

@@ -1,0 +1,136 @@
+// pricesurvey: the price survey of a book list without the window, by the same worker and page
+// loader; the result saved as the window's "엑셀저장" saves it.
+#include "batchcommand.h"
+
+#include "net/pageloader.h"
+#include "pricesurvey/core/kyobotextthread.h"
+#include "pricesurvey/core/siteprofile.h"
+#include "pricesurvey/core/surveycontrol.h"
+#include "pricesurvey/core/surveylist.h"
+#include "pricesurvey/core/surveytable.h"
+#include "pricesurvey/core/tablesurveyhost.h"
+#include "settings.h"
+#include "workbook/sheetfilewriter.h"
+
+#include <QEventLoop>
+#include <QSet>
+#include <optional>
+
+namespace {
+
+const char kUsage[] = "usage: quenda-batch pricesurvey --sheet LIST.xls|.xlsx [--rows 1,3-5] --out RESULT.xls|.xlsx\n";
+
+// "1,3-5" as a set of row numbers from 1; nothing when the text is no such list.
+std::optional<QSet<int>> parseRows(const QString &text)
+{
+    QSet<int> rows;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QStringList ends = part.trimmed().split(QLatin1Char('-'));
+        bool okFirst = false;
+        bool okLast = false;
+        const int first = ends.value(0).toInt(&okFirst);
+        const int last = ends.size() == 2 ? ends[1].toInt(&okLast) : first;
+        if (!okFirst || (ends.size() == 2 && !okLast) || ends.size() > 2 || first < 1 || last < first || last - first > 1000000)
+            return std::nullopt;
+        for (int r = first; r <= last; ++r)
+            rows.insert(r);
+    }
+    return rows;
+}
+
+QString oneLine(QString value)
+{
+    for (QChar &c : value)
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    return value;
+}
+
+int run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    QString sheet;
+    QString outPath;
+    std::optional<QSet<int>> rows;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--sheet") && i + 1 < args.size()) {
+            sheet = args[++i];
+        } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
+            outPath = args[++i];
+        } else if (a == QLatin1String("--rows") && i + 1 < args.size()) {
+            rows = parseRows(args[++i]);
+            if (!rows) {
+                err << kUsage << "--rows takes row numbers from 1 and ranges, such as 1,3-5\n";
+                return 2;
+            }
+        } else {
+            err << kUsage;
+            return 2;
+        }
+    }
+    if (sheet.isEmpty() || outPath.isEmpty()) {
+        err << kUsage;
+        return 2;
+    }
+
+    SurveyTable list;
+    QString error;
+    const int count = SurveyList::importSheet(&list, sheet, &error);
+    if (count < 0) {
+        err << sheet << ": " << error << '\n';
+        return 1;
+    }
+    if (rows) {
+        for (int r : *rows) {
+            if (r >= list.rowCount()) {
+                err << kUsage << "row " << r << " is not in the list of " << count << " rows\n";
+                return 2;
+            }
+            list.setChecked(r, true);
+        }
+    } else {
+        for (int r = 1; r < list.rowCount(); ++r)
+            list.setChecked(r, true);
+    }
+
+    QString warning;
+    SiteProfile profile = SiteProfile::installed(&warning);
+    if (!warning.isEmpty())
+        err << warning << '\n';
+    PageLoader loader;
+    loader.setTimeoutMs(Settings::instance().intValue(Settings::Key::PageTimeoutSeconds) * 1000);
+    TableSurveyHost host(&list, &loader);
+    host.onProgress = [&](int row) {
+        out << row << '\t' << oneLine(list.cell(row, 11)) << '\t' << oneLine(list.cell(row, 3)) << '\t'
+            << oneLine(list.cell(row, 9)) << '\n';
+        out.flush();
+    };
+    bool failed = false;
+    host.onFinish = [&](const QString &, bool jobFailed) { failed = jobFailed; };
+
+    auto control = std::make_shared<SurveyControl>();
+    TkyoboText_Thread worker(&host, control, std::move(profile), Settings::instance().value(Settings::Key::BookstoreHost));
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker.start();
+    loop.exec();
+    worker.wait();
+
+    const QString target = SheetFileWriter::withDefaultExtension(outPath);
+    if (!SheetFileWriter::write(target, SurveyList::savedTable(list), &error)) {
+        err << error << '\n';
+        return 1;
+    }
+    if (failed) {
+        err << "quenda-batch pricesurvey: " << TkyoboText_Thread::failedText() << ' ' << worker.failureReason() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+const BatchCommand::Registration registration({QStringLiteral("pricesurvey"),
+                                               QStringLiteral("pricesurvey --sheet LIST [--rows 1,3-5] --out RESULT"),
+                                               QStringLiteral("survey list prices at the bookstore and save the list as a workbook"), run,
+                                               /*gui=*/false});
+
+} // namespace

@@ -1,0 +1,122 @@
+// The price survey's own cost per surveyed row against the local fake bookstore: two page loads
+// (request, charset decoding, HTML5 parse and serialisation, slices) and the grid writes, measured
+// as this process's CPU time between two progress steps, so the server's time does not count.
+// Memory is sampled as the list is worked through; it must stay flat.
+//   pricesurvey_bench [ROWS] [PAGE_BYTES]
+#include "fakebookstore.h"
+
+#include "net/pageloader.h"
+#include "pricesurvey/core/bookstorepages.h"
+#include "pricesurvey/core/kyobotextthread.h"
+#include "pricesurvey/core/surveylist.h"
+#include "pricesurvey/core/surveytable.h"
+#include "pricesurvey/core/tablesurveyhost.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double wallSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Resident memory in MB, from /proc/self/statm.
+double residentMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[size_t(p * double(values.size() - 1))];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int pageBytes = argc > 2 ? std::max(0, atoi(argv[2])) : 300000;
+
+    FakeBookstore store({QStringLiteral("--pad"), QString::number(pageBytes)});
+    if (!store.isRunning()) {
+        std::fprintf(stderr, "the fake bookstore did not start\n");
+        return 1;
+    }
+    SurveyTable list;
+    for (int i = 0; i < rows; ++i) {
+        QStringList cells(SurveyList::ColumnCount);
+        cells[BookstorePages::ColIsbn] = QStringLiteral("97911%1").arg(i, 8, 10, QLatin1Char('0'));
+        list.appendRow(cells, true);
+    }
+
+    PageLoader loader;
+    TableSurveyHost host(&list, &loader);
+    std::vector<double> cpuPerRow, wallPerRow;
+    cpuPerRow.reserve(size_t(rows));
+    wallPerRow.reserve(size_t(rows));
+    QList<QPair<int, double>> memory;
+    double lastCpu = cpuSeconds();
+    double lastWall = wallSeconds();
+    int ok = 0;
+    host.onProgress = [&](int row) {
+        const double cpu = cpuSeconds();
+        const double wall = wallSeconds();
+        cpuPerRow.push_back(cpu - lastCpu);
+        wallPerRow.push_back(wall - lastWall);
+        lastCpu = cpu;
+        lastWall = wall;
+        if (list.cell(row, BookstorePages::ColResult) == QLatin1String("OK"))
+            ++ok;
+        if (row == 1 || row % std::max(1, rows / 10) == 0)
+            memory << qMakePair(row, residentMb());
+    };
+    QString status;
+    host.onFinish = [&](const QString &text, bool) { status = text; };
+
+    auto control = std::make_shared<SurveyControl>();
+    TkyoboText_Thread worker(&host, control, SiteProfile::builtIn(), store.host());
+    const double start = wallSeconds();
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker.start();
+    loop.exec();
+    worker.wait();
+    const double total = wallSeconds() - start;
+
+    std::printf("rows: %d surveyed, %d OK, pages of %d bytes, job: %s\n", int(cpuPerRow.size()), ok, pageBytes,
+                status.toUtf8().constData());
+    std::printf("own CPU per row: median %.2f ms, p90 %.2f ms (goal: median under 10 ms)\n",
+                percentile(cpuPerRow, 0.5) * 1000, percentile(cpuPerRow, 0.9) * 1000);
+    std::printf("wall per row (with the fake bookstore's own time): median %.2f ms; whole job %.1f s\n",
+                percentile(wallPerRow, 0.5) * 1000, total);
+    std::printf("resident memory (MB) by row:");
+    for (const auto &[row, mb] : memory)
+        std::printf(" %d:%.0f", row, mb);
+    std::printf(" (goal: flat, under 200)\n");
+    return status == TkyoboText_Thread::completedText() ? 0 : 1;
+}

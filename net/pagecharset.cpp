@@ -1,0 +1,169 @@
+#include "pagecharset.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringDecoder>
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The charset after "charset" in a content text ("text/html; charset=\"utf-8\"").
+QByteArray charsetParameter(const QByteArray &text)
+{
+    const QByteArray lower = text.toLower();
+    qsizetype at = 0;
+    while ((at = lower.indexOf("charset", at)) >= 0) {
+        qsizetype i = at + 7;
+        while (i < lower.size() && isSpace(lower[i]))
+            ++i;
+        if (i >= lower.size() || lower[i] != '=') {
+            at = i;
+            continue;
+        }
+        ++i;
+        while (i < lower.size() && isSpace(lower[i]))
+            ++i;
+        char quote = 0;
+        if (i < lower.size() && (lower[i] == '"' || lower[i] == '\'')) {
+            quote = lower[i];
+            ++i;
+        }
+        qsizetype end = i;
+        while (end < lower.size() && lower[end] != quote && lower[end] != ';' && (quote || !isSpace(lower[end])))
+            ++end;
+        return text.mid(i, end - i).trimmed();
+    }
+    return {};
+}
+
+// The attributes of one tag's text ("<meta a=1 b='2'"), names in small letters.
+QList<QPair<QByteArray, QByteArray>> attributes(const QByteArray &tag)
+{
+    QList<QPair<QByteArray, QByteArray>> found;
+    qsizetype i = tag.indexOf(' ');
+    if (i < 0)
+        return found;
+    const qsizetype n = tag.size();
+    while (i < n) {
+        while (i < n && (isSpace(tag[i]) || tag[i] == '/'))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < n && !isSpace(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/')
+            ++i;
+        const QByteArray name = tag.mid(nameStart, i - nameStart).toLower();
+        if (name.isEmpty())
+            break;
+        while (i < n && isSpace(tag[i]))
+            ++i;
+        QByteArray value;
+        if (i < n && tag[i] == '=') {
+            ++i;
+            while (i < n && isSpace(tag[i]))
+                ++i;
+            if (i < n && (tag[i] == '"' || tag[i] == '\'')) {
+                const char quote = tag[i];
+                const qsizetype end = tag.indexOf(quote, i + 1);
+                value = tag.mid(i + 1, (end < 0 ? n : end) - i - 1);
+                i = end < 0 ? n : end + 1;
+            } else {
+                const qsizetype start = i;
+                while (i < n && !isSpace(tag[i]) && tag[i] != '>')
+                    ++i;
+                value = tag.mid(start, i - start);
+            }
+        }
+        found.append({name, value});
+    }
+    return found;
+}
+
+QByteArray converterName(const QByteArray &charset)
+{
+    const QByteArray c = charset.trimmed().toLower();
+    if (c == "euc-kr" || c == "euckr" || c == "ks_c_5601-1987" || c == "ksc5601" || c == "cp949"
+        || c == "x-windows-949" || c == "windows-949" || c == "uhc" || c == "korean")
+        return "windows-949";
+    if (c == "utf8" || c == "unicode-1-1-utf-8")
+        return "UTF-8";
+    // HTML pages that call themselves Latin-1 are read as windows-1252, as browsers do.
+    if (c == "iso-8859-1" || c == "latin1" || c == "us-ascii" || c == "ascii")
+        return "windows-1252";
+    return c;
+}
+
+bool validUtf8(const QByteArray &bytes)
+{
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = d.decode(bytes);
+    return !d.hasError();
+}
+
+} // namespace
+
+namespace PageCharset {
+
+QByteArray fromContentType(const QByteArray &contentType) { return charsetParameter(contentType); }
+
+QByteArray fromMeta(const QByteArray &page)
+{
+    const QByteArray head = page.left(1024);
+    const QByteArray lower = head.toLower();
+    qsizetype at = 0;
+    while ((at = lower.indexOf("<meta", at)) >= 0) {
+        const qsizetype end = lower.indexOf('>', at);
+        const QByteArray tag = head.mid(at, (end < 0 ? head.size() : end) - at);
+        at += 5;
+        QByteArray charset;
+        QByteArray content;
+        for (const auto &[name, value] : attributes(tag)) {
+            if (name == "charset")
+                charset = value.trimmed();
+            else if (name == "content")
+                content = value;
+        }
+        if (charset.isEmpty())
+            charset = charsetParameter(content);
+        if (!charset.isEmpty())
+            return charset;
+    }
+    return {};
+}
+
+bool decodeAs(const QByteArray &bytes, const QByteArray &charset, QString *text)
+{
+    const QByteArray name = converterName(charset);
+    if (name.isEmpty())
+        return false;
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid())
+        return false;
+    *text = decoder.decode(bytes);
+    return true;
+}
+
+QByteArray encodingName(const QByteArray &page, const QByteArray &contentType)
+{
+    QByteArray name = converterName(fromContentType(contentType));
+    if (!name.isEmpty() && QStringDecoder(name.constData()).isValid())
+        return name;
+    if (page.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (page.startsWith("\xFF\xFE"))
+        return "UTF-16LE";
+    if (page.startsWith("\xFE\xFF"))
+        return "UTF-16BE";
+    name = converterName(fromMeta(page));
+    if (!name.isEmpty() && QStringDecoder(name.constData()).isValid())
+        return name;
+    return validUtf8(page) ? QByteArray("UTF-8") : QByteArray("windows-949");
+}
+
+QString decode(const QByteArray &page, const QByteArray &contentType)
+{
+    // The decoder drops a byte-order mark of its own encoding.
+    QStringDecoder decoder(encodingName(page, contentType).constData());
+    return decoder.decode(page);
+}
+
+} // namespace PageCharset

@@ -1,0 +1,99 @@
+#include "pageloader.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const char kDoneProperty[] = "quendaPageDone";
+const char kFailureProperty[] = "quendaPageFailure";
+
+struct DoneBox {
+    PageLoader::Done done;
+};
+
+} // namespace
+
+PageLoader::PageLoader(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    m_manager->setCookieJar(new QNetworkCookieJar(m_manager));
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+PageLoader::~PageLoader() { abortAll(); }
+
+void PageLoader::get(const QUrl &url, Done done)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setMaximumRedirectsAllowed(10);
+    request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
+    request.setRawHeader("Accept-Language", "ko-KR,ko;q=0.9");
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
+        // Answer later, as for every other request.
+        PageReply reply;
+        reply.url = url;
+        reply.error = QStringLiteral("not a web address: %1").arg(url.toString());
+        QTimer::singleShot(0, this, [done = std::move(done), reply] { done(reply); });
+        return;
+    }
+    QNetworkReply *reply = m_manager->get(request);
+    auto *box = new DoneBox{std::move(done)};
+    reply->setProperty(kDoneProperty, QVariant::fromValue(static_cast<void *>(box)));
+    QObject::connect(reply, &QObject::destroyed, [box] { delete box; });
+
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply, ms = m_timeoutMs] {
+        reply->setProperty(kFailureProperty, QStringLiteral("no page within %1 seconds").arg(ms / 1000.0));
+        reply->abort();
+    });
+    timer->start(m_timeoutMs);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, max = m_maxBytes](qint64 received, qint64 total) {
+        if (received > max || total > max) {
+            reply->setProperty(kFailureProperty, QStringLiteral("the page is larger than %1 bytes").arg(max));
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        finish(reply, reply->property(kFailureProperty).toString());
+    });
+}
+
+void PageLoader::finish(QNetworkReply *reply, const QString &failure)
+{
+    auto *box = static_cast<DoneBox *>(reply->property(kDoneProperty).value<void *>());
+    reply->setProperty(kDoneProperty, QVariant());
+    PageReply page;
+    page.url = reply->url();
+    page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    page.contentType = reply->rawHeader("Content-Type");
+    if (!failure.isEmpty()) {
+        page.error = failure;
+    } else if (reply->error() != QNetworkReply::NoError && page.status == 0) {
+        page.error = reply->errorString();
+    } else {
+        // An error status still brings a page (the server's error page).
+        page.body = reply->readAll();
+        page.ok = true;
+    }
+    Done done = box ? std::move(box->done) : Done();
+    reply->deleteLater();
+    if (done)
+        done(page);
+}
+
+void PageLoader::abortAll()
+{
+    const auto replies = m_manager->findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}

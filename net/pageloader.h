@@ -1,0 +1,43 @@
+#pragma once
+
+#include "pagereply.h"
+
+#include <QObject>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Fetches single web pages with HTTP GET, on the thread it lives on, without blocking it: redirects
+// are followed, cookies are kept for the loader's life, nothing is taken from a cache, and only the
+// page itself is fetched (no images, scripts or other parts of it). A page that has not arrived
+// within the time limit, or grows past the size limit, is given up.
+class PageLoader : public QObject
+{
+    Q_OBJECT
+public:
+    using Done = std::function<void(const PageReply &reply)>;
+
+    explicit PageLoader(QObject *parent = nullptr);
+    ~PageLoader() override;
+
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    int timeoutMs() const { return m_timeoutMs; }
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+
+    // Starts the request; `done` is called once, later, on this loader's thread (never from inside
+    // get()). Requests still open when the loader goes are dropped without a call.
+    void get(const QUrl &url, Done done);
+    // Drops every open request; their callbacks are not called.
+    void abortAll();
+
+    static constexpr int DefaultTimeoutMs = 30000;
+    static constexpr qint64 DefaultMaxBytes = qint64(32) * 1024 * 1024;
+
+private:
+    void finish(QNetworkReply *reply, const QString &failure);
+
+    QNetworkAccessManager *m_manager;
+    int m_timeoutMs = DefaultTimeoutMs;
+    qint64 m_maxBytes = DefaultMaxBytes;
+};

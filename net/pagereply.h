@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+// What a page request came back with. `ok` is false when no page arrived (no connection, a
+// time-out, too large, a broken transfer); a page with an error status (404, 500) did arrive and
+// carries its status.
+struct PageReply {
+    bool ok = false;
+    QString error;            // why no page arrived; empty when ok
+    int status = 0;           // the HTTP status of the last response
+    QUrl url;                 // the address the page came from, after redirects
+    QByteArray contentType;   // the Content-Type header as sent
+    QByteArray body;
+
+    bool isSuccessStatus() const { return status >= 200 && status < 300; }
+};

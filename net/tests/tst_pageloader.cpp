@@ -1,0 +1,101 @@
+// The page loader against the fake bookstore: redirects, error statuses, time-out, size limit.
+#include "fakebookstore.h"
+#include "spinuntil.h"
+
+#include "net/pageloader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include "qtprinters.h"
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The loader needs an event loop on this thread.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "net_tests";
+    static char *argv[] = {name, nullptr};
+    static std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+PageReply fetch(PageLoader &loader, const QUrl &url)
+{
+    std::optional<PageReply> reply;
+    loader.get(url, [&reply](const PageReply &r) { reply = r; });
+    EXPECT_TRUE(spinUntil([&] { return reply.has_value(); }, 30000)) << url.toString().toStdString();
+    return reply.value_or(PageReply());
+}
+
+TEST(PageLoader, FetchesPagesFollowsRedirectsAndKeepsErrorPages)
+{
+    ensureApplication();
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    PageLoader loader;
+
+    PageReply r = fetch(loader, QUrl(store.url(QStringLiteral("/Product/Redirect/9788936433598"))));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.url.path(), QStringLiteral("/Product/Goods/9788936433598"));
+    EXPECT_EQ(r.contentType, QByteArray("text/html; charset=utf-8"));
+
+    r = fetch(loader, QUrl(store.url(QStringLiteral("/nowhere"))));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_FALSE(r.isSuccessStatus());
+    EXPECT_TRUE(r.body.contains("html"));
+
+    r = fetch(loader, QUrl(store.url(QStringLiteral("/Product/Goods/9791000000007"))));
+    EXPECT_TRUE(r.ok);
+    EXPECT_GT(r.body.size(), 2000000);
+}
+
+TEST(PageLoader, NoPageArrivesPastTheTimeLimitSizeLimitOrForOtherSchemes)
+{
+    ensureApplication();
+    FakeBookstore store({QStringLiteral("--slow"), QStringLiteral("10")});
+    ASSERT_TRUE(store.isRunning());
+    PageLoader loader;
+    loader.setTimeoutMs(700);
+    QElapsedTimer timer;
+    timer.start();
+    PageReply r = fetch(loader, QUrl(store.url(QStringLiteral("/Product/Goods/9791000000004"))));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_LT(timer.elapsed(), 5000);
+
+    loader.setTimeoutMs(30000);
+    loader.setMaxBytes(1000000);
+    r = fetch(loader, QUrl(store.url(QStringLiteral("/Product/Goods/9791000000007"))));
+    EXPECT_FALSE(r.ok);
+
+    r = fetch(loader, QUrl(QStringLiteral("file:///etc/passwd")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.body.isEmpty());
+
+    // Port 1 on this machine has no server.
+    r = fetch(loader, QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    EXPECT_FALSE(r.ok);
+}
+
+TEST(PageLoader, AbortedRequestsAreNotAnswered)
+{
+    ensureApplication();
+    FakeBookstore store({QStringLiteral("--slow"), QStringLiteral("10")});
+    ASSERT_TRUE(store.isRunning());
+    PageLoader loader;
+    bool answered = false;
+    loader.get(QUrl(store.url(QStringLiteral("/Product/Goods/9791000000004"))), [&](const PageReply &) { answered = true; });
+    spinFor(200);
+    loader.abortAll();
+    spinFor(300);
+    EXPECT_FALSE(answered);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "bookstorepages.h"
+
+#include "records/textutils.h"
+
+#include <QRegularExpression>
+
+namespace BookstorePages {
+
+namespace {
+
+bool isTrimmed(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7F || c.isSpace(); }
+
+// The attribute escapes of the serialised page, undone in a link taken from it.
+QString unescapeAttribute(QString text)
+{
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text;
+}
+
+QString fill(QString value, const QList<QPair<QString, QString>> &placeholders)
+{
+    for (const auto &[name, text] : placeholders)
+        value.replace(name, text);
+    return value;
+}
+
+} // namespace
+
+QString trimmed(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(text[end - 1]))
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+}
+
+QString queryValue(const QString &text)
+{
+    QString v = EscapeQuery(text);
+    v.replace(QLatin1Char('&'), QLatin1String("%26"));
+    v.replace(QLatin1Char('='), QLatin1String("%3D"));
+    v.replace(QLatin1Char('?'), QLatin1String("%3F"));
+    v.replace(QLatin1Char('+'), QLatin1String("%2B"));
+    v.replace(QLatin1Char('#'), QLatin1String("%23"));
+    return v;
+}
+
+QString searchUrl(const SiteProfile &profile, const QString &host, const QString &isbn, const QString &title,
+                  const QString &author, const QString &publisher)
+{
+    const bool byIsbn = !isbn.isEmpty();
+    const QList<QPair<QString, QString>> placeholders = {
+        {QStringLiteral("{isbn}"), queryValue(isbn)},
+        {QStringLiteral("{query}"), queryValue(title + QLatin1Char(' ') + author + QLatin1Char(' ') + publisher)},
+        {QStringLiteral("{title}"), queryValue(title)},
+        {QStringLiteral("{author}"), queryValue(author)},
+        {QStringLiteral("{company}"), queryValue(publisher)},
+    };
+    QString url = QStringLiteral("http://") + host + profile.searchPath + QLatin1Char('?');
+    for (qsizetype i = 0; i < profile.queryKeys.size(); ++i) {
+        const SiteProfile::QueryKey &key = profile.queryKeys[i];
+        if (i > 0)
+            url += QLatin1Char('&');
+        url += key.key + QLatin1Char('=') + fill(byIsbn ? key.isbnValue : key.wordsValue, placeholders);
+    }
+    return url;
+}
+
+bool isBookstoreAddress(const QUrl &url, const QString &host)
+{
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return false;
+    const QUrl bookstore(QStringLiteral("http://") + host);
+    if (url.host().compare(bookstore.host(), Qt::CaseInsensitive) != 0)
+        return false;
+    // A port in the setting must match; without one, the scheme's own port.
+    const int wanted = bookstore.port(-1);
+    return wanted < 0 ? url.port(-1) < 0 || url.port() == (url.scheme() == QLatin1String("https") ? 443 : 80)
+                      : url.port(url.scheme() == QLatin1String("https") ? 443 : 80) == wanted;
+}
+
+SearchResult readSearchPage(const SiteProfile &profile, const QString &pageText, const QUrl &pageUrl, const QString &host)
+{
+    SearchResult result;
+    if (pageText.contains(profile.noResultText))
+        return result;
+    const qsizetype marker = pageText.indexOf(profile.hitMarker);
+    if (marker < 0)
+        return result;
+    const qsizetype from = marker + profile.hitMarker.size();
+    const qsizetype end = pageText.indexOf(profile.linkEnd, from);
+    if (end < 0)
+        return result;
+    QString link = pageText.mid(from, end - from);
+    link = MultiReplace(link, profile.linkRemovals, QStringList(profile.linkRemovals.size(), QString()), ReplaceFlag::ReplaceAll);
+    link = trimmed(link);
+    // Further attributes of the hit's anchor follow its address after a blank.
+    const qsizetype blank = link.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    if (blank >= 0)
+        link.truncate(blank);
+    link = unescapeAttribute(link);
+    if (link.isEmpty())
+        return result;
+    const QUrl resolved = pageUrl.resolved(QUrl(link, QUrl::TolerantMode));
+    if (!isBookstoreAddress(resolved, host))
+        return result;
+    result.kind = SearchResult::Hit;
+    result.detailLink = resolved.toString(QUrl::FullyEncoded);
+    return result;
+}
+
+QString slice(const QString &page, const QString &marker, const QString &end)
+{
+    const qsizetype at = page.indexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + marker.size();
+    const qsizetype to = page.indexOf(end, from);
+    if (to < 0)
+        return {};
+    return page.mid(from, to - from);
+}
+
+RowWrites ParseDetailPage(const SiteProfile &profile, const QString &pageText, const QString &detailLink, bool isbnEmpty)
+{
+    RowWrites writes;
+    QString price = StripTags(slice(pageText, profile.price.marker, profile.price.end));
+    if (!profile.currencyText.isEmpty())
+        price.remove(profile.currencyText);
+    writes << CellWrite::textIn(ColPrice, trimmed(price), Blue).withFont(true);
+    if (isbnEmpty) {
+        const QString isbn = trimmed(StripTags(slice(pageText, profile.isbn13.marker, profile.isbn13.end)));
+        writes << CellWrite::textIn(ColIsbn, isbn, Blue).withFont(true);
+    }
+    const QString status = trimmed(StripTags(slice(pageText, profile.saleStatus.marker, profile.saleStatus.end)));
+    writes << CellWrite::textIn(ColStatus, status, status == profile.onSaleText ? Black : Red).withFont(true);
+    CellWrite view;
+    view.column = ColView;
+    view.foreground = Orange;
+    view.withFont(true, true);
+    writes << view;
+    writes << CellWrite::textIn(ColResult, QStringLiteral("OK"), Blue);
+    writes << CellWrite::textIn(ColLink, detailLink, White);
+    return writes;
+}
+
+RowWrites noResultWrites()
+{
+    CellWrite w = CellWrite::textIn(ColResult, QStringLiteral("NoResult"), Black);
+    return {w};
+}
+
+} // namespace BookstorePages

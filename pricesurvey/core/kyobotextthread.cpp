@@ -1,0 +1,163 @@
+#include "kyobotextthread.h"
+
+#include "bookstorepages.h"
+#include "htmlserializer.h"
+#include "net/pagecharset.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// One call handed to the GUI thread, and how it ended.
+struct GuiCall {
+    bool done = false;
+    std::exception_ptr error;
+    PageReply reply;
+};
+
+} // namespace
+
+TkyoboText_Thread::TkyoboText_Thread(SurveyHost *host, std::shared_ptr<SurveyControl> control, SiteProfile profile,
+                                     QString bookstoreHost, QObject *parent)
+    : QThread(parent), m_host(host), m_control(std::move(control)), m_profile(std::move(profile)),
+      m_bookstoreHost(std::move(bookstoreHost))
+{
+}
+
+bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &start, PageReply *reply)
+{
+    if (!m_control->proceed())
+        return false;
+    auto state = std::make_shared<GuiCall>();
+    std::shared_ptr<SurveyControl> control = m_control;
+    // A stop on the GUI thread comes before this call runs or after it; a stopped job's call does
+    // nothing, so a stopped worker changes nothing more.
+    QMetaObject::invokeMethod(m_host->context(), [state, control, start] {
+        if (control->isStopped())
+            return;
+        const Finish finish = [state, control](const PageReply &result) {
+            control->wake([&] {
+                state->reply = result;
+                state->done = true;
+            });
+        };
+        try {
+            start(finish);
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            control->wake([&] {
+                state->error = error;
+                state->done = true;
+            });
+        }
+    }, Qt::QueuedConnection);
+    // Also a page that arrives while the job is paused is taken only on resume.
+    if (!m_control->waitUntil([&] { return state->done; }))
+        return false;
+    if (state->error)
+        std::rethrow_exception(state->error);
+    if (reply)
+        *reply = state->reply;
+    return true;
+}
+
+bool TkyoboText_Thread::onGui(const std::function<void()> &call)
+{
+    return handOver([call](const Finish &finish) {
+        call();
+        finish(PageReply());
+    }, nullptr);
+}
+
+bool TkyoboText_Thread::readRow(int row, Row *out)
+{
+    SurveyHost *host = m_host;
+    return onGui([host, row, out] {
+        out->checked = host->isChecked(row);
+        if (!out->checked)
+            return;
+        out->isbn = BookstorePages::trimmed(host->cell(row, BookstorePages::ColIsbn));
+        out->title = BookstorePages::trimmed(host->cell(row, BookstorePages::ColTitle));
+        out->author = BookstorePages::trimmed(host->cell(row, BookstorePages::ColAuthor));
+        out->publisher = BookstorePages::trimmed(host->cell(row, BookstorePages::ColPublisher));
+    });
+}
+
+bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url, Page *page)
+{
+    SurveyHost *host = m_host;
+    PageReply reply;
+    if (!handOver([host, browser, url](const Finish &finish) { host->loadPage(browser, url, finish); }, &reply))
+        return false;
+    if (!reply.ok)
+        throw std::runtime_error(("page " + url + ": " + reply.error).toStdString());
+    page->status = reply.status;
+    page->url = reply.url;
+    // UTF-8 pages go to the parser as they came; others are decoded first.
+    if (PageCharset::encodingName(reply.body, reply.contentType) == "UTF-8")
+        page->text = HtmlSerializer::outerHtmlUtf8(reply.body.startsWith("\xEF\xBB\xBF") ? reply.body.mid(3) : reply.body);
+    else
+        page->text = HtmlSerializer::outerHtml(PageCharset::decode(reply.body, reply.contentType));
+    return true;
+}
+
+bool TkyoboText_Thread::surveyRow(int row)
+{
+    Row r;
+    if (!readRow(row, &r))
+        return false;
+    if (!r.checked)
+        return true;
+    SurveyHost *host = m_host;
+    Page search;
+    const QString url = BookstorePages::searchUrl(m_profile, m_bookstoreHost, r.isbn, r.title, r.author, r.publisher);
+    if (!loadPage(SurveyHost::Browser::Search, url, &search))
+        return false;
+    if (search.status < 200 || search.status >= 300)
+        throw std::runtime_error(QStringLiteral("search page answered %1").arg(search.status).toStdString());
+    const BookstorePages::SearchResult hit = BookstorePages::readSearchPage(m_profile, search.text, search.url, m_bookstoreHost);
+    RowWrites writes = BookstorePages::noResultWrites();
+    if (hit.kind == BookstorePages::SearchResult::Hit) {
+        Page detail;
+        if (!loadPage(SurveyHost::Browser::Detail, hit.detailLink, &detail))
+            return false;
+        // A detail page the bookstore no longer has is no hit for this row.
+        if (detail.status >= 200 && detail.status < 300)
+            writes = BookstorePages::ParseDetailPage(m_profile, detail.text, hit.detailLink, r.isbn.isEmpty());
+    }
+    if (!onGui([host, row, writes] { host->write(row, writes); }))
+        return false;
+    if (!onGui([host, row] { host->setProgress(row); }))
+        return false;
+    QThread::msleep(1);
+    return true;
+}
+
+void TkyoboText_Thread::Execute()
+{
+    SurveyHost *host = m_host;
+    try {
+        int rows = 0;
+        if (!onGui([host, &rows] { rows = host->rowCount(); }))
+            return;
+        for (int row = 1; row < rows; ++row)
+            if (!surveyRow(row))
+                return;
+        onGui([host] { host->finishJob(completedText(), false); });
+    } catch (const std::exception &e) {
+        m_failure = QString::fromUtf8(e.what());
+        try {
+            onGui([host] { host->finishJob(failedText(), true); });
+        } catch (...) {
+        }
+    } catch (...) {
+        m_failure = QStringLiteral("unknown failure");
+        try {
+            onGui([host] { host->finishJob(failedText(), true); });
+        } catch (...) {
+        }
+    }
+}

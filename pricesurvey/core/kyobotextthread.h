@@ -1,0 +1,59 @@
+#pragma once
+
+#include "siteprofile.h"
+#include "surveycontrol.h"
+#include "surveyhost.h"
+
+#include <QThread>
+#include <memory>
+
+// The bookstore search worker: one pass over the survey grid on a thread of its own. For every
+// checked row it searches the bookstore (by ISBN, else by title, author and publisher), opens the
+// first hit's detail page and writes the price, ISBN-13, sale status, result mark and detail link
+// back into the row. Every grid access, page load, progress step and the end of the job is done
+// by the host on the GUI thread and finished before the worker goes on; the page text (charset,
+// HTML parse, serialisation, slices) is worked out here. Pause, resume and stop come through the
+// control and take effect before the next grid access or page request, also during a page wait.
+class TkyoboText_Thread : public QThread
+{
+    Q_OBJECT
+public:
+    TkyoboText_Thread(SurveyHost *host, std::shared_ptr<SurveyControl> control, SiteProfile profile,
+                      QString bookstoreHost, QObject *parent = nullptr);
+
+    static QString completedText() { return QStringLiteral("정가조사 작업완료!!"); }
+    static QString failedText() { return QStringLiteral("에러-작업중지됨!!"); }
+
+    // The pass itself; run() calls it on the worker's thread.
+    void Execute();
+    // Why the last pass failed; empty after a completed or stopped one. Read after the thread ended.
+    QString failureReason() const { return m_failure; }
+
+protected:
+    void run() override { Execute(); }
+
+private:
+    struct Row {
+        bool checked = false;
+        QString isbn, title, author, publisher;
+    };
+    struct Page {
+        QString text;
+        QUrl url;
+        int status = 0;
+    };
+    // Each returns false when the job was stopped meanwhile; failures throw.
+    bool readRow(int row, Row *out);
+    bool loadPage(SurveyHost::Browser browser, const QString &url, Page *page);
+    bool onGui(const std::function<void()> &call);
+    // Runs `start` on the GUI thread and waits until it calls its Finish (then or later).
+    using Finish = std::function<void(const PageReply &)>;
+    bool handOver(const std::function<void(const Finish &)> &start, PageReply *reply);
+    bool surveyRow(int row);
+
+    SurveyHost *m_host;
+    std::shared_ptr<SurveyControl> m_control;
+    SiteProfile m_profile;
+    QString m_bookstoreHost;
+    QString m_failure;
+};

@@ -1,0 +1,253 @@
+// The search worker against the fake bookstore: what it writes, in which order, and how pause,
+// resume, stop and failures end it. Every wait has a time limit, so no test can hang.
+#include "fakebookstore.h"
+#include "spinuntil.h"
+
+#include "net/pageloader.h"
+#include "pricesurvey/core/bookstorepages.h"
+#include "pricesurvey/core/kyobotextthread.h"
+#include "pricesurvey/core/surveylist.h"
+#include "pricesurvey/core/surveytable.h"
+#include "pricesurvey/core/tablesurveyhost.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include "qtprinters.h"
+
+using namespace BookstorePages;
+
+namespace {
+
+constexpr int kLimitMs = 30000;
+
+struct Book {
+    bool checked;
+    const char *isbn;
+    const char *title = "";
+    const char *author = "";
+    const char *publisher = "";
+};
+
+// One survey job over a fresh list.
+struct SurveyRun {
+    SurveyTable list;
+    PageLoader loader;
+    TableSurveyHost host{&list, &loader};
+    std::shared_ptr<SurveyControl> control = std::make_shared<SurveyControl>();
+    std::unique_ptr<TkyoboText_Thread> worker;
+    QList<int> progress;
+    QStringList finished;
+
+    SurveyRun(const FakeBookstore &store, const QList<Book> &books, int timeoutMs = 30000)
+    {
+        for (const Book &b : books) {
+            QStringList cells(SurveyList::ColumnCount);
+            cells[ColIsbn] = QString::fromUtf8(b.isbn);
+            cells[ColTitle] = QString::fromUtf8(b.title);
+            cells[ColAuthor] = QString::fromUtf8(b.author);
+            cells[ColPublisher] = QString::fromUtf8(b.publisher);
+            list.appendRow(cells, b.checked);
+        }
+        loader.setTimeoutMs(timeoutMs);
+        host.onProgress = [this](int row) { progress << row; };
+        host.onFinish = [this](const QString &text, bool) { finished << text; };
+        worker = std::make_unique<TkyoboText_Thread>(&host, control, SiteProfile::builtIn(), store.host());
+    }
+    ~SurveyRun()
+    {
+        control->stop();
+        loader.abortAll();
+        worker->wait();
+    }
+    void start() { worker->start(); }
+    bool ended(int limitMs = kLimitMs) { return spinUntil([this] { return worker->isFinished(); }, limitMs); }
+    QString cell(int row, int column) const { return list.cell(row, column); }
+    SurveyTable::Look style(int row, int column) const { return list.look(row, column); }
+};
+
+TEST(SurveyWorker, WritesEveryCheckedRowAndLeavesTheRestAlone)
+{
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    SurveyRun run(store, {
+        {true, "9788936433598"},                                  // 1 hit by ISBN
+        {true, "", "채식주의자", "한강", "창비"},                    // 2 hit by words: ISBN-13 written
+        {true, "9790000000000"},                                  // 3 nothing found
+        {true, "9791000000001"},                                  // 4 no sale status
+        {false, "9788900000001"},                                 // 5 unchecked
+        {true, "9791000000002"},                                  // 6 EUC-KR page, <meta> charset only
+        {true, "9791000000003"},                                  // 7 capitals, single and no quotes
+        {true, "9791000000006"},                                  // 8 the hit's link redirects
+        {true, "9791000000008"},                                  // 9 neither marker
+        {true, "9791000000009"},                                  // 10 link to another host
+        {true, "9791000000011"},                                  // 11 detail page 404
+        {true, "9791000000007"},                                  // 12 a 2 MB page
+        {true, "9791000000010"},                                  // 13 sold out
+        {false, "9788900000002"},                                 // 14 unchecked
+    });
+    // A price and status from an earlier job stay in the rows without a hit.
+    run.list.apply(3, {CellWrite::textIn(ColPrice, QStringLiteral("7,000"), QColor()),
+                       CellWrite::textIn(ColStatus, QStringLiteral("품절"), QColor())});
+    run.start();
+    ASSERT_TRUE(run.ended());
+    EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::completedText()});
+    EXPECT_EQ(run.progress, (QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13}));
+
+    const struct {
+        int row;
+        const char *isbn, *price, *status, *result;
+        QColor statusColour;
+    } rows[] = {
+        {1, "9788936433598", "21,000", "판매중", "OK", Black},
+        {2, "9788936433598", "12,000", "판매중", "OK", Black},
+        {3, "9790000000000", "7,000", "품절", "NoResult", QColor()},
+        {4, "9791000000001", "32,000", "", "OK", Red},
+        {5, "9788900000001", "", "", "", QColor()},
+        {6, "9791000000002", "34,000", "판매중", "OK", Black},
+        {7, "9791000000003", "37,000", "판매중", "OK", Black},
+        {8, "9791000000006", "27,000", "판매중", "OK", Black},
+        {9, "9791000000008", "", "", "NoResult", QColor()},
+        {10, "9791000000009", "", "", "NoResult", QColor()},
+        {11, "9791000000011", "", "", "NoResult", QColor()},
+        {12, "9791000000007", "23,000", "판매중", "OK", Black},
+        {13, "9791000000010", "12,000", "품절", "OK", Red},
+        {14, "9788900000002", "", "", "", QColor()},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(run.cell(r.row, ColIsbn), QString::fromUtf8(r.isbn));
+        EXPECT_EQ(run.cell(r.row, ColPrice), QString::fromUtf8(r.price));
+        EXPECT_EQ(run.cell(r.row, ColStatus), QString::fromUtf8(r.status));
+        EXPECT_EQ(run.cell(r.row, ColResult), QString::fromUtf8(r.result));
+        EXPECT_EQ(run.style(r.row, ColStatus).foreground, r.statusColour);
+        const bool hit = QString::fromUtf8(r.result) == QStringLiteral("OK");
+        EXPECT_EQ(run.style(r.row, ColPrice).foreground, hit ? Blue : QColor());
+        EXPECT_EQ(run.style(r.row, ColPrice).bold, hit);
+        EXPECT_EQ(run.style(r.row, ColView).foreground, hit ? Orange : QColor());
+        EXPECT_EQ(run.style(r.row, ColView).italic, hit);
+        EXPECT_EQ(run.style(r.row, ColResult).foreground,
+                  hit ? Blue : (QString::fromUtf8(r.result) == QStringLiteral("NoResult") ? Black : QColor()));
+        EXPECT_EQ(run.style(r.row, ColLink).foreground, hit ? White : QColor());
+        EXPECT_EQ(run.cell(r.row, ColLink).isEmpty(), !hit);
+    }
+    // Only the row searched by words gets the ISBN-13 written, in blue; filled ISBNs stay as they were.
+    EXPECT_EQ(run.style(2, ColIsbn).foreground, Blue);
+    EXPECT_TRUE(run.style(2, ColIsbn).bold);
+    EXPECT_EQ(run.style(1, ColIsbn).foreground, QColor());
+    EXPECT_EQ(run.cell(8, ColLink), store.url(QStringLiteral("/Product/Redirect/9791000000006")));
+
+    // Each checked row is searched once, in order; only pages are fetched, never images.
+    const QStringList requests = store.requests();
+    EXPECT_EQ(requests.filter(QStringLiteral("/SearchCorner/")).size(), 12);
+    EXPECT_TRUE(requests.filter(QStringLiteral("/img/")).isEmpty());
+    EXPECT_TRUE(requests.filter(QStringLiteral("9788900000001")).isEmpty());
+}
+
+TEST(SurveyWorker, CookiesOfTheSearchPageGoWithTheDetailPage)
+{
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    PageLoader loader;
+    QList<PageReply> replies;
+    loader.get(QUrl(store.url(QStringLiteral("/SearchCorner/Search/List?isbn=9788936433598"))), [&](const PageReply &r) { replies << r; });
+    ASSERT_TRUE(spinUntil([&] { return replies.size() == 1; }, kLimitMs));
+    loader.get(QUrl(store.url(QStringLiteral("/Product/Goods/9788936433598"))), [&](const PageReply &r) { replies << r; });
+    ASSERT_TRUE(spinUntil([&] { return replies.size() == 2; }, kLimitMs));
+    EXPECT_TRUE(replies[1].body.contains("data-cookie=\"yes\""));
+}
+
+TEST(SurveyWorker, FailureEndsTheJobAndKeepsTheRowsWrittenSoFar)
+{
+    FakeBookstore store({QStringLiteral("--slow"), QStringLiteral("4")});
+    ASSERT_TRUE(store.isRunning());
+    const struct {
+        const char *name;
+        const char *isbn;
+        int timeoutMs;
+    } cases[] = {
+        {"a detail page past the time-out", "9791000000004", 1000},
+        {"a search page past the time-out", "9791000000012", 1000},
+        {"a search page that is a 404", "9791000000005", 30000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SurveyRun run(store, {{true, "9788936433598"}, {true, c.isbn}, {true, "9788936433599"}}, c.timeoutMs);
+        run.start();
+        ASSERT_TRUE(run.ended());
+        EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::failedText()});
+        EXPECT_EQ(run.cell(1, ColResult), QStringLiteral("OK"));
+        EXPECT_EQ(run.cell(2, ColResult), QString());
+        EXPECT_EQ(run.cell(3, ColResult), QString());
+        EXPECT_EQ(run.progress, QList<int>{1});
+        EXPECT_FALSE(run.worker->failureReason().isEmpty());
+    }
+}
+
+TEST(SurveyWorker, PauseAndResumeNeitherSkipNorRepeatARow)
+{
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    const QList<Book> books = {{true, "9788900000011"}, {true, "9788900000012"}, {true, "9788900000013"},
+                               {true, "9788900000014"}, {true, "9788900000015"}};
+    SurveyRun run(store, books);
+    run.host.onProgress = [&run](int row) {
+        run.progress << row;
+        if (row == 2)
+            run.control->pause();
+    };
+    run.start();
+    ASSERT_TRUE(spinUntil([&] { return run.progress.size() == 2; }, kLimitMs));
+    spinFor(400);
+    // Held before its next grid access: nothing further was asked or written.
+    EXPECT_EQ(run.progress, (QList<int>{1, 2}));
+    EXPECT_EQ(run.cell(3, ColResult), QString());
+    EXPECT_EQ(store.requests().filter(QStringLiteral("9788900000013")).size(), 0);
+    run.control->resume();
+    ASSERT_TRUE(run.ended());
+    EXPECT_EQ(run.progress, (QList<int>{1, 2, 3, 4, 5}));
+    const QStringList searches = store.requests().filter(QStringLiteral("/SearchCorner/"));
+    ASSERT_EQ(searches.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(searches[i].contains(QString::fromUtf8(books[i].isbn))) << i;
+    EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::completedText()});
+}
+
+TEST(SurveyWorker, StopWhilePausedOrDuringAPageWaitEndsAtOnceAndWritesNothingMore)
+{
+    FakeBookstore store({QStringLiteral("--slow"), QStringLiteral("20")});
+    ASSERT_TRUE(store.isRunning());
+    {
+        SCOPED_TRACE("stop while paused");
+        SurveyRun run(store, {{true, "9788900000021"}, {true, "9788900000022"}, {true, "9788900000023"}});
+        run.host.onProgress = [&run](int row) {
+            run.progress << row;
+            run.control->pause();
+        };
+        run.start();
+        ASSERT_TRUE(spinUntil([&] { return run.progress.size() == 1; }, kLimitMs));
+        run.control->stop();
+        ASSERT_TRUE(run.ended(5000));
+        spinFor(100);
+        EXPECT_EQ(run.progress, QList<int>{1});
+        EXPECT_EQ(run.cell(2, ColResult), QString());
+        EXPECT_TRUE(run.finished.isEmpty());
+    }
+    {
+        SCOPED_TRACE("stop while a page that takes 20 seconds is awaited");
+        SurveyRun run(store, {{true, "9791000000012"}, {true, "9788900000024"}});
+        run.start();
+        spinFor(300);
+        QElapsedTimer stopping;
+        stopping.start();
+        run.control->stop();
+        run.loader.abortAll();
+        ASSERT_TRUE(run.ended(5000));
+        EXPECT_LT(stopping.elapsed(), 5000);
+        spinFor(100);
+        EXPECT_TRUE(run.progress.isEmpty());
+        EXPECT_EQ(run.cell(1, ColResult), QString());
+        EXPECT_TRUE(run.finished.isEmpty());
+    }
+}
+
+} // namespace

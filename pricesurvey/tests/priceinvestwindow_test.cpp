@@ -1,0 +1,397 @@
+// The price survey window: controls, grid layout, window states, the job through the window,
+// import, save, Clear, the help panel, "VIEW" and closing during a job. Waits have time limits.
+#include "fakebookstore.h"
+#include "spinuntil.h"
+
+#include "formathelppanel.h"
+#include "messages.h"
+#include "priceinvestwindow.h"
+#include "pricesurvey/core/bookstorepages.h"
+#include "pricesurvey/core/kyobotextthread.h"
+#include "settings.h"
+#include "workbook/sheetfilewriter.h"
+#include "workbook/sheetreader.h"
+#include "worklistgrid.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include "qtprinters.h"
+
+using namespace BookstorePages;
+
+namespace {
+
+constexpr int kLimitMs = 30000;
+
+// Points the bookstore setting at a fake bookstore for one test.
+struct BookstoreSettings {
+    Settings saved = Settings::instance();
+    BookstoreSettings(const FakeBookstore &store, int timeoutSeconds = 30)
+    {
+        Settings s = saved;
+        s.set(Settings::Key::BookstoreHost, store.host());
+        s.set(Settings::Key::PageTimeoutSeconds, QString::number(timeoutSeconds));
+        Settings::setInstance(s);
+    }
+    ~BookstoreSettings() { Settings::setInstance(saved); }
+};
+
+std::unique_ptr<TfrmPriceInvest> makeWindow()
+{
+    auto w = std::make_unique<TfrmPriceInvest>();
+    w->resize(1400, 800);
+    w->show();
+    return w;
+}
+
+QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
+
+// Rows of (ISBN, title, author, publisher), all checked unless told.
+void addRows(TfrmPriceInvest &w, const QList<QStringList> &books, bool checked = true)
+{
+    WorkListModel *m = w.grid()->model();
+    for (const QStringList &b : books) {
+        QStringList cells(12);
+        cells[ColIsbn] = b.value(0);
+        cells[ColTitle] = b.value(1);
+        cells[ColAuthor] = b.value(2);
+        cells[ColPublisher] = b.value(3);
+        m->setChecked(m->addRow(cells), checked);
+    }
+}
+
+QString buttonStates(TfrmPriceInvest &w)
+{
+    QString s;
+    for (const char *name : {"btnFileOpen", "btnStart", "btnPause", "btnResume", "btnStop", "btnClear", "btnExcelSave", "btnClose"})
+        s += button(&w, name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return s;
+}
+
+TEST(PriceInvestWindow, ControlsCaptionsAndNotice)
+{
+    auto w = makeWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("정가조사"));
+    const struct {
+        const char *name, *text;
+    } buttons[] = {{"btnFileOpen", "파일 Open"}, {"Button3", "엑셀파일형식?"}, {"btnStart", "시작"},   {"btnPause", "일시정지"},
+                   {"btnResume", "재시작"},       {"btnStop", "작업중지"},         {"btnClear", "Clear"}, {"btnExcelSave", "엑셀저장"},
+                   {"btnClose", "창닫기"},        {"Button2", "닫기"}};
+    for (const auto &b : buttons) {
+        ASSERT_TRUE(button(w.get(), b.name)) << b.name;
+        EXPECT_EQ(button(w.get(), b.name)->text(), QString::fromUtf8(b.text)) << b.name;
+    }
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("      건"));
+    EXPECT_TRUE(w->statusLabel()->text().isEmpty());
+    EXPECT_EQ(w->noticeBar()->text(),
+              QStringLiteral("<P align=\"center\">ISBN이 있을 경우엔 <FONT color=\"#FF0000\">ISBN</FONT>으로 검색하고, 없을 경우엔 "
+                             "<FONT color=\"#FF0000\">도서명,   저자, 출판사</FONT> 로 검색합니다.</P>"));
+    EXPECT_TRUE(w->progressBar()->isHidden());
+    EXPECT_EQ(w->progressBar()->format(), QStringLiteral("%p%"));
+    EXPECT_TRUE(w->formatHelp()->isHidden());
+}
+
+TEST(PriceInvestWindow, TwelveColumnsWithWidthsAlignmentsAndBackgrounds)
+{
+    auto w = makeWindow();
+    WorkListModel *m = w->grid()->model();
+    addRows(*w, {{}}, false);
+    const Qt::Alignment c = Qt::AlignCenter, l = Qt::AlignLeft | Qt::AlignVCenter, r = Qt::AlignRight | Qt::AlignVCenter;
+    const struct {
+        const char *title;
+        int width;
+        Qt::Alignment align;
+        QColor background;
+    } columns[] = {
+        {"", 40, c, {}},          {"순번", 64, c, {}},      {"ISBN", 120, c, QColor(0xFFFF00)}, {"정가", 100, r, QColor(0xC0DCC0)},
+        {"도서명", 150, l, {}},   {"저자", 130, c, {}},     {"출판사", 130, l, {}},             {"출판년도", 64, l, {}},
+        {"수량", 70, l, {}},      {"판매상태", 70, c, QColor(0xFFFF00)}, {"상세보기", 70, l, {}},  {"검색결과", 64, c, {}},
+    };
+    ASSERT_EQ(w->grid()->columnCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w->grid()->cell(0, i), QString::fromUtf8(columns[i].title));
+        EXPECT_EQ(w->grid()->columnWidth(i), columns[i].width);
+        EXPECT_EQ(Qt::Alignment(m->index(0, i).data(Qt::TextAlignmentRole).toInt()), columns[i].align);
+        EXPECT_EQ(m->columnBackground(i), columns[i].background);
+    }
+    EXPECT_EQ(m->buttonCaption(10), QStringLiteral("VIEW"));
+    EXPECT_EQ(m->columnBorder(10), QColor(0x00FF00));
+    EXPECT_TRUE(m->hasCheckColumn());
+}
+
+TEST(PriceInvestWindow, StartWithoutCheckedRowsOnlyShowsTheMessage)
+{
+    auto w = makeWindow();
+    addRows(*w, {{"9788936433598"}}, false);
+    MessageCapture capture;
+    w->btnStartClick();
+    EXPECT_EQ(capture.texts, QStringList{QStringLiteral("최소한 1개는 선택하세요.")});
+    EXPECT_EQ(w->state(), TfrmPriceInvest::State::Idle);
+    EXPECT_TRUE(w->progressBar()->isHidden());
+    EXPECT_FALSE(w->workerRunning());
+}
+
+TEST(PriceInvestWindow, AJobThroughTheWindowWithItsStatesAndButtons)
+{
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    BookstoreSettings settings(store);
+    auto w = makeWindow();
+    EXPECT_EQ(buttonStates(*w), QStringLiteral("11000111"));
+    addRows(*w, {{"9788900000031"}, {"9788900000032"}, {"9788900000033"}, {"9790000000000"}}, false);
+    // The header box ticks every row; Start then surveys them all.
+    QHeaderView *header = w->grid()->view()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    ASSERT_EQ(w->grid()->model()->checkedCount(), 4);
+
+    w->btnStartClick();
+    EXPECT_EQ(w->state(), TfrmPriceInvest::State::Running);
+    EXPECT_EQ(buttonStates(*w), QStringLiteral("00101000"));
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("정가조사 진행중..."));
+    EXPECT_FALSE(w->progressBar()->isHidden());
+    EXPECT_EQ(w->progressBar()->maximum(), 4);
+
+    w->btnPauseClick();
+    EXPECT_EQ(buttonStates(*w), QStringLiteral("00011000"));
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("정가조사 일시정지!"));
+    spinFor(200);
+    w->btnResumeClick();
+    EXPECT_EQ(buttonStates(*w), QStringLiteral("00101000"));
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("정가조사 진행중..."));
+
+    ASSERT_TRUE(spinUntil([&] { return w->state() == TfrmPriceInvest::State::Idle; }, kLimitMs));
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("정가조사 작업완료!!"));
+    EXPECT_TRUE(w->progressBar()->isHidden());
+    EXPECT_EQ(w->progressBar()->value(), 4);
+    EXPECT_EQ(buttonStates(*w), QStringLiteral("11000111"));
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(w->grid()->cell(row, ColResult), QStringLiteral("OK")) << row;
+    EXPECT_EQ(w->grid()->cell(4, ColResult), QStringLiteral("NoResult"));
+    EXPECT_EQ(store.requests().filter(QStringLiteral("/SearchCorner/")).size(), 4);
+}
+
+TEST(PriceInvestWindow, StopKeepsTheProgressBarAndAnotherStartBeginsAtRowOne)
+{
+    FakeBookstore store({QStringLiteral("--slow"), QStringLiteral("20")});
+    ASSERT_TRUE(store.isRunning());
+    BookstoreSettings settings(store);
+    auto w = makeWindow();
+    addRows(*w, {{"9788900000041"}, {"9791000000012"}, {"9788900000043"}});
+    w->btnStartClick();
+    ASSERT_TRUE(spinUntil([&] { return w->progressBar()->value() == 1; }, kLimitMs));
+    spinFor(200);   // the second row's search page is on its way
+    QElapsedTimer stopping;
+    stopping.start();
+    w->btnStopClick();
+    EXPECT_LT(stopping.elapsed(), 5000);
+    EXPECT_FALSE(w->workerRunning());
+    EXPECT_EQ(w->state(), TfrmPriceInvest::State::Idle);
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("정가조사 작업중지!!"));
+    EXPECT_FALSE(w->progressBar()->isHidden());
+    EXPECT_EQ(w->progressBar()->value(), 1);
+    EXPECT_EQ(w->grid()->cell(2, ColResult), QString());
+    spinFor(200);
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("정가조사 작업중지!!"));
+
+    store.clearRequests();
+    w->grid()->setChecked(2, false);
+    w->btnStartClick();
+    ASSERT_TRUE(spinUntil([&] { return w->state() == TfrmPriceInvest::State::Idle; }, kLimitMs));
+    const QStringList searches = store.requests().filter(QStringLiteral("/SearchCorner/"));
+    ASSERT_EQ(searches.size(), 2);
+    EXPECT_TRUE(searches[0].contains(QStringLiteral("9788900000041")));
+    // The progress bar ends on the last surveyed row's index.
+    EXPECT_EQ(w->progressBar()->value(), 3);
+}
+
+TEST(PriceInvestWindow, AFailureEndsTheJobWithTheErrorStatus)
+{
+    FakeBookstore store({QStringLiteral("--slow"), QStringLiteral("5")});
+    ASSERT_TRUE(store.isRunning());
+    BookstoreSettings settings(store, 1);
+    auto w = makeWindow();
+    addRows(*w, {{"9788900000051"}, {"9791000000004"}, {"9788900000053"}});
+    MessageCapture capture;
+    w->btnStartClick();
+    ASSERT_TRUE(spinUntil([&] { return w->state() == TfrmPriceInvest::State::Idle; }, kLimitMs));
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("에러-작업중지됨!!"));
+    EXPECT_TRUE(w->progressBar()->isHidden());
+    EXPECT_EQ(w->grid()->cell(1, ColResult), QStringLiteral("OK"));
+    EXPECT_EQ(w->grid()->cell(3, ColResult), QString());
+    EXPECT_TRUE(capture.texts.isEmpty());
+}
+
+TEST(PriceInvestWindow, ClosingOrDestroyingDuringAJobStopsTheWorkerFirst)
+{
+    FakeBookstore store({QStringLiteral("--slow"), QStringLiteral("20")});
+    ASSERT_TRUE(store.isRunning());
+    BookstoreSettings settings(store);
+    {
+        SCOPED_TRACE("close while a slow page is awaited");
+        auto w = makeWindow();
+        addRows(*w, {{"9791000000012"}, {"9788900000062"}});
+        w->btnStartClick();
+        spinFor(300);
+        QElapsedTimer closing;
+        closing.start();
+        TfrmPriceInvest *raw = w.release();
+        QPointer<TfrmPriceInvest> alive(raw);
+        raw->close();   // deletes itself on close
+        ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }, 10000));
+        EXPECT_LT(closing.elapsed(), 10000);
+    }
+    {
+        SCOPED_TRACE("destroyed while paused");
+        auto w = makeWindow();
+        addRows(*w, {{"9788900000063"}, {"9788900000064"}, {"9788900000065"}});
+        w->btnStartClick();
+        w->btnPauseClick();
+        spinFor(200);
+        QElapsedTimer destroying;
+        destroying.start();
+        w.reset();
+        EXPECT_LT(destroying.elapsed(), 10000);
+        spinFor(100);
+    }
+}
+
+TEST(PriceInvestWindow, ViewOpensOnlyTheBookstoresPages)
+{
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    BookstoreSettings settings(store);
+    auto w = makeWindow();
+    QList<QUrl> opened;
+    w->setUrlOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    addRows(*w, {{"1"}, {"2"}, {"3"}, {"4"}}, false);
+    w->grid()->setCell(2, 0, store.url(QStringLiteral("/Product/Goods/1")));
+    w->grid()->setCell(3, 0, QStringLiteral("http://elsewhere.example/Product/Goods/1"));
+    w->grid()->setCell(4, 0, QStringLiteral("file:///etc/passwd"));
+    for (int row = 1; row <= 4; ++row)
+        w->AdvColumnGrid1ButtonClick(row, 10);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(store.url(QStringLiteral("/Product/Goods/1")))});
+    // A click elsewhere than the "VIEW" column does nothing.
+    w->AdvColumnGrid1ButtonClick(2, 9);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST(PriceInvestWindow, ImportAppendsSaveWritesColumnsFromOneAndClearKeepsTheHeader)
+{
+    QTemporaryDir dir;
+    SheetTable sheet;
+    sheet.rows.push_back({{"순번"}, {"ISBN"}, {"정가"}, {"도서명"}, {"저자"}, {"출판사"}, {"출판년도"}});
+    sheet.rows.push_back({{"1"}, {" 9788936433598 "}, {""}, {"채식주의자"}, {"한강"}, {"창비"}, {"2007"}});
+    sheet.rows.push_back({{"2"}, {"0012345678"}, {"15,000"}, {"가"}, {"나"}, {"다"}, {"2014"}});
+    const QString list = dir.filePath(QStringLiteral("list.xls"));
+    QString error;
+    ASSERT_TRUE(SheetFileWriter::write(list, sheet, &error)) << error.toStdString();
+
+    auto w = makeWindow();
+    EXPECT_EQ(w->importSheet(list), 2);
+    EXPECT_EQ(w->importSheet(list), 2);
+    ASSERT_EQ(w->grid()->rowCount(), 5);
+    EXPECT_EQ(w->grid()->cell(3, 1), QStringLiteral("1"));
+    EXPECT_EQ(w->grid()->cell(1, ColIsbn), QStringLiteral("9788936433598"));
+    EXPECT_EQ(w->grid()->cell(2, 6), QStringLiteral("다"));
+    EXPECT_EQ(w->grid()->cell(1, 7), QString()) << "sheet column 7 is not read";
+    EXPECT_FALSE(w->grid()->isChecked(1));
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("총 2 건"));
+    EXPECT_TRUE(w->progressBar()->isHidden());
+
+    // Save: a name without extension gets ".xls"; the ISBN column stays text, column 0 is not written.
+    w->grid()->setCell(2, 0, QStringLiteral("http://www.yes24.com/Product/Goods/1"));
+    MessageCapture capture;
+    capture.fileAnswers << dir.filePath(QStringLiteral("result"));
+    w->btnExcelSaveClick();
+    EXPECT_EQ(capture.texts, QStringList{QStringLiteral("엑셀다운로드 완료")});
+    QList<QStringList> read;
+    SheetReader reader;
+    ASSERT_TRUE(reader.readFile(dir.filePath(QStringLiteral("result.xls")), [&read](int, const QStringList &cells) {
+        read << cells;
+        return true;
+    })) << reader.errorString().toStdString();
+    ASSERT_EQ(read.size(), 5);
+    EXPECT_EQ(read[0].mid(0, 3), (QStringList{QStringLiteral("순번"), QStringLiteral("ISBN"), QStringLiteral("정가")}));
+    EXPECT_EQ(read[2].value(1), QStringLiteral("0012345678"));
+    EXPECT_FALSE(read[2].join(QString()).contains(QStringLiteral("yes24")));
+
+    w->btnClearClick();
+    EXPECT_EQ(w->grid()->rowCount(), 1);
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("총 2 건"));
+}
+
+TEST(PriceInvestWindow, HelpPanelShowsTheLayoutWithFiveExampleBooks)
+{
+    auto w = makeWindow();
+    button(w.get(), "Button3")->click();
+    FormatHelpPanel *help = w->formatHelp();
+    EXPECT_FALSE(help->isHidden());
+    QTableWidget *sample = help->sampleGrid();
+    ASSERT_EQ(sample->columnCount(), 11);
+    EXPECT_EQ(sample->horizontalHeaderItem(10)->text(), QStringLiteral("검색결과"));
+    ASSERT_EQ(sample->rowCount(), 5);
+    const char *years[] = {"2007", "2014", "2009", "2009", "2010"};
+    const char *quantities[] = {"2", "2", "1", "1", "3"};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(sample->item(r, 0)->text(), QString::number(r + 1));
+        EXPECT_TRUE(!sample->item(r, 1) || sample->item(r, 1)->text().isEmpty());
+        EXPECT_FALSE(sample->item(r, 3)->text().isEmpty());
+        EXPECT_EQ(sample->item(r, 6)->text(), QString::fromLatin1(years[r]));
+        EXPECT_EQ(sample->item(r, 7)->text(), QString::fromLatin1(quantities[r]));
+    }
+    EXPECT_EQ(help->notes(), (QStringList{QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"순번\",\"ISBN\",\"정가\",\"도서명\",\"저자\",\"출판사\",\"출판년도\",\"수량\" "),
+                                          QStringLiteral("제일 뒤의 판매상태, 상세보기,검색결과 항목은 빼셔도 됩니다.")}));
+    button(w.get(), "Button2")->click();
+    EXPECT_TRUE(help->isHidden());
+    button(w.get(), "Button3")->click();
+    button(w.get(), "Button3")->click();
+    EXPECT_TRUE(help->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+// Writes docs/price-survey-window.png: a surveyed list with prices in blue and statuses in red.
+// Runs only when QUENDA_SCREENSHOT names the file (best under xvfb-run, with the Nanum fonts).
+TEST(PriceInvestWindow, Screenshot)
+{
+    const QString target = qEnvironmentVariable("QUENDA_SCREENSHOT");
+    if (target.isEmpty())
+        GTEST_SKIP() << "QUENDA_SCREENSHOT is not set";
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    BookstoreSettings settings(store);
+    auto w = makeWindow();
+    w->resize(1280, 560);
+    const QList<QStringList> books = {
+        {"9788936433598"}, {"", "채식주의자", "한강", "창비"}, {"9791000000010"}, {"9790000000000"}, {"9788954601234"},
+        {"9791000000001"}, {"9788901234567"}, {"", "없는책", "누구", "어디"}, {"9788937460449"},
+    };
+    const char *titles[] = {"소년이 온다", "", "칼의 노래", "어떤 책", "미생 1", "도가니", "엄마를 부탁해", "", "정의란 무엇인가"};
+    addRows(*w, books);
+    for (int row = 1; row < w->grid()->rowCount(); ++row) {
+        w->grid()->setCell(row, 1, QString::number(row));
+        if (*titles[row - 1])
+            w->grid()->setCell(row, ColTitle, QString::fromUtf8(titles[row - 1]));
+    }
+    w->grid()->setChecked(9, false);
+    w->btnStartClick();
+    ASSERT_TRUE(spinUntil([&] { return w->state() == TfrmPriceInvest::State::Idle; }, kLimitMs));
+    spinFor(200);
+    ASSERT_TRUE(w->grab().save(target));
+}
+
+} // namespace

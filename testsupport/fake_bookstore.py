@@ -1,0 +1,211 @@
+#!/usr/bin/python3
+"""A stand-in for the online bookstore, for the price survey's tests and benchmark.
+
+Serves search pages at /SearchCorner/Search/List and detail pages at /Product/Goods/<id> on
+127.0.0.1. It prints "PORT <n>" once it listens. Any ISBN is a book on sale, except the special
+ones below; a search by words finds the book whose title it names, "없는" in a title finds
+nothing. /__log answers the request lines seen so far, one a line, and /__clear forgets them.
+
+Special ISBNs:
+  9790000000000  nothing found (the no-result text split by markup)
+  9791000000001  the detail page has no sale status
+  9791000000002  the detail page is in EUC-KR and says so only in a <meta> element
+  9791000000003  search and detail pages written with upper-case tags, single or no quotes
+  9791000000004  the detail page answers only after a long wait (past the time-out)
+  9791000000005  the search page is a 404
+  9791000000006  the hit's link goes through a redirect
+  9791000000007  the detail page is about 2 MB
+  9791000000008  a search page without hit marker or no-result text (a changed page)
+  9791000000009  the hit's link leads to another host
+  9791000000010  the detail page is sold out (품절)
+  9791000000011  the detail page is a 404
+  9791000000012  the search page itself answers only after a long wait
+"""
+import argparse
+import hashlib
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit, unquote
+
+NO_RESULT = "9790000000000"
+NO_STATUS = "9791000000001"
+EUC_KR = "9791000000002"
+OLD_MARKUP = "9791000000003"
+SLOW_DETAIL = "9791000000004"
+SEARCH_404 = "9791000000005"
+REDIRECT = "9791000000006"
+BIG = "9791000000007"
+CHANGED = "9791000000008"
+FOREIGN = "9791000000009"
+SOLD_OUT = "9791000000010"
+DETAIL_404 = "9791000000011"
+SLOW_SEARCH = "9791000000012"
+
+# Books found by words: title -> (goods id, ISBN-13, price, status).
+BY_TITLE = {
+    "채식주의자": ("words-1", "9788936433598", "12,000", "판매중"),
+    "Tom & Jerry": ("words-2", "9780000000028", "9,500", "판매중"),
+    "가": ("words-3", "9788900000031", "1,000", "절판"),
+}
+
+log_lock = threading.Lock()
+request_log = []
+
+
+def price_of(goods):
+    n = int(hashlib.md5(goods.encode()).hexdigest()[:6], 16) % 40 + 5
+    return "{:,}".format(n * 1000)
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    # Header and body go out as they are written; without this the client's delayed
+    # acknowledgement holds every page back by tens of milliseconds.
+    disable_nagle_algorithm = True
+    pad = 0
+    filler = ""
+    slow_seconds = 5.0
+
+    def log_message(self, *args):
+        pass
+
+    def send_page(self, body, status=200, charset="utf-8", header_charset=True, extra=None):
+        data = body.encode(charset)
+        self.send_response(status)
+        ctype = "text/html; charset=" + charset if header_charset else "text/html"
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(data)))
+        for k, v in (extra or {}).items():
+            self.send_header(k, v)
+        self.end_headers()
+        self.wfile.write(data)
+
+    def padding(self):
+        return self.filler
+
+    def do_GET(self):
+        with log_lock:
+            request_log.append(self.path)
+        parts = urlsplit(self.path)
+        if parts.path == "/__log":
+            with log_lock:
+                text = "\n".join(request_log)
+            return self.send_page(text)
+        if parts.path == "/__clear":
+            with log_lock:
+                request_log.clear()
+            return self.send_page("ok")
+        if parts.path == "/SearchCorner/Search/List":
+            return self.search(parse_qs(parts.query, keep_blank_values=True))
+        if parts.path.startswith("/Product/Redirect/"):
+            goods = parts.path.rsplit("/", 1)[1]
+            self.send_response(302)
+            self.send_header("Location", "/Product/Goods/" + goods)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        if parts.path.startswith("/Product/Goods/"):
+            return self.detail(unquote(parts.path.rsplit("/", 1)[1]))
+        return self.send_page("<html><body>없는 페이지</body></html>", status=404)
+
+    def search(self, q):
+        isbn = q.get("isbn", [""])[0]
+        title = q.get("title", [""])[0]
+        if isbn == SLOW_SEARCH:
+            time.sleep(self.slow_seconds)
+        if isbn == SEARCH_404:
+            return self.send_page("<html><body>Not Found</body></html>", status=404)
+        if isbn == CHANGED:
+            return self.send_page("<html><body><p>점검 중입니다</p></body></html>")
+        goods = None
+        if isbn and isbn != NO_RESULT:
+            goods = isbn
+        elif not isbn and title in BY_TITLE:
+            goods = BY_TITLE[title][0]
+        if goods is None:
+            shown = isbn or q.get("query", [""])[0]
+            body = ('<!DOCTYPE html><html><head><title>검색</title></head><body>'
+                    '<div id="schMid_wrap"><p class="noData"><em>"' + shown.replace("<", "") + '"</em>'
+                    '에 대한 검색결과가 없습니다.</p></div>' + self.padding() + '</body></html>')
+            return self.send_page(body, extra={"Set-Cookie": "PCID=survey; Path=/"})
+        if isbn == REDIRECT:
+            link = "/Product/Redirect/" + goods
+        elif isbn == FOREIGN:
+            link = "http://elsewhere.invalid/Product/Goods/" + goods
+        else:
+            link = "/Product/Goods/" + goods
+        if isbn == OLD_MARKUP:
+            item = ("<LI><DIV CLASS=itemUnit><SPAN CLASS='goods_cnt'>1</SPAN>\n<A HREF='" + link + "'>"
+                    "<IMG SRC='/img/" + goods + ".jpg' ALT=표지></A><BR>"
+                    "<SPAN CLASS='goods_cnt'>2</SPAN><A HREF='/Product/Goods/other'><IMG SRC=x.jpg></A></DIV>")
+        else:
+            item = ('<li><div class="itemUnit"><span class="goods_cnt">1</span><a href="' + link + '" class="lnk_img">'
+                    '<img src="/img/' + goods + '.jpg" alt="표지"></a>'
+                    '<div class="info_row"><a class="gd_name" href="' + link + '">책</a></div></div></li>')
+        body = ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>검색</title>'
+                '<script>var a = "<b>" && 1;</script></head><body><ul id="yesSchList">' + item + '</ul>'
+                + self.padding() + '</body></html>')
+        return self.send_page(body, extra={"Set-Cookie": "PCID=survey; Path=/"})
+
+    def detail(self, goods):
+        if goods == SLOW_DETAIL:
+            time.sleep(self.slow_seconds)
+        if goods == DETAIL_404:
+            return self.send_page("<html><body>상품이 없습니다</body></html>", status=404)
+        isbn13, price, status = goods, price_of(goods), "판매중"
+        for title, (gid, i13, p, s) in BY_TITLE.items():
+            if gid == goods:
+                isbn13, price, status = i13, p, s
+        if goods == SOLD_OUT:
+            status = "품절"
+        cookie = "yes" if "PCID=survey" in (self.headers.get("Cookie") or "") else "no"
+        if goods == OLD_MARKUP:
+            body = ("<HTML><HEAD><TITLE>상세</TITLE></HEAD><BODY><P CLASS='gd_saleState'><SPAN>" + status + "</SPAN></P>"
+                    "<TABLE><TR><TH SCOPE=row>정가</TH><TD><SPAN CLASS=nor_price><EM>" + price + "</EM>원</SPAN></TD></TR>"
+                    "<TR><TH CLASS='cell_1col'>ISBN13</TH><TD>" + isbn13 + "</TD></TR></TABLE></BODY></HTML>")
+        else:
+            state = "" if goods == NO_STATUS else '<p class="gd_saleState">' + status + '</p>'
+            body = ('<!DOCTYPE html><html><head><meta charset="%s"><title>상세</title>'
+                    '<style>p > span { color: red }</style></head><body data-cookie="' + cookie + '">'
+                    '<div id="yDetailTopWrap">' + state + '</div>'
+                    '<table class="tb_nor"><tr><th scope="row">정가</th><td><span class="nor_price"><em class="yes_m">'
+                    + price + '</em>원</span></td></tr>'
+                    '<tr><th class="cell_1col">ISBN13</th><td class="txt lastCol">' + isbn13 + '</td></tr></table>'
+                    + self.padding() + ("x" * 2_000_000 if goods == BIG else "") + '</body></html>')
+            if goods == EUC_KR:
+                return self.send_page(body % "euc-kr", charset="euc-kr", header_charset=False)
+            body = body % "utf-8"
+        return self.send_page(body)
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # Clients that give up on a slow page close their end; that is no fault here.
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--pad", type=int, default=0, help="bytes of filler markup in every page")
+    parser.add_argument("--slow", type=float, default=5.0, help="seconds the slow pages wait")
+    args = parser.parse_args()
+    Handler.pad = args.pad
+    if args.pad:
+        unit = '<li class="filler"><a href="/Product/Goods/0"><img src="/img/0.jpg"></a><span>관련 도서 안내 &amp; 추천</span></li>\n'
+        Handler.filler = "<ul>" + unit * (args.pad // len(unit.encode()) + 1) + "</ul>"
+    Handler.slow_seconds = args.slow
+    server = Server(("127.0.0.1", args.port), Handler)
+    print("PORT", server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())
