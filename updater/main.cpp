@@ -15,11 +15,13 @@ int main(int argc, char *argv[])
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda_autoUpdate"));
     const Settings &settings = Settings::instance();
+    for (const QString &warning : settings.warnings())
+        qWarning("%s", qUtf8Printable(warning));
     const QString folder = ProgramFiles::programFolder();
     const QString token = settings.value(Settings::Key::HandoffToken);
 
     auto finish = [&] {
-        if (!startMainProgram(folder, token, false, Startup::detachedLauncher()))
+        if (!startMainProgram(folder, token, false, Startup::detachedLauncher(/*markAsUpdaterStart=*/true)))
             showMessage(folder + ProgramFiles::mainProgram() + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
     };
 
