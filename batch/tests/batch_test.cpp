@@ -1,4 +1,6 @@
 // quenda-batch as a script sees it: its help, its exit statuses.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,9 +14,10 @@ struct BatchRun {
     QString err;
 };
 
-BatchRun batch(const QStringList &arguments)
+BatchRun batch(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), arguments);
     EXPECT_TRUE(p.waitForFinished(30000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -40,6 +43,59 @@ TEST(Batch, SettingsMaskSecrets)
     EXPECT_TRUE(r.out.contains(QStringLiteral("FtpPort=18094")));
     EXPECT_FALSE(r.out.contains(QStringLiteral("Hqvbtmra6142")));
     EXPECT_FALSE(r.out.contains(QStringLiteral("kwpzr48203716590")));
+}
+
+TEST(Batch, SettingsShowTheValueInForceWithTheWarning)
+{
+    const struct {
+        const char *variable;
+        const char *value;
+        const char *shown;
+        const char *warning;
+    } cases[] = {
+        {"QUENDA_CODE_PAGE", "0", "CodePage=949", "CodePage 0 is not a code page"},
+        {"QUENDA_CODE_PAGE", "12345", "CodePage=949", "CodePage 12345 is not a code page"},
+        {"QUENDA_HANDOFF_TOKEN", "", "HandoffToken=7319", "HandoffToken is not four decimal digits"},
+    };
+    for (const auto &c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        const BatchRun r = batch({QStringLiteral("settings")}, env);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.split('\n').contains(QLatin1String(c.shown))) << r.out.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1String("warning: ")), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.warning))) << r.err.toStdString();
+    }
+}
+
+// quenda-batch needs no instance guard nor any other per-session file: a machine without a
+// desktop session gives it nothing to complain about.
+TEST(Batch, RunsWithoutARuntimeFolder)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("QUENDA_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    const QString tsv = dir.filePath(QStringLiteral("in.tsv"));
+    QFile f(tsv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("fld1\tfld2\n\t813.7\n");
+    f.close();
+    const QStringList runs[] = {
+        {QStringLiteral("settings")},
+        {QStringLiteral("worklist"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/delivery_utf8.mrc"), QStringLiteral("--utf8")},
+        {QStringLiteral("sheet"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/label_worklist.xlsx")},
+        {QStringLiteral("labels"), QStringLiteral("--template"), QStringLiteral(QUENDA_DIST_DIR "/backLabel.eti"),
+         QStringLiteral("--tsv"), tsv, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("out.pdf"))},
+    };
+    for (const QStringList &args : runs) {
+        const BatchRun r = batch(args, env);
+        EXPECT_EQ(r.status, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QLatin1String("XDG_RUNTIME_DIR"))) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("runtime-*"), QStringLiteral("quenda-*")}, QDir::Dirs).isEmpty())
+            << args.join(' ').toStdString();
+    }
 }
 
 } // namespace
