@@ -50,4 +50,39 @@ TEST(WriteSheetCommandTest, WritesAndExtendsAWorkbookWithATextColumn)
     EXPECT_EQ(code, 1);
 }
 
+TEST(WriteSheetCommandTest, ReadsTheListInItsOwnEncodingOrRefusesIt)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int code;
+        const char *firstCell;   // nullptr: no workbook written
+    } cases[] = {
+        {"utf-8", QByteArray("\xeb\x8f\x84\xec\x84\x9c\xeb\xaa\x85\tx\n"), 0, "도서명"},
+        {"utf-8 with mark", QByteArray("\xef\xbb\xbf\xeb\x8f\x84\xec\x84\x9c\xeb\xaa\x85\tx\n"), 0, "도서명"},
+        {"utf-16 with mark", QByteArray("\xff\xfe\xc4\xb3\x1c\xc1\x85\xba\x09\x00x\x00\n\x00", 14), 0, "도서명"},
+        {"code page 949", QByteArray("\xb5\xb5\xbc\xad\xb8\xed\tx\n"), 0, "도서명"},
+        {"neither", QByteArray("\xb5\xff\xff\tx\n"), 1, nullptr},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString tsv = dir.filePath(QStringLiteral("in.tsv"));
+        {
+            QFile f(tsv);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const QString out = dir.filePath(QStringLiteral("out.xls"));
+        int code = -1;
+        const QString said = runBatch({QStringLiteral("write-sheet"), tsv, out}, &code);
+        EXPECT_EQ(code, c.code) << c.name << ": " << said.toStdString();
+        if (c.firstCell) {
+            EXPECT_EQ(readBack(out), QStringLiteral("s:%1,s:x").arg(QString::fromUtf8(c.firstCell))) << c.name;
+        } else {
+            EXPECT_FALSE(QFile::exists(out)) << c.name;
+            EXPECT_TRUE(said.contains(QStringLiteral("nothing written"))) << said.toStdString();
+        }
+    }
+}
+
 } // namespace
