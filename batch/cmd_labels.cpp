@@ -2,8 +2,9 @@
 #include "batchcommand.h"
 
 #include "labeldataset.h"
-#include "marcworklistfile.h"
-#include "sheetreader.h"
+#include "labels/callnumlist/callnumlist.h"
+#include "labels/callnumlist/marcworklistfile.h"
+#include "workbook/sheetreader.h"
 #include "labelpdfwriter.h"
 #include "labelrenderer.h"
 #include "settings.h"
@@ -76,7 +77,7 @@ bool readMarc(const QString &path, bool utf8, QList<QStringList> *rows, QString 
     try {
         const MarcWorkListFile file = MarcWorkListFile::read(path, utf8);
         for (int i = 0; i < file.recordCount(); ++i)
-            rows->append(file.rowValues(i).mid(4, 6));
+            rows->append(CallNumList::labelFields(CallNumList::marcRow(file, i, i + 1)));
     } catch (const std::exception &e) {
         *error = QStringLiteral("cannot open %1").arg(QString::fromUtf8(e.what()));
         return false;

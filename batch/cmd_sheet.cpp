@@ -1,7 +1,7 @@
 // sheet FILE: the first worksheet's rows as tab-separated cell texts, for scripting and checks.
 #include "batchcommand.h"
 
-#include "sheetreader.h"
+#include "workbook/sheetreader.h"
 
 namespace {
 

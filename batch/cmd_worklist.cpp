@@ -1,10 +1,9 @@
 // worklist: the call-number work list of a MARC file, as the label window fills it.
 #include "batchcommand.h"
 
-#include "callnumprintwindow.h"
-#include "marcworklistfile.h"
-#include "sheetfilewriter.h"
-#include "worklistmodel.h"
+#include "labels/callnumlist/callnumlist.h"
+#include "labels/callnumlist/marcworklistfile.h"
+#include "workbook/sheetfilewriter.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentMap>
@@ -26,18 +25,12 @@ const char kUsage[] = "usage: quenda-batch worklist FILE.mrc [--utf8] [--out LIS
 // Writes the work list the way the label window saves it.
 void writeWorkbook(const MarcWorkListFile &file, const QString &outPath)
 {
-    WorkListModel model;
-    TfrmCallNumPrint::setupModel(&model);
     QList<QStringList> rows;
     rows.reserve(file.recordCount());
     for (int i = 0; i < file.recordCount(); ++i)
-        rows << (QStringList{QString(), QString::number(i + 1)} + file.rowValues(i));
-    model.appendRows(rows);
+        rows << CallNumList::marcRow(file, i, i + 1);
     QString error;
-    if (!SheetFileWriter::write(SheetExport::withDefaultExtension(outPath),
-                                SheetExport::tableFromModel(model, TfrmCallNumPrint::columnWidths(),
-                                                            TfrmCallNumPrint::exportSettings()),
-                                &error))
+    if (!SheetFileWriter::write(SheetFileWriter::withDefaultExtension(outPath), CallNumList::savedTable(rows), &error))
         throw std::runtime_error(error.toStdString());
 }
 

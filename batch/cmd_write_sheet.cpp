@@ -3,8 +3,7 @@
 #include "batchcommand.h"
 
 #include "records/codepage.h"
-#include "sheetexport.h"
-#include "sheetfilewriter.h"
+#include "workbook/sheetfilewriter.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -91,7 +90,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             row.push_back({cells[c], c + 1 == textColumn ? textFormat : 0});
         table.rows.push_back(std::move(row));
     }
-    const QString target = SheetExport::withDefaultExtension(files[1]);
+    const QString target = SheetFileWriter::withDefaultExtension(files[1]);
     QString error;
     if (!SheetFileWriter::write(target, table, &error)) {
         err << error << '\n';

@@ -1,6 +1,7 @@
 // quenda-batch: Quenda's work without the windows, for scripting and checks.
 #include "batchcommand.h"
 #include "codepage.h"
+#include "qttranslations.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -46,6 +47,9 @@ int main(int argc, char *argv[])
         application = std::make_unique<QApplication>(argc, argv);
     QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("quenda-batch"));
+    // Where a command shows dialogs, they speak Korean like the program's own.
+    if (qobject_cast<QApplication *>(&app))
+        QtTranslations::install(&app);
     CodePage::setSystem(CodePage(Settings::instance().intValue(Settings::Key::CodePage)));
     QTextStream out(stdout);
     QTextStream err(stderr);

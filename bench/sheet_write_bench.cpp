@@ -2,10 +2,10 @@
 // with python3-xlwt and libxlsxwriter; then inserts 1,000 rows above a 50,000-row ResultSheet.
 // Usage: sheet_write_bench [ROWS] [OUTDIR] [insert]   (run through bench/sheet_write.sh; "insert" runs
 // only the insertion, for profiling)
-#include "biffwriter.h"
-#include "sheetfilewriter.h"
-#include "xlsxpackagefile.h"
-#include "xlsxwriter.h"
+#include "workbook/biff/biffwriter.h"
+#include "workbook/sheetfilewriter.h"
+#include "workbook/xlsx/xlsxpackagefile.h"
+#include "workbook/xlsx/xlsxwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <variant>
-// libxlsxwriter by its parts: our own worklists/xlsxwriter.h has the umbrella header's name.
+// libxlsxwriter by its parts: our own workbook/xlsx/xlsxwriter.h has the umbrella header's name.
 #include <xlsxwriter/workbook.h>
 #include <xlsxwriter/worksheet.h>
 

@@ -1,6 +1,6 @@
 // Reads a workbook's first worksheet to cell texts in-process and prints the best of N runs in
 // milliseconds of CPU time, with the cell count. Built and run by bench/sheetreader_bench.sh.
-#include "sheetreader.h"
+#include "workbook/sheetreader.h"
 
 #include <QCoreApplication>
 #include <cstdio>

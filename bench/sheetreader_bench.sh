@@ -4,7 +4,7 @@
 #     and against xlrd on .xls, CPU time of the reading alone, best of a few runs each;
 #   - peak memory of ours on the .xlsx against its uncompressed worksheet size;
 #   - the window import: 50,000 rows into a work-list grid with the count label climbing.
-# Usage: bench/sheetreader_bench.sh [build-dir]   (the build dir holds the worklists libraries)
+# Usage: bench/sheetreader_bench.sh [build-dir]   (the build dir holds the workbook and worklists libraries)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -12,12 +12,13 @@ out=bench/out
 mkdir -p "$out"
 [ -f "$out/big.xlsx" ] && [ -f "$out/big.xls" ] || /usr/bin/python3 bench/make_big_workbooks.py "$out" 50000
 
-cmake --build "$build" --target quenda_worklists quenda_shellcore >/dev/null
-qt_core=$(pkg-config --cflags --libs Qt6Core libzip)
-g++ -O2 -std=c++20 -fPIC -Iworklists bench/sheetreader_bench.cpp "$build/worklists/libquenda_worklists.a" \
-    -o "$out/sheetreader_bench" $qt_core
-g++ -O2 -std=c++20 -fPIC -Iworklists -Ishell/core bench/import_bench.cpp "$build/worklists/libquenda_worklists.a" \
-    "$build/shell/core/libquenda_shellcore.a" -o "$out/import_bench" $(pkg-config --cflags --libs Qt6Widgets Qt6Network libzip) $qt_core
+cmake --build "$build" --target quenda_records quenda_workbook quenda_worklists quenda_shellcore >/dev/null
+qt_core=$(pkg-config --cflags --libs Qt6Core Qt6Gui libzip)
+g++ -O2 -std=c++20 -fPIC -I. bench/sheetreader_bench.cpp "$build/workbook/libquenda_workbook.a" \
+    "$build/records/libquenda_records.a" -o "$out/sheetreader_bench" $qt_core
+g++ -O2 -std=c++20 -fPIC -I. -Iworklists -Iworkbook -Ishell/core bench/import_bench.cpp "$build/worklists/libquenda_worklists.a" \
+    "$build/workbook/libquenda_workbook.a" "$build/records/libquenda_records.a" "$build/shell/core/libquenda_shellcore.a" -o "$out/import_bench" \
+    $(pkg-config --cflags --libs Qt6Widgets Qt6Network libzip) $qt_core
 
 ms() { sed -E 's/^([0-9]+) ms.*/\1/'; }
 printf '%-16s %12s %12s %8s\n' file ours_ms python_ms ratio

@@ -1,6 +1,6 @@
 // libFuzzer target for the .xls reader. The first byte chooses what the rest is: 0 a whole file
 // (compound file, then BIFF8), 1 a bare workbook stream (the BIFF8 records alone).
-#include "biffreader.h"
+#include "workbook/biff/biffreader.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // libFuzzer target for the .xlsx reader. The first byte chooses what the rest is: 0 a whole
 // package (zip, relationships, workbook, shared strings, styles, sheet), 1 a worksheet part alone
 // (read against a few shared strings and a date style), which mutations of a zip seldom reach.
-#include "xlsxreader.h"
-#include "xlsxsheet.h"
+#include "workbook/xlsx/xlsxreader.h"
+#include "workbook/xlsx/xlsxsheet.h"
 
 #include <cstdint>
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (data[0] & 1) {
         XlsxReader::Workbook book;
         book.sharedStrings = {QStringLiteral("ISBN"), QStringLiteral("도서명"), QString()};
-        book.xfIsDate = {false, true};
+        book.xfShape = {CellText::NumberShape::Number, CellText::NumberShape::Date, CellText::NumberShape::Duration};
         XlsxSheet sheet(book, 0);
         sheet.read(bytes, [](int) {}, onRow);
     } else {

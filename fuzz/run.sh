@@ -1,34 +1,28 @@
 #!/usr/bin/env bash
-# Builds the workbook reader fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) and runs
-# each for the given number of seconds (default 600). Seeds: the shared test workbooks, their
-# workbook streams and worksheet parts, and the kept regression cases. New crashes land in
-# build-fuzz/crashes-<target>/; once mended, copy them into fuzz/regressions/<target>/, where the
-# worklists tests read them back.
-# Usage: fuzz/run.sh [seconds] [target...]   (targets: xls xlsx)
+# Builds the fuzz targets from fuzz/CMakeLists.txt with clang (libFuzzer, AddressSanitizer, UBSan)
+# and runs each for the given number of seconds (default 600). Seeds for the workbook targets: the
+# shared test workbooks, their workbook streams and worksheet parts, and the kept regression cases;
+# for marc: fuzz/corpus. New crashes land in build-fuzz/crashes-<target>/; once mended, copy them into
+# fuzz/regressions/<target>/ (workbook) or fuzz/corpus/ (marc), where the tests and
+# fuzz/run_corpus.sh read them back.
+# Usage: fuzz/run.sh [seconds] [target...]   (targets: xls xlsx marc; default all three)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(xls xlsx)
+[ ${#targets[@]} -eq 0 ] && targets=(xls xlsx marc)
 out=build-fuzz
+build="${QUENDA_FUZZ_BUILD:-fuzz-build}"
 mkdir -p "$out"
-
-# The readers' files: everything of worklists/ that needs no widgets.
-sources=(worklists/cfb*.cpp worklists/biff*.cpp worklists/celltext.cpp worklists/sheetreader.cpp worklists/xlsx*.cpp
-         worklists/xml*.cpp)
-# shellcheck disable=SC2207
-flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Iworklists
-       $(pkg-config --cflags Qt6Core libzip))
-# shellcheck disable=SC2207
-libs=($(pkg-config --libs Qt6Core libzip))
+CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 # Seeds: mode byte 0 = whole file, 1 = workbook stream (xls) or worksheet part (xlsx).
 /usr/bin/python3 - "$out" <<'PY'
 import glob, os, sys, zipfile
 import xlrd.compdoc
 out = sys.argv[1]
-data_dir = os.path.join(os.path.dirname(os.path.abspath("fuzz")), "..", "shared", "testdata", "xls")
+data_dir = os.path.join(os.environ.get("QUENDA_TESTDATA_DIR") or os.path.join(os.path.dirname(os.path.abspath("fuzz")), "..", "shared", "testdata"), "xls")
 for t in ("xls", "xlsx"):
     os.makedirs(os.path.join(out, "corpus-" + t), exist_ok=True)
 for path in glob.glob(os.path.join(data_dir, "*")):
@@ -56,11 +50,21 @@ for path in glob.glob(os.path.join(data_dir, "*")):
 PY
 
 for t in "${targets[@]}"; do
-  echo "building fuzz_$t"
-  clang++ "${flags[@]}" "fuzz/fuzz_$t.cpp" "${sources[@]}" -o "$out/fuzz_$t" "${libs[@]}"
-  mkdir -p "$out/crashes-$t" "fuzz/regressions/$t"
-  echo "running fuzz_$t for $seconds s"
-  "$out/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$out/crashes-$t/" -print_final_stats=1 \
-      "$out/corpus-$t" "fuzz/regressions/$t" 2>&1 | tail -n 25
+  if [ "$t" = marc ]; then
+    target=marc_fuzz
+    # libFuzzer adds what it finds to its first folder: a scratch copy, so fuzz/corpus keeps its seeds.
+    mkdir -p "$out/corpus-marc"
+    cp -n fuzz/corpus/* "$out/corpus-marc/"
+    corpora=("$out/corpus-marc")
+  else
+    target="fuzz_$t"
+    mkdir -p "fuzz/regressions/$t"
+    corpora=("$out/corpus-$t" "fuzz/regressions/$t")
+  fi
+  echo "building $target"
+  cmake --build "$build" --target "$target" -j 2
+  mkdir -p "$out/crashes-$t"
+  echo "running $target for $seconds s"
+  "$build/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$out/crashes-$t/" -print_final_stats=1 "${corpora[@]}" 2>&1 | tail -n 25
 done

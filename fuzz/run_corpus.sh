@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the record tests and the MARC fuzz target with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer in a build folder of their own, runs the record tests and then every
-# input of fuzz/corpus once (seeds and the regression cases of earlier fuzzing; no fuzzing).
+# Builds the record tests and the fuzz targets with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build folder of their own, runs the record tests, then every input
+# of fuzz/corpus through marc_fuzz and every workbook regression case of fuzz/regressions/ through
+# fuzz_xls and fuzz_xlsx, once each (seeds and the findings of earlier fuzzing; no fuzzing).
 # A longer fuzz run: fuzz-build/marc_fuzz -max_total_time=600 <a scratch copy of fuzz/corpus>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,3 +24,14 @@ if ! "$build/marc_fuzz" "${inputs[@]}" >"$log" 2>&1; then
   exit 1
 fi
 echo "marc_fuzz: ${#inputs[@]} corpus inputs ran without a finding"
+
+for t in xls xlsx; do
+  mapfile -t inputs < <(find "fuzz/regressions/$t" -type f | sort)
+  [ ${#inputs[@]} -eq 0 ] && continue
+  if ! "$build/fuzz_$t" "${inputs[@]}" >"$log" 2>&1; then
+    cat "$log"
+    echo "fuzz_$t: a regression case failed"
+    exit 1
+  fi
+  echo "fuzz_$t: ${#inputs[@]} regression cases ran without a finding"
+done

@@ -9,7 +9,7 @@
 #include "frmlabeledit.h"
 #include "pllab.h"
 #include "settings.h"
-#include "marcworklistfile.h"
+#include "labels/callnumlist/marcworklistfile.h"
 #include "messages.h"
 #include "worklistgrid.h"
 
@@ -32,7 +32,6 @@ QPointer<TfrmCallNumPrint> frmCallNumPrint;
 
 namespace {
 
-const QColor kMediumGrey(0xA4, 0xA0, 0xA0);
 constexpr int kSliceMs = 40;   // the list repaints at least this often while a file loads
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
@@ -52,40 +51,22 @@ QLabel *makeCountLabel(const QString &name, QWidget *parent)
 
 } // namespace
 
-QStringList TfrmCallNumPrint::columnTitles()
-{
-    return {QString(),
-            QStringLiteral("No"),
-            QStringLiteral("ISBN"),
-            QStringLiteral("도서명"),
-            QStringLiteral("저자"),
-            QStringLiteral("출판사"),
-            QStringLiteral("별치기호(049$f)"),
-            QStringLiteral("분류번호(090$a)"),
-            QStringLiteral("저자기호(090$b)"),
-            QStringLiteral("권차번호(090$c)"),
-            QStringLiteral("복본(049$c)"),
-            QStringLiteral("등록번호(049$l)")};
-}
-
-QList<int> TfrmCallNumPrint::columnWidths() { return {34, 45, 65, 57, 42, 57, 114, 117, 117, 116, 86, 113}; }
-
 void TfrmCallNumPrint::setupGrid(WorkListGrid *grid)
 {
-    grid->setColumns(columnTitles(), columnWidths());
+    grid->setColumns(CallNumList::columnTitles(), CallNumList::columnWidths());
     setupModel(grid->model());
     grid->view()->verticalHeader()->setDefaultSectionSize(23);
 }
 
 void TfrmCallNumPrint::setupModel(WorkListModel *model)
 {
-    model->setColumns(columnTitles());
+    model->setColumns(CallNumList::columnTitles());
     model->setCheckColumn(true);
-    model->setColumnAlignment(ColCheck, Qt::AlignCenter);
-    model->setColumnAlignment(ColNo, Qt::AlignCenter);
-    for (int c = ColLocation; c <= ColRegNo; ++c) {
-        model->setColumnAlignment(c, Qt::AlignCenter);
-        model->setColumnBackground(c, kMediumGrey);
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (CallNumList::isCentred(c))
+            model->setColumnAlignment(c, Qt::AlignCenter);
+        if (const QColor background = CallNumList::columnBackground(c); background.isValid())
+            model->setColumnBackground(c, background);
     }
 }
 
@@ -179,7 +160,7 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     m_import->setBusyIndicator(SheetImport::panel(noticePanel()));
 
     m_formatHelp = new FormatHelpPanel(AdvColumnGrid1);
-    QStringList sampleTitles = columnTitles().mid(ColNo);
+    QStringList sampleTitles = CallNumList::columnTitles().mid(ColNo);
     m_formatHelp->setSampleColumns(sampleTitles);
     m_formatHelp->setEmptyRows(4);
     QStringList quoted;
@@ -306,12 +287,8 @@ void TfrmCallNumPrint::MarcParcing(const MarcWorkListFile &file)
         QList<QStringList> rows;
         const int end = std::min(first + kBlock, file.recordCount());
         rows.reserve(end - first);
-        for (int i = first; i < end; ++i) {
-            QStringList row;
-            row.reserve(ColumnCount);
-            row << QString() << QString() << file.rowValues(i);
-            rows << std::move(row);
-        }
+        for (int i = first; i < end; ++i)
+            rows << CallNumList::marcRow(file, i, 0);   // numbered as the rows go into the list
         return rows;
     };
     // Rows go into the list once per time slice: every insertion costs the view a pass over its rows.
@@ -359,10 +336,10 @@ bool TfrmCallNumPrint::FillLabelData(LabelDataSet &dataSet) const
     for (int r = 1; r < AdvColumnGrid1->rowCount(); ++r) {
         if (!AdvColumnGrid1->isChecked(r))
             continue;
-        QStringList values;
-        for (int c = ColLocation; c <= ColRegNo; ++c)
-            values << AdvColumnGrid1->cell(r, c);
-        rows << values;
+        QStringList row;
+        for (int c = 0; c < ColumnCount; ++c)
+            row << AdvColumnGrid1->cell(r, c);
+        rows << CallNumList::labelFields(row);
     }
     dataSet.fill(rows, edtLibraryName->text());
     return true;
@@ -457,10 +434,10 @@ void TfrmCallNumPrint::Button8Click() { m_formatHelp->toggle(); }
 SheetExport::Settings TfrmCallNumPrint::exportSettings()
 {
     SheetExport::Settings settings;
-    settings.firstColumn = TfrmCallNumPrint::ColNo;
-    settings.lastColumn = TfrmCallNumPrint::ColRegNo;
+    settings.firstColumn = CallNumList::kFirstSavedColumn;
+    settings.lastColumn = CallNumList::kLastSavedColumn;
     settings.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) {
-        return gridColumn == TfrmCallNumPrint::ColIsbn;
+        return CallNumList::isTextColumn(gridColumn);
     };
     return settings;
 }

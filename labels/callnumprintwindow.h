@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/callnumlist/callnumlist.h"
 #include "sheetexport.h"
 #include "workwindow.h"
 
@@ -25,8 +26,8 @@ class TfrmCallNumPrint : public WorkWindow
     Q_OBJECT
 public:
     // Grid columns.
-    enum Column { ColCheck = 0, ColNo, ColIsbn, ColTitle, ColAuthor, ColPublisher, ColLocation, ColClass,
-                  ColAuthorMark, ColVolume, ColCopy, ColRegNo, ColumnCount };
+    using Column = CallNumList::Column;
+    using enum CallNumList::Column;
 
     explicit TfrmCallNumPrint(QWidget *parent = nullptr);
     ~TfrmCallNumPrint() override;
@@ -67,8 +68,6 @@ public:
     // Template files are looked up in the working directory; tests point elsewhere.
     void setTemplateFolder(const QString &folder) { m_templateFolder = folder; }
 
-    static QStringList columnTitles();
-    static QList<int> columnWidths();
     // The work list's columns, widths, alignments and colours, for this window and headless use.
     static void setupGrid(WorkListGrid *grid);
     static void setupModel(WorkListModel *model);

@@ -1,5 +1,6 @@
 #include "designruler.h"
 
+#include <QFontMetrics>
 #include <QGraphicsView>
 #include <QPainter>
 #include <QScrollBar>
@@ -8,9 +9,8 @@
 DesignRuler::DesignRuler(Qt::Orientation orientation, QGraphicsView *view, QWidget *parent)
     : QWidget(parent), m_orientation(orientation), m_view(view)
 {
-    QFont small(QStringLiteral("Tahoma"));
-    small.setPixelSize(9);
-    setFont(small);
+    m_numbers = QFont(QStringLiteral("Tahoma"));
+    m_numbers.setPixelSize(9);
     if (orientation == Qt::Horizontal)
         setFixedHeight(thickness);
     else
@@ -24,9 +24,20 @@ QSize DesignRuler::sizeHint() const
     return m_orientation == Qt::Horizontal ? QSize(100, thickness) : QSize(thickness, 100);
 }
 
+int DesignRuler::numberStep(double pixelsPerMm, int numberWidth)
+{
+    const int gap = numberWidth + 8;
+    for (int decade = 1; decade <= 100000; decade *= 10)
+        for (int step : {decade, 2 * decade, 5 * decade})
+            if (step * pixelsPerMm >= gap)
+                return step;
+    return 1000000;
+}
+
 void DesignRuler::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.setFont(m_numbers);
     painter.fillRect(rect(), QColor(240, 240, 240));
     painter.setPen(QColor(120, 120, 120));
     const bool horizontal = m_orientation == Qt::Horizontal;
@@ -38,12 +49,16 @@ void DesignRuler::paintEvent(QPaintEvent *)
                         - mapTo(parentWidget(), QPoint(0, 0));
     const double origin = horizontal ? zero.x() : zero.y();
     const int length = horizontal ? width() : height();
-    const int labelEvery = scale >= 8 ? 5 : scale >= 3 ? 10 : 20;
     const int first = qFloor(-origin / scale) - 1;
     const int last = qCeil((length - origin) / scale) + 1;
+    // The widest number shown decides the spacing, negative ones included.
+    const QFontMetrics metrics(m_numbers);
+    const int widest = qMax(metrics.horizontalAdvance(QString::number(first)), metrics.horizontalAdvance(QString::number(last)));
+    const int labelEvery = numberStep(scale, widest);
+    const int minorEvery = scale >= 3 ? 1 : scale >= 1 ? 5 : labelEvery;
     for (int mm = first; mm <= last; ++mm) {
         const double at = origin + mm * scale;
-        const int tick = mm % labelEvery == 0 ? thickness - 2 : mm % 5 == 0 ? 8 : (scale >= 3 ? 4 : 0);
+        const int tick = mm % labelEvery == 0 ? thickness - 2 : mm % minorEvery != 0 ? 0 : mm % 5 == 0 ? 8 : 4;
         if (tick == 0)
             continue;
         if (horizontal) {

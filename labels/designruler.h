@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 class QGraphicsView;
@@ -14,10 +15,15 @@ public:
     DesignRuler(Qt::Orientation orientation, QGraphicsView *view, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
+    // Millimetres between numbered ticks: the smallest of 1, 2, 5, 10, 20, 50, ... whose numbers,
+    // `numberWidth` pixels wide, keep clear of each other at `pixelsPerMm`.
+    static int numberStep(double pixelsPerMm, int numberWidth);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     Qt::Orientation m_orientation;
     QGraphicsView *m_view;
+    QFont m_numbers;   // drawn with its own small font: the program's style sheet sets every widget's font
 };

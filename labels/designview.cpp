@@ -19,6 +19,8 @@ void DesignView::setLayout(const SheetLayout &layout)
     m_layout = layout;
     const QSizeF size = layout.labelSize;
     scene()->setSceneRect(QRectF(-10, -10, size.width() + 20, size.height() + 20));
+    if (m_fitting)
+        fitNow();
     viewport()->update();
 }
 
@@ -30,9 +32,37 @@ void DesignView::setZoom(double pixelsPerMm)
 
 void DesignView::fitLabel()
 {
-    const QSizeF size = m_layout.labelSize + QSizeF(20, 20);
+    m_fitting = true;
+    fitNow();
+}
+
+void DesignView::fitNow()
+{
+    // The label with a narrow strip of the desk round it fills the area; the scroll bars stay
+    // off while it does, and come back when the operator zooms.
+    constexpr double kDeskMm = 3;
+    const QSizeF size = m_layout.labelSize + QSizeF(2 * kDeskMm, 2 * kDeskMm);
+    if (size.width() <= 0 || size.height() <= 0 || viewport()->width() <= 0 || viewport()->height() <= 0)
+        return;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const double zoom = qMin(viewport()->width() / size.width(), viewport()->height() / size.height());
     setZoom(qBound(1.0, zoom, 40.0));
+    centerOn(QPointF(m_layout.labelSize.width() / 2, m_layout.labelSize.height() / 2));
+}
+
+void DesignView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (m_fitting)
+        fitNow();
+}
+
+void DesignView::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    if (m_fitting)
+        fitNow();
 }
 
 void DesignView::drawBackground(QPainter *painter, const QRectF &rect)
@@ -80,6 +110,9 @@ void DesignView::wheelEvent(QWheelEvent *event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
         const double factor = event->angleDelta().y() > 0 ? 1.2 : 1 / 1.2;
+        m_fitting = false;
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setZoom(qBound(1.0, transform().m11() * factor, 40.0));
         return;
     }

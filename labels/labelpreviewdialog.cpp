@@ -3,6 +3,7 @@
 #include "labelpageview.h"
 #include "labelpdfwriter.h"
 #include "messages.h"
+#include "pageprogress.h"
 #include "pllab.h"
 #include "settings.h"
 
@@ -147,7 +148,8 @@ bool LabelPreviewDialog::printTo(QPrinter *printer)
 {
     LabelRenderer::Options printed = options();
     printed.outlines = m_outlines->isChecked() && m_printOutlines->isChecked();
-    return LabelPdfWriter::paintPages(m_renderer, printer, printer->resolution(), printed);
+    PageProgress progress(this);
+    return LabelPdfWriter::paintPages(m_renderer, printer, printer->resolution(), printed, progress.callback());
 }
 
 QString LabelPreviewDialog::printToPdfFolder(const QString &folder)
@@ -157,7 +159,8 @@ QString LabelPreviewDialog::printToPdfFolder(const QString &folder)
     LabelRenderer::Options printed = options();
     printed.outlines = m_outlines->isChecked() && m_printOutlines->isChecked();
     QString error;
-    if (!LabelPdfWriter::write(m_renderer, path, printed, &error)) {
+    PageProgress progress(this);
+    if (!LabelPdfWriter::write(m_renderer, path, printed, &error, progress.callback())) {
         showMessage(error, this);
         return {};
     }

@@ -75,6 +75,10 @@ LabelPropertiesDialog::LabelPropertiesDialog(const LabelTemplate &labelTemplate,
     frame = new QCheckBox(QStringLiteral("라벨 테두리 인쇄"), this);
     frame->setChecked(l.frame);
     name = new QLineEdit(labelTemplate.name, this);
+    // The whole name shows, from its start: "A4 21칸, 63.5×38.1mm" must not lose its head.
+    name->ensurePolished();   // the style sheet's font and padding, which decide the width
+    name->setMinimumWidth(qMin(480, name->fontMetrics().horizontalAdvance(labelTemplate.name) + 32));
+    name->setCursorPosition(0);
     int paperIndex = paper->count() - 1;
     for (int i = 0; i < paperSizes().size(); ++i)
         if (paperSizes().at(i).first == l.paperName && paperSizes().at(i).second == l.paperSize)

@@ -173,7 +173,12 @@ void TPLInspector::addElementRows()
     addRow(QStringLiteral("회전"), rotation);
     if (e.hasFont()) {
         auto *family = new QFontComboBox;
+        // Chosen from the list, not typed: a narrow editable box scrolls to the name's end and
+        // shows "anumGothic"; a list box shows its start.
+        family->setEditable(false);
+        family->setFrame(false);
         family->setCurrentFont(QFont(e.fontFamily));
+        family->setToolTip(e.fontFamily);
         connect(family, &QFontComboBox::currentFontChanged, this,
                 [this](const QFont &f) { edit([&](LabelElement &x) { x.fontFamily = f.family(); }); });
         addRow(QStringLiteral("글꼴"), family);

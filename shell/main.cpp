@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "messages.h"
 #include "programfiles.h"
+#include "qttranslations.h"
 #include "settings.h"
 #include "startup.h"
 #include "theme.h"
@@ -16,7 +17,7 @@ int main(int argc, char *argv[])
 {
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quenda 1.0"));
+    QtTranslations::install(&app);
     VersionMarker::keep();
 
     const Settings &settings = Settings::instance();

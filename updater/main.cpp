@@ -4,6 +4,7 @@
 #include "errorreport.h"
 #include "messages.h"
 #include "programfiles.h"
+#include "qttranslations.h"
 #include "restart.h"
 #include "settings.h"
 #include "theme.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
 {
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda_autoUpdate"));
+    QtTranslations::install(&app);
     const Settings &settings = Settings::instance();
     for (const QString &warning : settings.warnings())
         qWarning("%s", qUtf8Printable(warning));

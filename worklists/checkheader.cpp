@@ -13,6 +13,32 @@ CheckHeader::CheckHeader(WorkListModel *model, QWidget *parent)
     setSectionsClickable(true);
     setHighlightSections(false);
     connect(model, &WorkListModel::checkStateChanged, this, [this] { viewport()->update(); });
+    connect(model, &WorkListModel::rowsInserted, this, &CheckHeader::clearSortIndicator);
+    connect(model, &WorkListModel::modelReset, this, &CheckHeader::clearSortIndicator);
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        if (m_pressed >= 0)
+            m_pressResizes = true;
+    });
+}
+
+void CheckHeader::clearSortIndicator()
+{
+    m_sortColumn = -1;
+    m_sortOrder = Qt::AscendingOrder;
+    setSortIndicatorShown(false);
+    setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+bool CheckHeader::onSectionHandle(int x) const
+{
+    const int section = logicalIndexAt(x);
+    if (section < 0)
+        return false;
+    const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+    const int left = sectionViewportPosition(section);
+    const int right = left + sectionSize(section);
+    const bool afterFirst = visualIndex(section) > 0;
+    return (afterFirst && x < left + grip) || x >= right - grip;
 }
 
 QRect CheckHeader::checkBoxRect(const QRect &section) const
@@ -37,7 +63,9 @@ void CheckHeader::paintSection(QPainter *painter, const QRect &rect, int logical
 
 void CheckHeader::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = logicalIndexAt(event->position().toPoint());
+    m_pressPosition = event->position().toPoint();
+    m_pressed = logicalIndexAt(m_pressPosition);
+    m_pressResizes = onSectionHandle(m_pressPosition.x());
     QHeaderView::mousePressEvent(event);
 }
 
@@ -45,9 +73,15 @@ void CheckHeader::mouseReleaseEvent(QMouseEvent *event)
 {
     const int section = logicalIndexAt(event->position().toPoint());
     QHeaderView::mouseReleaseEvent(event);
-    if (section < 0 || section != m_pressed || event->button() != Qt::LeftButton)
-        return;
+    const bool pressed = m_pressed >= 0;
+    const int pressedSection = m_pressed;
     m_pressed = -1;
+    // Only a click sorts: a press on a section border, or one that moved, resized or dragged.
+    const bool dragged = (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance();
+    if (!pressed || m_pressResizes || dragged)
+        return;
+    if (section < 0 || section != pressedSection || event->button() != Qt::LeftButton)
+        return;
     if (section == 0 && m_model->hasCheckColumn()) {
         m_model->setAllChecked(!m_model->allChecked());
         return;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -19,6 +20,9 @@ public:
     bool matchCase() const;
     void setHighlight(bool on);
     void setMatchCase(bool on);
+    // The line beside the buttons: "찾을 수 없습니다" after a search that found nothing.
+    QString status() const;
+    void setStatus(const QString &text);
 
 signals:
     void findNext();
@@ -31,4 +35,5 @@ private:
     QPushButton *m_previous;
     QCheckBox *m_highlight;
     QCheckBox *m_matchCase;
+    QLabel *m_status;
 };

@@ -1,10 +1,12 @@
 #include "sheetexport.h"
 
+#include "backgroundwork.h"
 #include "errorreport.h"
 #include "messages.h"
-#include "sheetfilewriter.h"
+#include "workbook/sheetfilewriter.h"
 #include "worklistgrid.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -63,17 +65,17 @@ SheetTable SheetExport::tableFromModel(const WorkListModel &model, const QList<i
     return table;
 }
 
-QString SheetExport::withDefaultExtension(const QString &fileName)
-{
-    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xls") : fileName;
-}
-
 bool SheetExport::exportGridTo(const QString &fileName, const WorkListGrid &grid, const Settings &settings)
 {
-    const QString path = withDefaultExtension(fileName);
+    const QString path = SheetFileWriter::withDefaultExtension(fileName);
     const bool written = runReported([&] {
+        const SheetTable table = tableFromGrid(grid, settings);
         QString error;
-        if (!SheetFileWriter::write(path, tableFromGrid(grid, settings), &error))
+        bool ok = false;
+        // A large list takes seconds to write: the window keeps painting, with the busy panel up.
+        runInBackground(grid.busyPanel(), QStringLiteral("엑셀 파일로 저장중입니다....."),
+                        [&] { ok = SheetFileWriter::write(path, table, &error); });
+        if (!ok)
             throw std::runtime_error(error.toStdString());
     });
     if (written)
@@ -83,8 +85,12 @@ bool SheetExport::exportGridTo(const QString &fileName, const WorkListGrid &grid
 
 bool SheetExport::exportGrid(const WorkListGrid &grid, const Settings &settings, QWidget *parent)
 {
-    const QString name = askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"), parent);
+    // An existing workbook is extended (the rows go above its "ResultSheet" rows), not replaced,
+    // so the dialog asks no "replace?" question.
+    const QString name = askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"), parent, SaveMode::Extend);
     if (name.isEmpty())
         return false;
+    // The window repaints where the dialog was before the rows are gathered.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return exportGridTo(name, grid, settings);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheettable.h"
+#include "workbook/sheettable.h"
 
 #include <QString>
 #include <functional>
@@ -29,13 +29,12 @@ public:
     // The same from a model alone (batch use without widgets); `widths` in pixels per grid column.
     static SheetTable tableFromModel(const WorkListModel &model, const QList<int> &widths, const Settings &settings);
 
-    // "list" becomes "list.xls"; a name with any extension stays as it is.
-    static QString withDefaultExtension(const QString &fileName);
-
-    // Asks for the file name (filter "Excel|*.xlsx,*.xls"), writes the grid and shows
+    // Asks for the file name (filter "Excel|*.xlsx,*.xls"; an existing file is extended, so the
+    // dialog asks nothing about replacing it), writes the grid and shows
     // "엑셀다운로드 완료" once the file is complete. A failure goes to the general error report and
     // leaves an existing file as it was. Returns true when the file was written.
     static bool exportGrid(const WorkListGrid &grid, const Settings &settings, QWidget *parent = nullptr);
-    // The same without the dialog.
+    // The same without the dialog. The writing runs beside the GUI thread: the window keeps
+    // painting, and the grid's busy panel shows while it lasts.
     static bool exportGridTo(const QString &fileName, const WorkListGrid &grid, const Settings &settings);
 };

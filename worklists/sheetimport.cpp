@@ -2,7 +2,7 @@
 
 #include "busypanel.h"
 #include "messages.h"
-#include "sheetreader.h"
+#include "workbook/sheetreader.h"
 #include "worklistgrid.h"
 
 #include <QElapsedTimer>

@@ -80,9 +80,18 @@ bool WorkListGrid::find(bool forward)
 {
     const auto [row, column] = currentCell();
     const auto cs = m_findBar->matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const auto match = m_model->findMatch(row, column, m_findBar->text(), forward, cs);
-    if (match.first < 0)
+    const QString text = m_findBar->text();
+    const auto match = m_model->findMatch(row, column, text, forward, cs);
+    if (match.first < 0) {
+        // Nothing stays selected that could pass for a match.
+        if (!text.isEmpty()) {
+            m_findBar->setStatus(QStringLiteral("찾을 수 없습니다"));
+            m_view->selectionModel()->clearSelection();
+            m_view->selectionModel()->clearCurrentIndex();
+        }
         return false;
+    }
+    m_findBar->setStatus(QString());
     setCurrentCell(match.first, match.second);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
+#include "testdata.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ namespace {
 
 TEST(BatchWorklist, PrintsOneLinePerRecordInFileOrder)
 {
-    const BatchRun r = batch({QStringLiteral("worklist"), QStringLiteral(QUENDA_TESTDATA "/marc/perl_camel.usmarc")});
+    QUENDA_REQUIRE_TESTDATA();
+    const BatchRun r = batch({QStringLiteral("worklist"), testData(QStringLiteral("marc/perl_camel.usmarc"))});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 10);

@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include "testdata.h"
 
 namespace {
 
@@ -25,13 +26,14 @@ BatchRun sheet(const QStringList &args)
 
 QString data(const char *name)
 {
-    return QStringLiteral(QUENDA_TESTDATA "/xls/") + QString::fromLatin1(name);
+    return testData(QStringLiteral("xls/")) + QString::fromLatin1(name);
 }
 
 } // namespace
 
 TEST(CmdSheet, PrintsRowsAsTabSeparatedCellTexts)
 {
+    QUENDA_REQUIRE_TESTDATA();
     const BatchRun r = sheet({data("libxls_types_1904.xls")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n');
@@ -42,6 +44,7 @@ TEST(CmdSheet, PrintsRowsAsTabSeparatedCellTexts)
 
 TEST(CmdSheet, EscapesLineBreaksInsideCellsAndKeepsEmptyRows)
 {
+    QUENDA_REQUIRE_TESTDATA();
     const BatchRun r = sheet({data("poi_StringContinueRecords.xls")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Type of process\\non AceTP"))) << r.out.left(300).toStdString();
@@ -52,6 +55,7 @@ TEST(CmdSheet, EscapesLineBreaksInsideCellsAndKeepsEmptyRows)
 
 TEST(CmdSheet, RefusedFilesAndBadUsage)
 {
+    QUENDA_REQUIRE_TESTDATA();
     const BatchRun locked = sheet({data("sheetjs_password_2002_40_xor.xls")});
     EXPECT_EQ(locked.status, 1);
     EXPECT_TRUE(locked.err.contains(QStringLiteral("암호"))) << locked.err.toStdString();

@@ -14,7 +14,7 @@ void LabelPdfWriter::usePaper(QPagedPaintDevice *device, const SheetLayout &layo
 }
 
 bool LabelPdfWriter::paintPages(const LabelRenderer &renderer, QPagedPaintDevice *device, int resolution,
-                                const LabelRenderer::Options &options)
+                                const LabelRenderer::Options &options, const Progress &progress)
 {
     QPainter painter;
     if (!painter.begin(device))
@@ -25,12 +25,14 @@ bool LabelPdfWriter::paintPages(const LabelRenderer &renderer, QPagedPaintDevice
         if (page > 0)
             device->newPage();
         renderer.drawPage(&painter, page, options);
+        if (progress)
+            progress(page + 1, pages);
     }
     return painter.end();
 }
 
 bool LabelPdfWriter::write(const LabelRenderer &renderer, const QString &path, const LabelRenderer::Options &options,
-                           QString *error)
+                           QString *error, const Progress &progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -41,7 +43,7 @@ bool LabelPdfWriter::write(const LabelRenderer &renderer, const QString &path, c
     writer.setCreator(QStringLiteral("Quenda"));
     writer.setTitle(renderer.labelTemplate().name);
     usePaper(&writer, renderer.labelTemplate().layout);
-    const bool painted = paintPages(renderer, &writer, writer.resolution(), options);
+    const bool painted = paintPages(renderer, &writer, writer.resolution(), options, progress);
     file.close();
     if (!painted || file.error() != QFile::NoError) {
         *error = QStringLiteral("PDF 파일 %1에 쓸 수 없습니다: %2").arg(path, file.errorString());

@@ -1,7 +1,7 @@
 #include "busypanel.h"
 #include "callnumprintwindow.h"
 #include "marcbuilder.h"
-#include "marcworklistfile.h"
+#include "labels/callnumlist/marcworklistfile.h"
 #include "messages.h"
 #include "worklistgrid.h"
 
@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
+#include "testdata.h"
 
 namespace {
 
@@ -170,8 +171,9 @@ TEST_F(LabelWindowTest, GridLayout)
 // Every shared MARC file loads without a crash or hang, one row per record the walk finds.
 TEST(LabelWindowRealFiles, EveryTestFileLoads)
 {
+    QUENDA_REQUIRE_TESTDATA();
     MessageCapture messages;
-    const QDir dir(QStringLiteral(QUENDA_TESTDATA "/marc"));
+    const QDir dir(testData(QStringLiteral("marc")));
     const QStringList names = dir.entryList(QDir::Files);
     ASSERT_FALSE(names.isEmpty());
     for (const QString &name : names) {
@@ -187,9 +189,10 @@ TEST(LabelWindowRealFiles, EveryTestFileLoads)
 
 TEST(LabelWindowRealFiles, CamelRecordsReadTheirTitles)
 {
+    QUENDA_REQUIRE_TESTDATA();
     MessageCapture messages;
     TfrmCallNumPrint window;
-    ASSERT_TRUE(window.loadMarcFile(QStringLiteral(QUENDA_TESTDATA "/marc/perl_camel.usmarc")));
+    ASSERT_TRUE(window.loadMarcFile(testData(QStringLiteral("marc/perl_camel.usmarc"))));
     EXPECT_EQ(window.grid()->rowCount(), 11);
     EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 10 건 "));
     EXPECT_TRUE(window.grid()->cell(1, TfrmCallNumPrint::ColTitle).startsWith(QStringLiteral("ActivePerl")))

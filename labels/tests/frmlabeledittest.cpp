@@ -1,3 +1,5 @@
+#include "designruler.h"
+#include "designview.h"
 #include "elementitem.h"
 #include "frmlabeledit.h"
 #include "messages.h"
@@ -7,6 +9,7 @@
 #include "settings.h"
 #include "templatefile.h"
 
+#include <QApplication>
 #include <QProcess>
 
 #include <QDoubleSpinBox>
@@ -134,6 +137,37 @@ TEST_F(LabelEditor, InspectorEditsTheSelectedElement)
     EXPECT_EQ(window.PlLab->labelTemplate().elements.at(1).box, QRectF(4, 12, 20, 6));
     EXPECT_NE(window.PlInspector->editorFor(QStringLiteral("필드")), nullptr);
     EXPECT_EQ(window.PlInspector->editorFor(QStringLiteral("바코드")), nullptr);
+}
+
+TEST_F(LabelEditor, OpensWithTheLabelZoomedToFitTheDesignArea)
+{
+    ASSERT_TRUE(window.loadTemplate(back));
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(830, 484));
+    DesignView *view = window.PlEditor->view();
+    const QSizeF label = window.PlEditor->labelTemplate().layout.labelSize;
+    const QRect shown = view->mapFromScene(QRectF(QPointF(0, 0), label)).boundingRect();
+    const QRect area = view->viewport()->rect();
+    EXPECT_TRUE(area.contains(shown)) << "the whole label is in view";
+    const double filled = qMax(double(shown.width()) / area.width(), double(shown.height()) / area.height());
+    EXPECT_GT(filled, 0.75) << "the label fills the design area, not a corner of it";
+}
+
+TEST(DesignRuler, NumbersKeepClearOfEachOther)
+{
+    const struct {
+        double pixelsPerMm;
+        int numberWidth;
+        int step;
+    } cases[] = {
+        {10, 10, 2}, {10, 15, 5}, {3, 15, 10}, {1, 20, 50}, {1, 10, 20}, {0.3, 20, 100}, {40, 15, 1},
+    };
+    for (const auto &c : cases) {
+        const int step = DesignRuler::numberStep(c.pixelsPerMm, c.numberWidth);
+        EXPECT_EQ(step, c.step) << c.pixelsPerMm << " px/mm, numbers " << c.numberWidth << " px";
+        EXPECT_GT(step * c.pixelsPerMm, c.numberWidth) << "a number ends before the next begins";
+    }
 }
 
 // Labels go to PDF files in a folder of their own, as on a machine without a display.

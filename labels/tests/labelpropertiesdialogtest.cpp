@@ -1,6 +1,7 @@
 #include "labelpropertiesdialog.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -28,6 +29,21 @@ TEST(LabelPropertiesDialog, ShowsTheTemplateAndReturnsTheChanges)
     EXPECT_DOUBLE_EQ(changed.layout.offsetX, 1.5);
     EXPECT_DOUBLE_EQ(changed.layout.offsetY, -0.75);
     EXPECT_EQ(changed.elements, t.elements);
+}
+
+TEST(LabelPropertiesDialog, TheLabelNameShowsWholeFromItsStart)
+{
+    LabelTemplate t;
+    t.name = QStringLiteral("A4 21칸, 63.5×38.1mm (가로 3 × 세로 7)");
+    LabelDataSet data;
+    LabelPropertiesDialog dialog(t, &data);
+    dialog.setCurrentPage(1);
+    dialog.show();
+    QLineEdit *name = dialog.name;
+    EXPECT_EQ(name->cursorPosition(), 0) << "the start of the name is in view";
+    const QMargins m = name->textMargins();
+    EXPECT_GE(name->width() - m.left() - m.right(), name->fontMetrics().horizontalAdvance(t.name))
+        << "the field is wide enough for the whole name";
 }
 
 TEST(LabelPropertiesDialog, RefusesLabelsThatDoNotFitThePaper)

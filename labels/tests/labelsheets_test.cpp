@@ -4,7 +4,7 @@
 #include "formathelppanel.h"
 #include "marcbuilder.h"
 #include "messages.h"
-#include "sheetreader.h"
+#include "workbook/sheetreader.h"
 #include "worklistgrid.h"
 
 #include <QFile>
@@ -86,6 +86,30 @@ TEST_F(LabelSheetsTest, ExportWritesColumnsNoToRegistrationWithIsbnAsText)
               dir.filePath(QStringLiteral("list.xls"))});
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("1 2")) << "text, number";
+}
+
+TEST_F(LabelSheetsTest, SavingIntoAnExistingWorkbookAsksNothingAndPutsTheNewRowsOnTop)
+{
+    ASSERT_EQ(window.importSheet(QStringLiteral(QUENDA_SOURCE_DIR "/examples/label_worklist.xls")), 12);
+    const QString path = dir.filePath(QStringLiteral("saved.xls"));
+    messages.fileAnswers << path << path;
+    window.Button4Click();
+    window.grid()->setCell(1, TfrmCallNumPrint::ColTitle, QStringLiteral("두 번째 저장"));
+    window.Button4Click();
+
+    ASSERT_EQ(messages.fileRequests.size(), 2);
+    for (const FileRequest &request : messages.fileRequests) {
+        EXPECT_EQ(request.kind, FileRequest::Kind::Save);
+        EXPECT_FALSE(request.confirmOverwrite) << "the workbook is extended, so the dialog asks nothing";
+    }
+    EXPECT_EQ(messages.texts, (QStringList{"엑셀다운로드 완료", "엑셀다운로드 완료"}));
+    const QList<QStringList> rows = readBack(path);
+    ASSERT_EQ(rows.size(), 26);
+    EXPECT_EQ(rows[1].value(2), QStringLiteral("두 번째 저장")) << "the second save's rows come first";
+    EXPECT_EQ(rows[13].value(0), QStringLiteral("No"));
+    EXPECT_EQ(rows[14].value(2), QStringLiteral("아몬드")) << "the first save's rows follow below";
+    EXPECT_FALSE(window.noticePanel()->isVisible());
+    EXPECT_EQ(window.noticePanel()->caption(), QStringLiteral("처리중입니다.....")) << "the panel keeps its own text";
 }
 
 TEST_F(LabelSheetsTest, FormatHelpShowsTheWindowsTitles)

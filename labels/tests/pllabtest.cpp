@@ -1,4 +1,5 @@
 #include "labelpreviewdialog.h"
+#include "pageprogress.h"
 #include "messages.h"
 #include "pllab.h"
 #include "settings.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -107,6 +110,22 @@ TEST_F(LabelDocument, HeadlessPreviewWritesThePdfWithTheAnswers)
     EXPECT_TRUE(text.contains("EM001"));
     EXPECT_TRUE(text.contains("EM002"));
     EXPECT_EQ(text.count(QStringLiteral("이학기")), 2);
+}
+
+TEST(PageProgress, ALongPrintoutShowsWhichPageItIsOn)
+{
+    QWidget window;
+    window.show();
+    PageProgress progress(&window);
+    const LabelPdfWriter::Progress report = progress.callback();
+    report(1, 4762);
+    EXPECT_FALSE(progress.dialog()->isVisible()) << "a short printout shows nothing";
+    QThread::msleep(400);
+    report(2, 4762);
+    EXPECT_TRUE(progress.dialog()->isVisible());
+    EXPECT_EQ(progress.dialog()->labelText(), QStringLiteral("페이지 3 / 4762"));
+    EXPECT_EQ(progress.dialog()->maximum(), 4762);
+    EXPECT_EQ(progress.dialog()->value(), 2);
 }
 
 TEST_F(LabelDocument, PreviewPagesStartPositionAndOutlines)

@@ -5,6 +5,7 @@
 #include "printers.h"
 #include "rtmarc.h"
 #include "tmarc.h"
+#include "testdata.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,8 @@ QString throughEverything(const QByteArray &record)
 
 TEST(MarcFiles, EveryTestFileGoesThroughEveryQuery)
 {
-    const QDir folder(QStringLiteral(QUENDA_TESTDATA) + u"/marc"_s);
+    QUENDA_REQUIRE_TESTDATA();
+    const QDir folder(testData(u"marc"_s));
     const QStringList names = folder.entryList(QDir::Files, QDir::Name);
     ASSERT_GE(names.size(), 10) << folder.path().toStdString();
     int records = 0;
@@ -97,7 +99,8 @@ TEST(MarcFiles, EveryTestFileGoesThroughEveryQuery)
 
 TEST(MarcFiles, CleanFilesAnswerTheirTitles)
 {
-    const QString folder = QStringLiteral(QUENDA_TESTDATA) + u"/marc/"_s;
+    QUENDA_REQUIRE_TESTDATA();
+    const QString folder = testData(u"marc/"_s);
     QFile camel(folder + u"perl_camel.usmarc"_s);
     ASSERT_TRUE(camel.open(QIODevice::ReadOnly));
     const QList<QByteArray> records = splitRecords(camel.readAll());

@@ -1,5 +1,8 @@
 #include "messages.h"
 
+#include "programfiles.h"
+#include "recentfolders.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -42,7 +45,7 @@ void showMessage(const QString &text, QWidget *parent)
         std::fflush(stderr);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, ProgramFiles::applicationTitle(), text, QMessageBox::Ok,
                     defaultParent(parent));
     box.exec();
 }
@@ -61,23 +64,36 @@ QString toQtFilter(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
-static QString askFile(FileRequest::Kind kind, const QString &caption, const QString &filter, QWidget *parent)
+static QString askFile(const FileRequest &request, QWidget *parent)
 {
     if (fileHook())
-        return fileHook()(FileRequest{kind, caption, filter, QString()});
-    if (kind == FileRequest::Kind::Open)
-        return QFileDialog::getOpenFileName(defaultParent(parent), caption, QString(), toQtFilter(filter));
-    return QFileDialog::getSaveFileName(defaultParent(parent), caption, QString(), toQtFilter(filter));
+        return fileHook()(request);
+    QWidget *owner = defaultParent(parent);
+    const QString qtFilter = toQtFilter(request.filter);
+    if (request.kind == FileRequest::Kind::Open)
+        return QFileDialog::getOpenFileName(owner, request.caption, request.directory, qtFilter);
+    const QFileDialog::Options options = request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(owner, request.caption, request.directory, qtFilter, nullptr, options);
+}
+
+static QString askFileInRecentFolder(FileRequest request, QWidget *parent)
+{
+    const QString kind = RecentFolders::kindOfFilter(request.filter);
+    request.directory = RecentFolders::folder(kind);
+    const QString path = askFile(request, parent);
+    RecentFolders::remember(kind, path);
+    return path;
 }
 
 QString askOpenFileName(const QString &caption, const QString &filter, QWidget *parent)
 {
-    return askFile(FileRequest::Kind::Open, caption, filter, parent);
+    return askFileInRecentFolder(FileRequest{FileRequest::Kind::Open, caption, filter, QString(), false}, parent);
 }
 
-QString askSaveFileName(const QString &caption, const QString &filter, QWidget *parent)
+QString askSaveFileName(const QString &caption, const QString &filter, QWidget *parent, SaveMode mode)
 {
-    return askFile(FileRequest::Kind::Save, caption, filter, parent);
+    return askFileInRecentFolder(FileRequest{FileRequest::Kind::Save, caption, filter, QString(), mode == SaveMode::Replace},
+                                 parent);
 }
 
 MessageCapture::MessageCapture()

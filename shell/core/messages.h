@@ -7,22 +7,29 @@
 class QWidget;
 
 // Every message to the operator goes through showMessage: a modal box with one exact text and OK.
-// Every file name the operator chooses comes through askOpenFileName / askSaveFileName.
+// Every file name the operator chooses comes through askOpenFileName / askSaveFileName, whose
+// dialogs start in the folder last used for that kind of file (RecentFolders).
 // Tests install hooks (or a MessageCapture) so nothing modal ever opens under them; a process started
 // with QUENDA_MESSAGES=stderr writes its messages to standard error instead of showing them.
 
 void showMessage(const QString &text, QWidget *parent = nullptr);
 
+// What a save does to a file that exists: replaces it (the dialog asks first), or extends it, as
+// the workbook export does (no "replace?" question, which would say the opposite of what happens).
+enum class SaveMode { Replace, Extend };
+
 struct FileRequest {
     enum class Kind { Open, Save } kind = Kind::Open;
     QString caption;
     QString filter;      // "Excel|*.xls;*.xlsx" as the windows write it, or Qt's own form
-    QString directory;
+    QString directory;   // where the dialog starts: the folder last used for this kind of file
+    bool confirmOverwrite = false;   // a save dialog asks before replacing an existing file
 };
 
 // Returns the chosen path, or an empty text when the operator cancels.
 QString askOpenFileName(const QString &caption, const QString &filter, QWidget *parent = nullptr);
-QString askSaveFileName(const QString &caption, const QString &filter, QWidget *parent = nullptr);
+QString askSaveFileName(const QString &caption, const QString &filter, QWidget *parent = nullptr,
+                        SaveMode mode = SaveMode::Replace);
 
 // Turns a "Title|*.a;*.b" filter into Qt's "Title (*.a *.b)". Qt's own form passes through.
 QString toQtFilter(const QString &filter);

@@ -1,6 +1,7 @@
-#include "independentreaders.h"
+#include "testsupport/independentreaders.h"
 #include "messages.h"
 #include "sheetexport.h"
+#include "workbook/sheetfilewriter.h"
 #include "worklistgrid.h"
 
 #include <QFile>
@@ -131,7 +132,7 @@ TEST(SheetExportTest, DefaultExtension)
     } cases[] = {{"list", "list.xls"}, {"/a/b/list", "/a/b/list.xls"}, {"list.xlsx", "list.xlsx"},
                  {"list.txt", "list.txt"}, {"/a.b/list", "/a.b/list.xls"}};
     for (const auto &c : cases)
-        EXPECT_EQ(SheetExport::withDefaultExtension(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(SheetFileWriter::withDefaultExtension(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 } // namespace

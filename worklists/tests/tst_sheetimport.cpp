@@ -1,5 +1,5 @@
 #include "sheetimport.h"
-#include "workbookfixtures.h"
+#include "testsupport/workbookfixtures.h"
 
 #include "messages.h"
 #include "worklistgrid.h"

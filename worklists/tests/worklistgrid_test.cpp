@@ -1,12 +1,19 @@
+#include "backgroundwork.h"
 #include "busypanel.h"
 #include "checkheader.h"
 #include "findbar.h"
 #include "worklistgrid.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <stdexcept>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
 
@@ -80,6 +87,87 @@ TEST(WorkListGrid, HeaderClickSortsNumbersAsNumbersAndKeepsRowState)
     EXPECT_EQ(titles, (QStringList{"가", "나", "다", "라"}));
 }
 
+QStringList columnTexts(const WorkListGrid *grid, int column)
+{
+    QStringList texts;
+    for (int r = 1; r < grid->rowCount(); ++r)
+        texts << grid->cell(r, column);
+    return texts;
+}
+
+TEST(WorkListGrid, DraggingASectionBorderResizesWithoutSorting)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({{"", "", "다", "9000"}, {"", "", "가", "15000"}, {"", "", "나", "800"}}));
+    QHeaderView *header = grid->view()->horizontalHeader();
+    QWidget *viewport = header->viewport();
+    const int y = header->height() / 2;
+    const QStringList before = columnTexts(grid.get(), 2);
+    // Each press starts on the right border of a section (or just inside it) and moves before release.
+    for (const int column : {2, 3}) {
+        const int border = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+        const int width = header->sectionSize(column);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(border, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(border + 40, y), viewport->mapToGlobal(QPointF(border + 40, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(border + 40, y));
+        EXPECT_EQ(header->sectionSize(column), width + 40) << "the drag resized column " << column;
+        EXPECT_EQ(columnTexts(grid.get(), 2), before) << "a resize is not a click: the order stays";
+        EXPECT_FALSE(header->isSortIndicatorShown());
+    }
+    // A press inside a section that moves off before release is no click either.
+    const int inside = header->sectionViewportPosition(2) + 20;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(inside, y));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(inside + 30, y));
+    EXPECT_EQ(columnTexts(grid.get(), 2), before);
+
+    clickHeader(grid.get(), 2);
+    EXPECT_EQ(columnTexts(grid.get(), 2), (QStringList{"가", "나", "다"})) << "a plain click still sorts";
+    EXPECT_TRUE(header->isSortIndicatorShown());
+}
+
+TEST(WorkListGrid, NewRowsClearTheSortIndicator)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({{"", "", "나"}, {"", "", "가"}}));
+    QHeaderView *header = grid->view()->horizontalHeader();
+    clickHeader(grid.get(), 2);
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    grid->model()->appendRows({{"", "", "마"}, {"", "", "라"}});   // an import adds rows in file order
+    EXPECT_FALSE(header->isSortIndicatorShown());
+
+    clickHeader(grid.get(), 2);
+    ASSERT_TRUE(header->isSortIndicatorShown());
+    grid->setRowCount(1);                                          // a new load starts empty ...
+    grid->model()->appendRows({{"", "", "다"}, {"", "", "가"}});   // ... and fills in file order
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    clickHeader(grid.get(), 2);
+    EXPECT_EQ(columnTexts(grid.get(), 2), (QStringList{"가", "다"})) << "the next click sorts ascending afresh";
+}
+
+TEST(BackgroundWork, LongWorkShowsTheBusyPanelWhileTheWindowPaints)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({}));
+    BusyPanel *panel = grid->busyPanel();
+    panel->setCaption(QStringLiteral("처리중입니다....."));
+    QStringList seen;   // what the window showed while the work ran: its event loop kept going
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { seen << (panel->isVisible() ? panel->caption() : QString()); });
+    look.start(50);
+    runInBackground(panel, QStringLiteral("엑셀 파일로 저장중입니다....."), [] { QThread::msleep(600); });
+    look.stop();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.contains(QStringLiteral("엑셀 파일로 저장중입니다.....")));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->caption(), QStringLiteral("처리중입니다.....")) << "the panel's own text comes back";
+
+    // Short work shows nothing; a failure comes back on the calling thread.
+    runInBackground(panel, QStringLiteral("x"), [] {});
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_THROW(runInBackground(panel, QStringLiteral("x"), [] { throw std::runtime_error("disk full"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(panel->isVisible());
+}
+
 TEST(WorkListGrid, NumericDetection)
 {
     const struct {
@@ -113,8 +201,32 @@ TEST(WorkListGrid, FindMovesThroughMatchesBothWaysAndWraps)
     grid->setCurrentCell(3, 2);
     ASSERT_TRUE(grid->find(true));
     EXPECT_EQ(grid->currentCell(), qMakePair(3, 2)) << "match case skips \"Apple\"";
+    EXPECT_EQ(grid->findBar()->status(), QString());
     grid->findBar()->setText(QStringLiteral("cherry"));
     EXPECT_FALSE(grid->find(true));
+    EXPECT_EQ(grid->findBar()->status(), QStringLiteral("찾을 수 없습니다"));
+    EXPECT_FALSE(grid->view()->currentIndex().isValid()) << "the old match does not stay selected";
+    EXPECT_TRUE(grid->view()->selectionModel()->selectedIndexes().isEmpty());
+    grid->findBar()->setText(QStringLiteral("banana"));
+    EXPECT_EQ(grid->findBar()->status(), QString()) << "a new text clears the status";
+    ASSERT_TRUE(grid->find(true));
+    EXPECT_EQ(grid->currentCell(), qMakePair(2, 2)) << "after a miss the search starts from the top";
+}
+
+TEST(WorkListGrid, FindBarSpeaksKorean)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({}));
+    QStringList captions;
+    for (const QWidget *w : grid->findBar()->findChildren<QWidget *>()) {
+        if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty())
+            captions << label->text();
+        else if (auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->text().isEmpty())
+            captions << button->text();
+    }
+    captions.sort();
+    QStringList korean{"찾기", "다음 찾기", "이전 찾기", "강조 표시", "대소문자 구분"};
+    korean.sort();
+    EXPECT_EQ(captions, korean);
 }
 
 TEST(WorkListGrid, CellButtonsReportClicksAndAreNotEdited)

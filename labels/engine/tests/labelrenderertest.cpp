@@ -33,7 +33,8 @@ protected:
         options.startPosition = start;
         const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
         QString error;
-        EXPECT_TRUE(LabelPdfWriter::write(renderer, pdf, options, &error)) << error.toStdString();
+        const auto progress = [this](int done, int pages) { reported << qMakePair(done, pages); };
+        EXPECT_TRUE(LabelPdfWriter::write(renderer, pdf, options, &error, progress)) << error.toStdString();
         const QList<PdfWord> words = pdfWords(pdf, pages);
         EXPECT_EQ(renderer.pageCount(options), *pages);
         return words;
@@ -52,7 +53,16 @@ protected:
     QTemporaryDir dir;
     LabelTemplate labelTemplate;
     LabelDataSet data{949};
+    QList<QPair<int, int>> reported;   // (pages done, pages in all) as the writer told them
 };
+
+TEST_F(LabelPdf, EachPageIsReportedAsItIsPainted)
+{
+    int pages = 0;
+    render(45, 1, &pages);   // 21 labels a sheet: three pages
+    ASSERT_EQ(pages, 3);
+    EXPECT_EQ(reported, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+}
 
 TEST_F(LabelPdf, EveryLabelLandsInItsCellAcrossThenDown)
 {

@@ -1,0 +1,122 @@
+#include "messages.h"
+#include "recentfolders.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include "qtprinters.h"
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+TEST(RecentFolders, KindsFollowTheDialogFilters)
+{
+    const struct {
+        const char *filter;
+        const char *kind;
+    } cases[] = {
+        {"MRC|*.mrc|ALL|*.*", "marc"},
+        {"Excel|*.xls;*.xlsx", "workbook"},
+        {"Excel|*.xlsx,*.xls", "workbook"},
+        {"Excel (*.xlsx *.xls)", "workbook"},
+        {"ETI|*.eti", "template"},
+        {"PDF|*.pdf", "pdf"},
+        {"ALL|*.*", "files"},
+        {"", "files"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RecentFolders::kindOfFilter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.kind)) << c.filter;
+}
+
+TEST(RecentFolders, EachKindStartsWhereItsLastFileWasChosen)
+{
+    // The store is the user's configuration, which the test main points at a test folder.
+    EXPECT_FALSE(RecentFolders::storePath().contains(QStringLiteral("Quenda.ini")));
+    QFile::remove(RecentFolders::storePath());
+    QTemporaryDir dir;
+    const QString marcFolder = dir.filePath(QStringLiteral("반입 MARC"));
+    const QString bookFolder = dir.filePath(QStringLiteral("books"));
+    QDir().mkpath(marcFolder);
+    QDir().mkpath(bookFolder);
+
+    MessageCapture capture;
+    capture.fileAnswers << marcFolder + QStringLiteral("/a.mrc") << bookFolder + QStringLiteral("/list.xls") << QString();
+    askOpenFileName(QString(), QStringLiteral("MRC|*.mrc|ALL|*.*"));
+    askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"));
+    askOpenFileName(QString(), QStringLiteral("MRC|*.mrc|ALL|*.*"));   // cancelled: remembers nothing
+    askOpenFileName(QString(), QStringLiteral("Excel|*.xls;*.xlsx"));
+    ASSERT_EQ(capture.fileRequests.size(), 4);
+    EXPECT_EQ(capture.fileRequests[0].directory, QString()) << "nothing remembered yet";
+    EXPECT_EQ(capture.fileRequests[2].directory, marcFolder);
+    EXPECT_EQ(capture.fileRequests[3].directory, bookFolder) << "the workbook kind has a folder of its own";
+
+    // Across sessions: a fresh reader of the store sees the same folders.
+    QSettings stored(RecentFolders::storePath(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("RecentFolders/marc")).toString(), marcFolder);
+
+    // A folder that has gone since is not offered.
+    QDir(marcFolder).removeRecursively();
+    EXPECT_EQ(RecentFolders::folder(QStringLiteral("marc")), QString());
+}
+
+// Answers the save dialog with `path`, then records any question that follows and says yes to it.
+struct SaveDialogDriver {
+    QString path;
+    QStringList questions;
+    QTimer poll;
+
+    void start()
+    {
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                questions << box->text();
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                if (dialog->property("answered").toBool())
+                    return;
+                dialog->setProperty("answered", true);
+                dialog->selectFile(path);
+                QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+            }
+        });
+        poll.start();
+    }
+};
+
+TEST(FileDialogs, ExtendingAnExistingFileAsksNoReplaceQuestion)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("list.xls"));
+    touch(existing);
+    for (const SaveMode mode : {SaveMode::Extend, SaveMode::Replace}) {
+        SaveDialogDriver driver;
+        driver.path = existing;
+        driver.start();
+        const QString chosen = askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"), nullptr, mode);
+        EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("list.xls"));
+        if (mode == SaveMode::Extend)
+            EXPECT_EQ(driver.questions, QStringList()) << "the file is extended, not replaced: nothing to ask";
+        else
+            EXPECT_EQ(driver.questions.size(), 1) << "a save that replaces still asks";
+    }
+}
+
+} // namespace

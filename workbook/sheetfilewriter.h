@@ -1,0 +1,23 @@
+#pragma once
+
+#include "sheettable.h"
+
+#include <QString>
+
+// Saves a table as a workbook file the way the work windows export: names ending in ".xlsx" get
+// Office Open XML, all others Excel 97-2003. A file that exists is written into (its format as
+// found): the table goes above the rows of its sheet named `sheetName`, or into a new sheet of that
+// name after the last one. The result is written to a temporary file in the same folder and
+// renamed over the target only when complete, so a failure leaves the old file as it was.
+class SheetFileWriter
+{
+public:
+    static inline const QString DefaultSheetName = QStringLiteral("ResultSheet");
+
+    static bool write(const QString &path, const SheetTable &table, QString *error,
+                      const QString &sheetName = DefaultSheetName);
+
+    static bool wantsXlsx(const QString &path);
+    // "list" becomes "list.xls"; a name with any extension stays as it is.
+    static QString withDefaultExtension(const QString &fileName);
+};
