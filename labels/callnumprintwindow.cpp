@@ -266,10 +266,8 @@ bool TfrmCallNumPrint::loadMarcFile(const QString &path)
     MarcParcing(file);
     if (!self || m_closing)
         return false;
-    if (file.damaged()) {
-        const int n = file.recordCount();
-        showMessage(QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.").arg(n), this);
-    }
+    if (file.damaged())
+        showMessage(file.damageMessage(), this);
     return true;
 }
 

@@ -118,6 +118,45 @@ TEST(BatchWorklist, PrintsOneLinePerRecordInFileOrder)
     EXPECT_TRUE(lines[0].split('\t')[2].startsWith(QStringLiteral("ActivePerl")));
 }
 
+TEST(BatchWorklist, DamagedFilesAndFilesWithoutRecordsFail)
+{
+    QTemporaryDir dir;
+    QFile example(QStringLiteral(QUENDA_SOURCE_DIR "/examples/delivery_cp949.mrc"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray whole = example.readAll();
+    // The fifth record's length, and where the records after it start.
+    qsizetype fifth = 0;
+    for (int i = 0; i < 4; ++i)
+        fifth += whole.mid(fifth, 5).toInt();
+    const struct {
+        const char *name;
+        QByteArray data;
+        const char *said;
+        int rows;
+    } cases[] = {
+        {"number", whole.left(fifth) + "x" + whole.mid(fifth + 1), "레코드 4건을 불러왔습니다. 4번째 레코드 뒤부터 파일이 손상되어", 4},
+        {"stray", whole.left(fifth) + "garbage" + whole.mid(fifth), "레코드 4건을 불러왔습니다.", 4},
+        {"none", QByteArray("this is no MARC file\n"), "no MARC records found", 0},
+        {"empty", QByteArray(), "no MARC records found", 0},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".mrc"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.data);
+        f.close();
+        const BatchRun printed = batch({QStringLiteral("worklist"), path});
+        EXPECT_EQ(printed.status, 1) << c.name;
+        EXPECT_TRUE(printed.err.contains(QString::fromUtf8(c.said))) << c.name << ": " << printed.err.toStdString();
+        EXPECT_EQ(printed.out.count(u'\n'), c.rows) << c.name;
+        const QString out = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".xls"));
+        const BatchRun saved = batch({QStringLiteral("worklist"), path, QStringLiteral("--out"), out});
+        EXPECT_EQ(saved.status, 1) << c.name;
+        EXPECT_TRUE(saved.err.contains(QString::fromUtf8(c.said))) << c.name << ": " << saved.err.toStdString();
+        EXPECT_EQ(QFile::exists(out), c.rows > 0) << c.name << ": the records loaded are saved";
+    }
+}
+
 TEST(BatchWorklist, UsageAndFailures)
 {
     EXPECT_EQ(batch({QStringLiteral("worklist")}).status, 2);

@@ -6,9 +6,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <memory>
-
-class QFile;
 
 // A MARC file read whole for the call-number work list. A UTF-16 byte-order mark (either order)
 // makes it wide text read with TMARC whatever the UTF-8 box says; otherwise its bytes are read with
@@ -26,13 +23,15 @@ public:
 
     int recordCount() const { return static_cast<int>(m_walk.records.size()); }
     bool damaged() const { return m_walk.damaged; }
+    // What the operator is told about a damaged file: how many records were loaded, and that the
+    // file is damaged after the last of them.
+    QString damageMessage() const;
 
     // The row values of record i (0-based): trimmed of characters of code 32 and below.
     // A record the classes cannot read gives empty values.
     QStringList rowValues(int i) const;
 
 private:
-    std::shared_ptr<QFile> m_mapped;   // the file whose mapping m_bytes looks at, when mapped
     bool m_wide = false;
     QString m_text;
     QByteArray m_bytes;
