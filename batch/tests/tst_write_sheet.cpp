@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -83,6 +84,47 @@ TEST(WriteSheetCommandTest, ReadsTheListInItsOwnEncodingOrRefusesIt)
             EXPECT_TRUE(said.contains(QStringLiteral("nothing written"))) << said.toStdString();
         }
     }
+}
+
+// A disk too small for the new workbook: the operator reads why, and the old file stays whole.
+// Runs in a user and mount namespace of its own with a small in-memory file system.
+TEST(WriteSheetCommandTest, AFullDiskSaysSoAndKeepsTheOldWorkbook)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("small.tsv"));
+    const QString big = dir.filePath(QStringLiteral("big.tsv"));
+    {
+        QFile f(small);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("No\t도서명\n1\t아몬드\n");
+        QFile g(big);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 20000; ++i)
+            g.write(QStringLiteral("%1\t책 제목 %1번\t%2\n").arg(i).arg(i * 7919 % 100000).toUtf8());
+    }
+    const QString script = QStringLiteral(
+        "set -e\n"
+        "mount -t tmpfs -o size=192k quenda-full \"$1\"\n"
+        "\"$2\" write-sheet \"$3\" \"$1/out.xls\" >/dev/null\n"
+        "cp \"$1/out.xls\" \"$5/before.xls\"\n"
+        "if \"$2\" write-sheet \"$4\" \"$1/out.xls\"; then echo SAVED; fi\n"
+        "cmp -s \"$1/out.xls\" \"$5/before.xls\" && echo KEPT\n"
+        "ls -A \"$1\"\n");
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    QProcess p;
+    p.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), disk,
+                                        QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), small, big, dir.path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (err.contains(QStringLiteral("unshare")) || err.contains(QStringLiteral("mount")))
+        GTEST_SKIP() << "no user namespace with a file system of its own here: " << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("디스크 공간이 부족합니다"))) << err.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("SAVED"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("KEPT"))) << out.toStdString();
+    EXPECT_EQ(out.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral(".")), QStringList{QStringLiteral("out.xls")})
+        << "no temporary file left: " << out.toStdString();
 }
 
 } // namespace
