@@ -61,13 +61,20 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     const MarcWorkListFile file = MarcWorkListFile::read(path, utf8);
+    if (file.recordCount() == 0) {
+        err << "quenda-batch worklist: " << path << ": no MARC records found\n";
+        return 1;
+    }
+    // What was loaded is printed or saved; a damaged file says so as the window does, and fails.
+    auto finish = [&] {
+        if (!file.damaged())
+            return 0;
+        err << "quenda-batch worklist: " << path << ": " << file.damageMessage() << '\n';
+        return 1;
+    };
     if (!outPath.isEmpty()) {
         writeWorkbook(file, byCopies, outPath);
-        if (file.damaged()) {
-            err << "quenda-batch worklist: " << path << " is damaged after record " << file.recordCount() << '\n';
-            return 1;
-        }
-        return 0;
+        return finish();
     }
     // Blocks of records are read on all cores and printed in file order as they complete. A block
     // holds its lines without their numbers, which run on through the blocks.
@@ -109,11 +116,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     stdOut.flush();
     out.flush();
-    if (file.damaged()) {
-        err << "quenda-batch worklist: " << path << " is damaged after record " << file.recordCount() << '\n';
-        return 1;
-    }
-    return 0;
+    return finish();
 }
 
 const BatchCommand::Registration registration({QStringLiteral("worklist"),

@@ -2,11 +2,44 @@
 // work windows (format by name, sheet "ResultSheet", insertion above an existing one).
 #include "batchcommand.h"
 
+#include "records/codepage.h"
 #include "workbook/sheetfilewriter.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <optional>
 
 namespace {
+
+// The list's text. A byte-order mark names its encoding; without one it is UTF-8 when it is valid
+// UTF-8, else text in the configured code page when every byte is part of a character there.
+// Nothing else is read: a replaced character would go into the workbook unseen.
+std::optional<QString> decodeList(const QByteArray &bytes, const QString &name, QTextStream &err)
+{
+    if (const auto encoding = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*encoding);
+        const QString text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return text;
+        err << name << ": the text is damaged (its byte-order mark names an encoding it does not follow); nothing written\n";
+        return std::nullopt;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    const CodePage codePage = CodePage::system();
+    if (!codePage.isUtf8()) {
+        const QString local = codePage.decode(bytes);
+        if (!local.contains(QChar::ReplacementCharacter)) {
+            err << "note: " << name << " is not UTF-8; read in code page " << codePage.number() << '\n';
+            return local;
+        }
+    }
+    err << name << ": the text is neither UTF-8 nor code page " << codePage.number()
+        << " (the CodePage setting); nothing written\n";
+    return std::nullopt;
+}
 
 const char Usage[] = "usage: quenda-batch write-sheet IN.tsv OUT [--text-column N]\n";
 
@@ -35,7 +68,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         err << files[0] << ": " << in.errorString() << '\n';
         return 1;
     }
-    QString text = QString::fromUtf8(in.readAll());
+    const std::optional<QString> decoded = decodeList(in.readAll(), files[0], err);
+    if (!decoded)
+        return 1;
+    QString text = *decoded;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())

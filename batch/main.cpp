@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,8 +30,18 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const BatchCommand *early = argc > 1 ? BatchCommand::find(QString::fromLocal8Bit(argv[1])) : nullptr;
+    const bool gui = !early || early->gui;
+    // Qt's GUI start looks into the session's runtime folder and, where there is none, warns and
+    // makes one under the temporary folder. Nothing here uses it: outside a desktop session an
+    // empty private folder stands in for it, removed again when the run ends.
+    std::optional<QTemporaryDir> runtimeStandIn;
+    if (gui && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeStandIn.emplace(QDir::tempPath() + QStringLiteral("/quenda-batch-XXXXXX"));
+        if (runtimeStandIn->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeStandIn->path()));
+    }
     std::unique_ptr<QCoreApplication> application;
-    if (early && !early->gui)
+    if (!gui)
         application = std::make_unique<QCoreApplication>(argc, argv);
     else
         application = std::make_unique<QApplication>(argc, argv);

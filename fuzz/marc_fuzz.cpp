@@ -6,6 +6,7 @@
 // and RTMARC's code page (UTF-8, 949), bits 4-7 a tag of its own to ask besides the usual ones.
 
 #include "marccopies.h"
+#include "marcfilewalk.h"
 #include "rtmarc.h"
 #include "tmarc.h"
 
@@ -72,6 +73,22 @@ void exercise(const Text &text, bool insertion, const char *ownTag)
     }
 }
 
+// The file walk over the same data: every record it finds lies inside the data, after the one
+// before it, and a damaged file has at least one record.
+template <typename Data>
+void walk(const Data &data, MarcFileWalk (*over)(Data))
+{
+    const MarcFileWalk w = over(data);
+    qsizetype end = 0;
+    for (const MarcFileWalk::Span &span : w.records) {
+        if (span.start < end || span.length < 24 || span.start + span.length > data.size())
+            __builtin_trap();
+        end = span.start + span.length;
+    }
+    if (w.damaged && w.records.isEmpty())
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -86,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *ownTag = ownTags[mode >> 4];
 
     if (mode & 1) {
+        walk<QByteArrayView>(QByteArrayView(bytes, length), &MarcFileWalk::overBytes);
         const CodePage codePage = reading & 1 ? CodePage(CodePage::Korean) : CodePage::utf8();
         exercise<RTMARC>(EncodedBytes(QByteArray(bytes, length), codePage), insertion, ownTag);
     } else {
@@ -98,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             text = QString(length / 2, Qt::Uninitialized);
             std::memcpy(text.data(), bytes, size_t(text.size()) * sizeof(QChar));
         }
+        walk<QStringView>(QStringView(text), &MarcFileWalk::overText);
         exercise<TMARC>(text, insertion, ownTag);
     }
     return 0;

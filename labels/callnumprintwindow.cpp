@@ -275,10 +275,8 @@ bool TfrmCallNumPrint::loadMarcFile(const QString &path)
         Label7->setText(QStringLiteral("총 %1 건 ").arg(AdvColumnGrid1->rowCount() - 1));
         repaintNow(Label7);
     }
-    if (file.damaged()) {
-        const int n = file.recordCount();
-        showMessage(QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.").arg(n), this);
-    }
+    if (file.damaged())
+        showMessage(file.damageMessage(), this);
     return true;
 }
 

@@ -59,8 +59,8 @@ LabelPropertiesDialog::LabelPropertiesDialog(const LabelTemplate &labelTemplate,
     spacingX = millimetres(l.spacingX, 0, 500);
     spacingY = millimetres(l.spacingY, 0, 500);
     cornerRadius = millimetres(l.cornerRadius, 0, 500);
-    offsetX = millimetres(l.offsetX, -50, 50);
-    offsetY = millimetres(l.offsetY, -50, 50);
+    offsetX = millimetres(l.offsetX, -SheetLayout::maxOffset, SheetLayout::maxOffset);
+    offsetY = millimetres(l.offsetY, -SheetLayout::maxOffset, SheetLayout::maxOffset);
     across = new QSpinBox(this);
     across->setRange(1, 100);
     across->setValue(l.across);

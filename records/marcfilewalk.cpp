@@ -20,11 +20,16 @@ MarcFileWalk walk(const Data &data)
     MarcFileWalk result;
     const qsizetype size = data.size();
     qsizetype pos = 0;
-    while (pos < size) {
+    bool stopped = false;   // on data that is neither a record nor filler
+    while (true) {
         while (pos < size && isFiller(code(data[pos])))
             ++pos;
-        if (size - pos < 5)
+        if (pos >= size)
             break;
+        if (size - pos < 5) {
+            stopped = true;
+            break;
+        }
         qsizetype length = 0;
         bool digits = true;
         for (qsizetype i = 0; i < 5; ++i) {
@@ -35,15 +40,15 @@ MarcFileWalk walk(const Data &data)
             }
             length = length * 10 + (c - '0');
         }
-        if (!digits)
-            break;
-        if (length < kMinimumRecord || length > size - pos) {
-            result.damaged = true;
+        if (!digits || length < kMinimumRecord || length > size - pos) {
+            stopped = true;
             break;
         }
         result.records.append({pos, length});
         pos += length;
     }
+    // Data that holds no record at all is simply no MARC file.
+    result.damaged = stopped && !result.records.isEmpty();
     return result;
 }
 

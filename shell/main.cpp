@@ -21,9 +21,15 @@ int main(int argc, char *argv[])
     VersionMarker::keep();
 
     const Settings &settings = Settings::instance();
+    for (const QString &warning : settings.warnings())
+        qWarning("%s", qUtf8Printable(warning));
     const QStringList arguments = app.arguments().mid(1);
     const QString folder = ProgramFiles::programFolder();
-    if (!Startup::isHandoffToken(arguments, settings.value(Settings::Key::HandoffToken))) {
+    const bool startedByUpdater = Startup::takeUpdaterStartMark();
+    const bool tokenGiven = Startup::isHandoffToken(arguments, settings.value(Settings::Key::HandoffToken));
+    if (!tokenGiven && startedByUpdater)
+        qWarning("started by the updater without the hand-off token; not handing back");
+    if (!tokenGiven && !startedByUpdater) {
         const auto outcome = Startup::handOffToUpdater(folder, Startup::detachedLauncher());
         if (!outcome.message.isEmpty())
             showMessage(outcome.message);

@@ -13,19 +13,20 @@ int main(int argc, char *argv[])
 {
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda_autoUpdate"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quenda 1.0"));
     QtTranslations::install(&app);
     const Settings &settings = Settings::instance();
+    for (const QString &warning : settings.warnings())
+        qWarning("%s", qUtf8Printable(warning));
     const QString folder = ProgramFiles::programFolder();
     const QString token = settings.value(Settings::Key::HandoffToken);
 
     if (settings.value(Settings::Key::UpdateHost).isEmpty()) {
-        closingStep(folder, token, Startup::detachedLauncher(), [](const QString &text) { showMessage(text); });
+        closingStep(folder, token, Startup::detachedLauncher(/*markAsUpdaterStart=*/true), [](const QString &text) { showMessage(text); });
         return 0;
     }
 
     Theme::apply(Theme::kTurquoiseGray);
-    TBasicFrm form(UpdateConfig::fromSettings(settings, folder), token, Startup::detachedLauncher());
+    TBasicFrm form(UpdateConfig::fromSettings(settings, folder), token, Startup::detachedLauncher(/*markAsUpdaterStart=*/true));
     form.show();
     return app.exec();
 }

@@ -3,13 +3,14 @@
 #include "workbook/biff/biffwriter.h"
 #include "workbook/biff/biffworkbookupdate.h"
 #include "workbook/cfb/cfbformat.h"
+#include "workbook/durablesave.h"
+#include "workbook/sheetreader.h"
 #include "workbook/xlsx/xlsxwriter.h"
 #include "workbook/xlsx/xlsxworkbookupdate.h"
 #include "sheeterrors.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -44,7 +45,12 @@ bool SheetFileWriter::write(const QString &path, const SheetTable &table, QStrin
             *error = SheetErrors::cannotReadFile(path, in.errorString());
             return false;
         }
-        const QByteArray existing = in.readAll();
+        QByteArray existing;
+        QString reason;
+        if (!SheetReader::readWhole(in, &existing, &reason)) {
+            *error = SheetErrors::cannotReadFile(path, reason);
+            return false;
+        }
         if (Cfb::hasSignature(existing.constData(), existing.size())) {
             if (!BiffWorkbookUpdate::update(existing, table, sheetName, &bytes, error))
                 return false;
@@ -64,9 +70,9 @@ bool SheetFileWriter::write(const QString &path, const SheetTable &table, QStrin
     } else {
         bytes = BiffWriter::workbookFile(table, sheetName);
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = SheetErrors::cannotWriteFile(path, out.errorString());
+    QString reason;
+    if (!DurableSave::write(path, bytes, &reason)) {
+        *error = SheetErrors::cannotWriteFile(path, reason);
         return false;
     }
     return true;

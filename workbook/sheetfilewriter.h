@@ -7,8 +7,8 @@
 // Saves a table as a workbook file the way the work windows export: names ending in ".xlsx" get
 // Office Open XML, all others Excel 97-2003. A file that exists is written into (its format as
 // found): the table goes above the rows of its sheet named `sheetName`, or into a new sheet of that
-// name after the last one. The result is written to a temporary file in the same folder and
-// renamed over the target only when complete, so a failure leaves the old file as it was.
+// name after the last one. The result is saved through DurableSave: on disk whole before it
+// replaces the target, so a failure, a killed process or a power cut leaves the old file as it was.
 class SheetFileWriter
 {
 public:

@@ -6,6 +6,7 @@
 #include "workbook/xlsx/xlsxreader.h"
 
 #include <QFile>
+#include <algorithm>
 
 SheetReader::Format SheetReader::detect(const QByteArray &head)
 {
@@ -23,16 +24,39 @@ bool SheetReader::readFile(const QString &path, const RowHandler &onRow)
         m_error = SheetErrors::cannotOpen(file.errorString());
         return false;
     }
-    if (file.size() > MaxFileSize) {
-        m_error = SheetErrors::tooLarge();
+    QByteArray bytes;
+    if (!readWhole(file, &bytes, &m_error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_error = SheetErrors::cannotOpen(file.errorString());
-        return false;
-    }
     return readData(bytes, onRow);
+}
+
+bool SheetReader::readWhole(QIODevice &in, QByteArray *bytes, QString *error, qint64 limit)
+{
+    bytes->clear();
+    if (!in.isSequential() && in.size() > limit) {
+        *error = SheetErrors::tooLarge();
+        return false;
+    }
+    constexpr qint64 chunk = qint64(1) << 20;
+    constexpr qsizetype head = 8;   // enough to tell a workbook
+    while (true) {
+        const QByteArray part = in.read(std::min(chunk, limit + 1 - bytes->size()));
+        if (part.isEmpty())
+            break;
+        bytes->append(part);
+        if (bytes->size() > limit) {
+            bytes->clear();
+            *error = SheetErrors::tooLarge();
+            return false;
+        }
+        if (bytes->size() >= head && bytes->size() - part.size() < head && detect(bytes->left(head)) == Format::Unknown)
+            return true;   // no workbook: the rest cannot change that (and /dev/zero never ends)
+    }
+    if (auto *file = qobject_cast<QFileDevice *>(&in); file && file->error() != QFileDevice::NoError) {
+        *error = SheetErrors::cannotOpen(file->errorString());
+        return false;
+    }
+    return true;
 }
 
 bool SheetReader::readData(const QByteArray &bytes, const RowHandler &onRow)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +38,11 @@ public:
 
     // Files larger than this are not read.
     static constexpr qint64 MaxFileSize = qint64(512) * 1024 * 1024;
+
+    // The content of an open file, pipe or device, read up to `limit` bytes (a longer one is
+    // refused as too large); reading stops early where the first bytes show no workbook, which
+    // then is all `bytes` holds. False with the reason in `error`.
+    static bool readWhole(QIODevice &in, QByteArray *bytes, QString *error, qint64 limit = MaxFileSize);
 
 private:
     int m_maxColumns = 0;

@@ -1,4 +1,6 @@
 // quenda-batch as a script sees it: its help, its exit statuses.
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,9 +15,10 @@ struct BatchRun {
     QString err;
 };
 
-BatchRun batch(const QStringList &arguments)
+BatchRun batch(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), arguments);
     EXPECT_TRUE(p.waitForFinished(30000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -43,6 +46,59 @@ TEST(Batch, SettingsMaskSecrets)
     EXPECT_FALSE(r.out.contains(QStringLiteral("kwpzr48203716590")));
 }
 
+TEST(Batch, SettingsShowTheValueInForceWithTheWarning)
+{
+    const struct {
+        const char *variable;
+        const char *value;
+        const char *shown;
+        const char *warning;
+    } cases[] = {
+        {"QUENDA_CODE_PAGE", "0", "CodePage=949", "CodePage 0 is not a code page"},
+        {"QUENDA_CODE_PAGE", "12345", "CodePage=949", "CodePage 12345 is not a code page"},
+        {"QUENDA_HANDOFF_TOKEN", "", "HandoffToken=7319", "HandoffToken is not four decimal digits"},
+    };
+    for (const auto &c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        const BatchRun r = batch({QStringLiteral("settings")}, env);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.split('\n').contains(QLatin1String(c.shown))) << r.out.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1String("warning: ")), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.warning))) << r.err.toStdString();
+    }
+}
+
+// quenda-batch needs no instance guard nor any other per-session file: a machine without a
+// desktop session gives it nothing to complain about.
+TEST(Batch, RunsWithoutARuntimeFolder)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("QUENDA_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    const QString tsv = dir.filePath(QStringLiteral("in.tsv"));
+    QFile f(tsv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("fld1\tfld2\n\t813.7\n");
+    f.close();
+    const QStringList runs[] = {
+        {QStringLiteral("settings")},
+        {QStringLiteral("worklist"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/delivery_utf8.mrc"), QStringLiteral("--utf8")},
+        {QStringLiteral("sheet"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/label_worklist.xlsx")},
+        {QStringLiteral("labels"), QStringLiteral("--template"), QStringLiteral(QUENDA_DIST_DIR "/backLabel.eti"),
+         QStringLiteral("--tsv"), tsv, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("out.pdf"))},
+    };
+    for (const QStringList &args : runs) {
+        const BatchRun r = batch(args, env);
+        EXPECT_EQ(r.status, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QLatin1String("XDG_RUNTIME_DIR"))) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("runtime-*"), QStringLiteral("quenda-*")}, QDir::Dirs).isEmpty())
+            << args.join(' ').toStdString();
+    }
+}
+
 } // namespace
 
 namespace {
@@ -60,6 +116,45 @@ TEST(BatchWorklist, PrintsOneLinePerRecordInFileOrder)
         EXPECT_EQ(cells[0], QString::number(i + 1));
     }
     EXPECT_TRUE(lines[0].split('\t')[2].startsWith(QStringLiteral("ActivePerl")));
+}
+
+TEST(BatchWorklist, DamagedFilesAndFilesWithoutRecordsFail)
+{
+    QTemporaryDir dir;
+    QFile example(QStringLiteral(QUENDA_SOURCE_DIR "/examples/delivery_cp949.mrc"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray whole = example.readAll();
+    // The fifth record's length, and where the records after it start.
+    qsizetype fifth = 0;
+    for (int i = 0; i < 4; ++i)
+        fifth += whole.mid(fifth, 5).toInt();
+    const struct {
+        const char *name;
+        QByteArray data;
+        const char *said;
+        int rows;
+    } cases[] = {
+        {"number", whole.left(fifth) + "x" + whole.mid(fifth + 1), "레코드 4건을 불러왔습니다. 4번째 레코드 뒤부터 파일이 손상되어", 4},
+        {"stray", whole.left(fifth) + "garbage" + whole.mid(fifth), "레코드 4건을 불러왔습니다.", 4},
+        {"none", QByteArray("this is no MARC file\n"), "no MARC records found", 0},
+        {"empty", QByteArray(), "no MARC records found", 0},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".mrc"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.data);
+        f.close();
+        const BatchRun printed = batch({QStringLiteral("worklist"), path});
+        EXPECT_EQ(printed.status, 1) << c.name;
+        EXPECT_TRUE(printed.err.contains(QString::fromUtf8(c.said))) << c.name << ": " << printed.err.toStdString();
+        EXPECT_EQ(printed.out.count(u'\n'), c.rows) << c.name;
+        const QString out = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".xls"));
+        const BatchRun saved = batch({QStringLiteral("worklist"), path, QStringLiteral("--out"), out});
+        EXPECT_EQ(saved.status, 1) << c.name;
+        EXPECT_TRUE(saved.err.contains(QString::fromUtf8(c.said))) << c.name << ": " << saved.err.toStdString();
+        EXPECT_EQ(QFile::exists(out), c.rows > 0) << c.name << ": the records loaded are saved";
+    }
 }
 
 TEST(BatchWorklist, UsageAndFailures)

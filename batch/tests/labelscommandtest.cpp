@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -146,12 +148,26 @@ TEST_F(LabelsCommand, RefusesBadInput)
     file.open(QIODevice::WriteOnly);
     file.write("{\"format\": \"quenda-label-template\", \"version\": 1");
     file.close();
+    // The shipped cover template with its labels moved off the paper.
+    const QString offPaper = dir.filePath(QStringLiteral("offPaper.eti"));
+    {
+        QFile shipped(front);
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(shipped.readAll()).object();
+        QJsonObject sheet = root.value(QStringLiteral("sheet")).toObject();
+        sheet.insert(QStringLiteral("marginLeft"), 400);
+        root.insert(QStringLiteral("sheet"), sheet);
+        QFile moved(offPaper);
+        ASSERT_TRUE(moved.open(QIODevice::WriteOnly));
+        moved.write(QJsonDocument(root).toJson());
+    }
     const struct {
         QStringList args;
         int status;
         const char *message;
     } cases[] = {
         {{"labels", "--template", damaged, "--tsv", tsv, "--pdf", pdf}, 1, "frontLabel.eti"},
+        {{"labels", "--template", offPaper, "--tsv", tsv, "--pdf", pdf}, 1, "용지 너비"},
         {{"labels", "--template", front, "--tsv", dir.filePath("none.tsv"), "--pdf", pdf}, 1, "none.tsv"},
         {{"labels", "--template", front, "--tsv", tsv, "--rows", "3-1", "--pdf", pdf}, 2, "--rows"},
         {{"labels", "--template", front, "--tsv", tsv, "--start", "22", "--pdf", pdf}, 2, "--start"},
@@ -163,7 +179,7 @@ TEST_F(LabelsCommand, RefusesBadInput)
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const BatchRun run = quendaBatch(c.args);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(pdf));
 }

@@ -6,7 +6,6 @@
 #include "records/tmarc.h"
 
 #include <QFile>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -49,25 +48,21 @@ QList<MarcCopy> trimmedCopies(QList<MarcCopy> copies)
 
 MarcWorkListFile MarcWorkListFile::read(const QString &path, bool utf8)
 {
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file->errorString()).toStdString());
-    // A large file is looked at where it lies instead of being copied; the mapping lives as long
-    // as this object (and its copies) do.
-    if (file->size() > 0) {
-        if (uchar *mapped = file->map(0, file->size())) {
-            // A UTF-8 byte-order mark is skipped here, so the mapped bytes need no copy.
-            qint64 skip = utf8 && file->size() >= 3 && std::memcmp(mapped, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-            MarcWorkListFile f = fromData(
-                QByteArray::fromRawData(reinterpret_cast<const char *>(mapped) + skip, file->size() - skip), utf8);
-            f.m_mapped = std::move(file);
-            return f;
-        }
-    }
-    const QByteArray data = file->readAll();
-    if (file->error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file->errorString()).toStdString());
+    // Read whole into memory, never mapped: another program that shortens the file meanwhile
+    // would end this one with a bus error.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
     return fromData(data, utf8);
+}
+
+QString MarcWorkListFile::damageMessage() const
+{
+    const int n = recordCount();
+    return QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.").arg(n);
 }
 
 MarcWorkListFile MarcWorkListFile::fromData(const QByteArray &data, bool utf8, CodePage codePage)

@@ -7,9 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
-class QFile;
 struct MarcCopy;
 
 // A MARC file read whole for the call-number work list. A UTF-16 byte-order mark (either order)
@@ -28,6 +26,9 @@ public:
 
     int recordCount() const { return static_cast<int>(m_walk.records.size()); }
     bool damaged() const { return m_walk.damaged; }
+    // What the operator is told about a damaged file: how many records were loaded, and that the
+    // file is damaged after the last of them.
+    QString damageMessage() const;
 
     // The row values of record i (0-based): trimmed of characters of code 32 and below.
     // A record the classes cannot read gives empty values. Given copies, it also receives the
@@ -35,7 +36,6 @@ public:
     QStringList rowValues(int i, QList<MarcCopy> *copies = nullptr) const;
 
 private:
-    std::shared_ptr<QFile> m_mapped;   // the file whose mapping m_bytes looks at, when mapped
     bool m_wide = false;
     QString m_text;
     QByteArray m_bytes;

@@ -21,6 +21,8 @@ QString SheetLayout::fitProblem() const
         return QStringLiteral("여백과 간격은 음수일 수 없습니다.");
     if (cornerRadius < 0 || cornerRadius * 2 > qMin(labelSize.width(), labelSize.height()))
         return QStringLiteral("모서리 반지름이 라벨 크기에 맞지 않습니다.");
+    if (qAbs(offsetX) > maxOffset || qAbs(offsetY) > maxOffset)
+        return QStringLiteral("인쇄 위치 보정은 ±%1mm 이내여야 합니다.").arg(maxOffset);
     const double width = marginLeft + across * labelSize.width() + (across - 1) * spacingX;
     const double height = marginTop + down * labelSize.height() + (down - 1) * spacingY;
     constexpr double tolerance = 0.001;

@@ -24,6 +24,8 @@ struct SheetLayout {
     double offsetX = 0;   // calibration: moves every label right (positive) or left
     double offsetY = 0;   // calibration: moves every label down (positive) or up
 
+    static constexpr double maxOffset = 50;   // calibration moves labels a little, never off the sheet
+
     int labelsPerPage() const { return across * down; }
     // The cell of label `index` (0-based, across then down) on a page, calibration offset included.
     QRectF cellRect(int index) const;

@@ -41,6 +41,11 @@ bool TemplateFile::fromJson(const QByteArray &json, LabelTemplate *labelTemplate
         *error = QStringLiteral("파일이 손상되었습니다 (%1).").arg(reason);
         return false;
     }
+    // The same rules the properties dialog keeps: a layout it would not accept prints nothing useful.
+    if (const QString problem = loaded.layout.fitProblem(); !problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
     *labelTemplate = loaded;
     return true;
 }

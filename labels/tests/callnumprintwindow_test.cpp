@@ -109,25 +109,43 @@ TEST_F(LabelWindowTest, LineBreaksAndFillerBetweenRecordsAreSkipped)
     expectThreeBooks();
 }
 
-TEST_F(LabelWindowTest, DamagedLengthKeepsTheRecordsBeforeItAndSaysSo)
+TEST_F(LabelWindowTest, DamagedDataKeepsTheRecordsBeforeItAndSaysSo)
 {
     const QList<QByteArray> records = books(CodePage(949));
+    const QByteArray shortened = QByteArray::number(records[1].size() - 10).rightJustified(5, '0') + records[1].mid(5);
     const struct {
-        QByteArray broken;
+        QByteArray data;
+        int loaded;
         const char *why;
     } cases[] = {
-        {"00000" + records[1].mid(5), "a zero length would stand still"},
-        {"00010" + records[1].mid(5), "shorter than a leader"},
-        {"99999" + records[1].mid(5), "past the end of the file"},
+        {records[0] + "00000" + records[1].mid(5) + records[2], 1, "a zero length would stand still"},
+        {records[0] + "00010" + records[1].mid(5) + records[2], 1, "shorter than a leader"},
+        {records[0] + "99999" + records[1].mid(5) + records[2], 1, "past the end of the file"},
+        {records[0] + "12a45" + records[1].mid(5) + records[2], 1, "a length that is no number"},
+        {records[0] + "\r\n--- cut here ---\r\n" + records[1] + records[2], 1, "stray text between records"},
+        {records[0] + shortened + records[2], 2, "a length too short for its record"},
+        {join(records) + "\x1D", 3, "a stray byte at the end"},
     };
     for (const auto &c : cases) {
         messages.texts.clear();
-        ASSERT_TRUE(window.loadMarcFile(write(records[0] + c.broken + records[2]))) << c.why;
-        EXPECT_EQ(window.grid()->rowCount(), 2) << c.why;
-        EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 1 건 ")) << c.why;
+        ASSERT_TRUE(window.loadMarcFile(write(c.data))) << c.why;
+        EXPECT_EQ(window.grid()->rowCount(), c.loaded + 1) << c.why;
+        EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 %1 건 ").arg(c.loaded)) << c.why;
         ASSERT_EQ(messages.texts.size(), 1) << c.why;
-        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("1건"))) << c.why;
+        EXPECT_EQ(messages.texts[0], QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.")
+                                         .arg(c.loaded))
+            << c.why;
     }
+}
+
+TEST_F(LabelWindowTest, AFileShortenedAfterItWasReadLeavesTheListWhole)
+{
+    const QList<QByteArray> records = books(CodePage(949));
+    const QString path = write(join(records));
+    const MarcWorkListFile file = MarcWorkListFile::read(path, false);
+    QFile::resize(path, 0);   // another program cuts the file
+    ASSERT_EQ(file.recordCount(), 3);
+    EXPECT_EQ(file.rowValues(2).value(1), QStringLiteral("韓國漢字語辭典"));
 }
 
 TEST_F(LabelWindowTest, EmptyOrNonMarcFilesGiveAnEmptyListQuietly)

@@ -16,9 +16,16 @@ bool isHandoffToken(const QStringList &arguments, const QString &token)
     return first == token || first == token + QStringLiteral("ok");
 }
 
-Launcher detachedLauncher()
+bool takeUpdaterStartMark()
 {
-    return [](const QString &program, const QStringList &arguments, const QString &workingDirectory) {
+    const bool marked = qEnvironmentVariable(kUpdaterStartMark) == QLatin1String("1");
+    qunsetenv(kUpdaterStartMark);
+    return marked;
+}
+
+Launcher detachedLauncher(bool markAsUpdaterStart)
+{
+    return [markAsUpdaterStart](const QString &program, const QStringList &arguments, const QString &workingDirectory) {
         // The started program outlives us: it must not write into our standard channels, which
         // may be pipes that close when we end (it would die of SIGPIPE on its first warning).
         QProcess process;
@@ -28,6 +35,12 @@ Launcher detachedLauncher()
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (markAsUpdaterStart)
+            environment.insert(QString::fromLatin1(kUpdaterStartMark), QStringLiteral("1"));
+        else
+            environment.remove(QString::fromLatin1(kUpdaterStartMark));
+        process.setProcessEnvironment(environment);
         return process.startDetached();
     };
 }

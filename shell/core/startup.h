@@ -13,7 +13,15 @@ bool isHandoffToken(const QStringList &arguments, const QString &token);
 
 // Starts a program detached: program path, arguments, working directory. Returns whether it started.
 using Launcher = std::function<bool(const QString &program, const QStringList &arguments, const QString &workingDirectory)>;
-Launcher detachedLauncher();
+// With markAsUpdaterStart the started program finds the updater's mark in its environment.
+Launcher detachedLauncher(bool markAsUpdaterStart = false);
+
+// The environment variable the updater sets for the main program it starts. Such a start never
+// hands off back to the updater, whatever its first argument: the two programs can never start
+// each other in a circle, even when they disagree about the token.
+inline constexpr char kUpdaterStartMark[] = "QUENDA_STARTED_BY_UPDATER";
+// Whether this process carries the mark; removes it, so that nothing started from here inherits it.
+bool takeUpdaterStartMark();
 
 struct HandoffOutcome {
     bool launched = false;

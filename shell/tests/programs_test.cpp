@@ -1,18 +1,18 @@
 // The installed programs end to end: Quenda hands over to the updater, which starts Quenda again
 // with the token; the instance guard refuses a second instance of the same session.
+#include "instanceguard.h"
 #include "programfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -54,31 +54,37 @@ public:
     }
 
     // Runs Quenda from the installation and waits for it to end; returns its standard error.
-    QString runMain(const QStringList &arguments)
+    QString runMain(const QStringList &arguments, const QProcessEnvironment &env)
     {
         QProcess p;
-        p.setProcessEnvironment(environment());
+        p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(folder + ProgramFiles::mainProgram(), arguments);
         EXPECT_TRUE(p.waitForFinished(20000));
         return QString::fromUtf8(p.readAllStandardError());
     }
-
-    QString lockPath() const { return runtime + QStringLiteral("/Quenda.exe.lock"); }
+    QString runMain(const QStringList &arguments) { return runMain(arguments, environment()); }
 
     // The process that holds the instance guard, or 0.
     qint64 runningPid() const
     {
-        const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDONLY);
-        if (fd < 0)
-            return 0;
-        const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-        ::close(fd);
-        if (!held)
-            return 0;
-        QFile f(lockPath());
-        f.open(QIODevice::ReadOnly);
-        return f.readAll().trimmed().toLongLong();
+        const QByteArray saved = qgetenv("QUENDA_RUNTIME_DIR");
+        qputenv("QUENDA_RUNTIME_DIR", QFile::encodeName(runtime));
+        const qint64 pid = InstanceGuard::holderProcessId();
+        saved.isNull() ? qunsetenv("QUENDA_RUNTIME_DIR") : qputenv("QUENDA_RUNTIME_DIR", saved);
+        return pid;
+    }
+
+    // Processes running one of the installation's programs.
+    int runningPrograms() const
+    {
+        int count = 0;
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+            if (exe == folder + ProgramFiles::mainProgram() || exe == folder + ProgramFiles::updaterProgram())
+                ++count;
+        }
+        return count;
     }
 
     qint64 waitForRunning(int ms = 20000) const
@@ -115,6 +121,21 @@ TEST(Programs, StartWithoutTokenGoesThroughTheUpdaterFromAFolderWithBlanks)
     while (install.runningPid() != 0 && t.elapsed() < 10000)
         QThread::msleep(50);
     EXPECT_EQ(install.runningPid(), 0) << "the guard goes with the process, even when it is killed";
+}
+
+TEST(Programs, AnEmptyTokenSettingFallsBackInsteadOfStartingEachOtherForever)
+{
+    Installation install(true);
+    QProcessEnvironment env = install.environment();
+    env.insert(QStringLiteral("QUENDA_HANDOFF_TOKEN"), QString());
+    const QString err = install.runMain({}, env);
+    EXPECT_EQ(err.count(QStringLiteral("HandoffToken")), 1) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("응용 프로그램"))) << err.toStdString();
+    const qint64 pid = install.waitForRunning();
+    ASSERT_GT(pid, 0) << "Quenda runs with the built-in token";
+    QThread::msleep(1500);
+    EXPECT_EQ(install.runningPid(), pid);
+    EXPECT_EQ(install.runningPrograms(), 1) << "one Quenda, no chain of starts";
 }
 
 TEST(Programs, MissingUpdaterIsNamedByItsFullPath)

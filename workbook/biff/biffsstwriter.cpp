@@ -11,9 +11,9 @@ void BiffSstWriter::beginSst(quint32 total, quint32 unique)
     m_out.u32(unique);
 }
 
-void BiffSstWriter::beginContinue()
+void BiffSstWriter::resume(qint64 recordPos)
 {
-    m_record = m_out.begin(Biff::Continue);
+    m_record = recordPos;
 }
 
 void BiffSstWriter::nextRecord()

@@ -20,8 +20,10 @@ public:
 
     // A new SST record with its two counts.
     void beginSst(quint32 total, quint32 unique);
-    // Continues a table whose earlier records are already in the stream.
-    void beginContinue();
+    // Continues a table whose records are already in the stream: its last record, whose header is
+    // at recordPos and whose data ends where the stream ends, is filled first, as Excel does (an
+    // SST record left without strings is more than some readers can take), then CONTINUE records.
+    void resume(qint64 recordPos);
     void add(const QString &text);
     void finish();
 

@@ -101,13 +101,13 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
             BiffBuffer::patchU32(out.data, at + 8, book.uniqueStrings + quint32(strings.strings().size()));
             for (const auto &s : book.stringStarts)
                 allStarts.push_back({quint32(s.streamPos + delta), s.recordOffset});
-            BiffSstWriter sst(out);
-            if (!strings.strings().isEmpty()) {
-                sst.beginContinue();
-                writeNewStrings(sst);
-            }
             while (i + 1 < globals.size() && globals[i + 1].offset < book.sstEnd)
                 ++i;
+            if (!strings.strings().isEmpty()) {
+                BiffSstWriter sst(out);
+                sst.resume(at + (globals[i].offset - book.sstAt));
+                writeNewStrings(sst);
+            }
             sstWritten = true;
             continue;
         }

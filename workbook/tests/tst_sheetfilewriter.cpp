@@ -1,14 +1,21 @@
 #include "testsupport/independentreaders.h"
+#include "workbook/durablesave.h"
 #include "workbook/sheetfilewriter.h"
+#include "workbook/xlsx/xlsxpackagereader.h"
 #include "workbook/xlsx/xlsxsheetshift.h"
 #include "testdata.h"
+#include "zipbuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QDateTime>
 #include <QUrl>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -389,6 +396,153 @@ TEST(SheetFileWriterRealWorkbookTest, WritesIntoWorkbooksOfOtherProgramsKeepingT
             EXPECT_EQ(sheet(after, s).value(QStringLiteral("rows")), sheet(before, s).value(QStringLiteral("rows"))) << name;
         EXPECT_EQ(cellText(sheetRows(after, QStringLiteral("ResultSheet")), 2, 2), QStringLiteral("new 책 2")) << name;
     }
+}
+
+// What xlrd makes of an .xls: "error: ..." when it cannot open it, else the text of ResultSheet's
+// cell at row 2, column 2 (0-based).
+QString xlrdResultCell(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, xlrd\n"
+                            "try:\n  b = xlrd.open_workbook(sys.argv[1])\nexcept Exception as e:\n  print('error: %s' % e); sys.exit()\n"
+                            "n = b.sheet_names()\n"
+                            "print(b.sheet_by_name('ResultSheet').cell_value(2, 2) if 'ResultSheet' in n else 'opened')"),
+             path});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Strings added to a workbook whose shared-string table is empty go into the SST record itself, as
+// Excel puts them; xlrd cannot read them from a CONTINUE record behind an empty SST.
+TEST(SheetFileWriterRealWorkbookTest, EveryXlsWrittenIntoStaysReadableByXlrd)
+{
+    QTemporaryDir dir;
+    const QDir data(QStringLiteral(QUENDA_TESTDATA "/xls"));
+    int written = 0;
+    for (const QString &name : data.entryList({QStringLiteral("*.xls")}, QDir::Files)) {
+        if (xlrdResultCell(data.filePath(name)).startsWith(QStringLiteral("error")))
+            continue;   // xlrd cannot read the original either
+        const QString file = dir.filePath(name);
+        ASSERT_TRUE(QFile::copy(data.filePath(name), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        QString error;
+        if (!SheetFileWriter::write(file, listOf(QStringLiteral("new"), 2), &error))
+            continue;   // refused, and left as it was (tested elsewhere)
+        ++written;
+        EXPECT_EQ(xlrdResultCell(file), QStringLiteral("new 책 2")) << name.toStdString();
+    }
+    EXPECT_GT(written, 10);
+
+    // A list of numbers only leaves an empty table; a list with texts then extends it.
+    SheetTable numbers;
+    numbers.rows.push_back({{QStringLiteral("1"), 0}, {QStringLiteral("2"), 0}});
+    const QString twice = dir.filePath(QStringLiteral("twice.xls"));
+    QString error;
+    ASSERT_TRUE(SheetFileWriter::write(twice, numbers, &error)) << error.toStdString();
+    ASSERT_TRUE(SheetFileWriter::write(twice, listOf(QStringLiteral("new"), 2), &error)) << error.toStdString();
+    EXPECT_EQ(xlrdResultCell(twice), QStringLiteral("new 책 2"));
+}
+
+// An .xlsx target whose parts inflate past the reader's cap is refused, not rewritten.
+TEST(SheetFileWriterRefusalTest, AZipBombAsTheTargetIsRefusedUnderTheReadersCap)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bomb.xlsx"));
+    {
+        const QByteArray filler(XlsxPackageReader::DefaultPartSizeLimit + 1024 * 1024, ' ');
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(makeZip(workbookParts("<row><c><v>1</v></c></row>" + filler)));
+    }
+    const QByteArray before = readAll(file);
+    EXPECT_LT(before.size(), 2 * 1024 * 1024);
+    QString error;
+    EXPECT_FALSE(SheetFileWriter::write(file, listOf(QStringLiteral("x"), 1), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("너무 큽니다"))) << error.toStdString();
+    EXPECT_EQ(readAll(file), before);
+}
+
+// Where anonymous temporary files are missing, the save's temporary file has a name of ours, and
+// a later save into the folder removes those that no running save owns.
+TEST(DurableSaveTest, LeftoverTemporaryFilesOfOursGoAtTheNextSave)
+{
+    QTemporaryDir dir;
+    DurableSave::setAnonymousTemporaryFiles(false);
+    // A process that has ended: its id is free (for the moment this test needs it).
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(10000));
+
+    const QString target = dir.filePath(QStringLiteral("list.xls"));
+    QString error;
+    ASSERT_TRUE(SheetFileWriter::write(target, listOf(QStringLiteral("a"), 2), &error)) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.xls")}) << "nothing left beside it";
+
+    // Leftovers: the shapes of names our saves give, from this machine and another.
+    const QString thisHost = [] {
+        QString h = QSysInfo::machineHostName().left(40);
+        for (QChar &c : h)
+            if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'))
+                c = u'-';
+        return h.isEmpty() ? QStringLiteral("host") : h;
+    }();
+    struct Leftover {
+        QString name;
+        int ageDays;
+        bool stale;
+    };
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const QList<Leftover> leftovers = {
+        {QStringLiteral("~quenda-save.%1.%2.1a2b.tmp").arg(thisHost).arg(deadPid), 0, true},
+        {QStringLiteral("~quenda-save.%1.%2.3c4d.tmp").arg(thisHost).arg(sleeper.processId()), 0, false},
+        {QStringLiteral("~quenda-save.other-pc.4242.5e6f.tmp"), 0, false},
+        {QStringLiteral("~quenda-save.other-pc.4243.7a8b.tmp"), 2, true},
+        {QStringLiteral("~other-program.tmp"), 2, false},
+    };
+    for (const Leftover &l : leftovers) {
+        QFile f(dir.filePath(l.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a workbook");
+        f.flush();
+        f.setFileTime(QDateTime::currentDateTime().addDays(-l.ageDays), QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(SheetFileWriter::write(target, listOf(QStringLiteral("b"), 2), &error)) << error.toStdString();
+    for (const Leftover &l : leftovers)
+        EXPECT_EQ(QFile::exists(dir.filePath(l.name)), !l.stale) << l.name.toStdString();
+    EXPECT_EQ(sheetRows(dump(target), QStringLiteral("ResultSheet")).size(), 6) << "both lists saved";
+    sleeper.kill();
+    sleeper.waitForFinished();
+    DurableSave::setAnonymousTemporaryFiles(true);
+}
+
+TEST(DurableSaveTest, ReplacesTheFileKeepingItsPermissions)
+{
+    QTemporaryDir dir;
+    for (const bool anonymous : {true, false}) {
+        DurableSave::setAnonymousTemporaryFiles(anonymous);
+        const QString target = dir.filePath(QStringLiteral("t.bin"));
+        QFile::remove(target);
+        QString error;
+        ASSERT_TRUE(DurableSave::write(target, "old", &error)) << error.toStdString();
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        ASSERT_TRUE(DurableSave::write(target, "new", &error)) << error.toStdString();
+        EXPECT_EQ(readAll(target), QByteArray("new"));
+        EXPECT_EQ(QFile::permissions(target) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.bin")});
+        QFile::setPermissions(target, QFile::ReadOwner);
+        if (::geteuid() != 0) {
+            EXPECT_FALSE(DurableSave::write(target, "newer", &error));
+            EXPECT_EQ(readAll(target), QByteArray("new"));
+        }
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    DurableSave::setAnonymousTemporaryFiles(true);
 }
 
 } // namespace

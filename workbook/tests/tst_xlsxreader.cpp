@@ -5,12 +5,14 @@
 #include "referencereader.h"
 #include "testsupport/workbookfixtures.h"
 #include "workbook/xlsx/xlsxreader.h"
+#include "workbook/xlsx/xlsxsharedstrings.h"
 #include "zipbuilder.h"
 #include "testdata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -225,4 +227,69 @@ TEST(XlsxReader, ElapsedTimeFormatsReadAsDurations)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(r.rows[0].second, (QStringList{"24:00:00", "295:12:00", "1:30:00", "36:00:00", "1900-01-01"}));
+}
+
+namespace {
+
+// Endless bytes after a zip signature, as a pipe from a runaway program gives them.
+class EndlessZip : public QIODevice
+{
+public:
+    EndlessZip() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        std::memset(data, 0, size_t(maxSize));
+        for (qint64 i = 0; i < maxSize && m_given + i < 4; ++i)
+            data[i] = "PK\x03\x04"[m_given + i];
+        m_given += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_given = 0;
+};
+
+} // namespace
+
+TEST(XlsxReader, SharedStringsAreKeptCompactlyAndCapped)
+{
+    XlsxSharedStrings strings{QStringLiteral("ISBN"), QString(), QStringLiteral("도서명")};
+    EXPECT_EQ(strings.size(), 3);
+    EXPECT_EQ(strings.at(0), QStringLiteral("ISBN"));
+    EXPECT_TRUE(strings.at(1).isEmpty());
+    EXPECT_EQ(strings.at(2), QStringLiteral("도서명"));
+    EXPECT_TRUE(strings.at(3).isEmpty()) << "out of range";
+
+    XlsxSharedStrings full;
+    for (qsizetype i = 0; i < XlsxSharedStrings::MaxCount; ++i)
+        ASSERT_TRUE(full.append({}));
+    EXPECT_FALSE(full.append(u"one too many"));
+    EXPECT_EQ(full.size(), XlsxSharedStrings::MaxCount);
+
+    // Many strings, most of them empty, still answer by index.
+    QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    for (int i = 0; i < 100000; ++i)
+        sst += i % 1000 == 7 ? "<si><t>s" + QByteArray::number(i) + "</t></si>" : QByteArray("<si/>");
+    sst += "</sst>";
+    const Result r = readSheet(R"(<row r="1"><c r="A1" t="s"><v>99007</v></c></row>)", sst);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.rows.value(0).second, (QStringList{QStringLiteral("s99007")}));
+}
+
+TEST(XlsxReader, EveryInputIsReadUnderTheSizeCap)
+{
+    EndlessZip pipe;
+    QByteArray bytes;
+    QString error;
+    EXPECT_FALSE(SheetReader::readWhole(pipe, &bytes, &error, 4 * 1024 * 1024));
+    EXPECT_TRUE(error.contains(QStringLiteral("너무 큽니다"))) << error.toStdString();
+
+    // A device that never ends and holds no workbook is refused after its first bytes.
+    SheetReader reader;
+    EXPECT_FALSE(reader.readFile(QStringLiteral("/dev/zero"), [](int, const QStringList &) { return true; }));
+    EXPECT_TRUE(reader.errorString().contains(QStringLiteral("아닙니다"))) << reader.errorString().toStdString();
 }

@@ -117,7 +117,7 @@ bool XlsxCells::setValue(QByteArrayView type, int style, const QString &value, b
         const int index = value.toInt(&ok);
         if (!ok || index < 0 || index >= m_book.sharedStrings.size())
             return fail(QStringLiteral("공유 문자열 %1이(가) 없습니다").arg(value));
-        store(m_book.sharedStrings[index]);
+        store(m_book.sharedStrings.at(index).toString());
     } else if (type == "b") {
         store(CellText::fromBool(value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0));
     } else if (type == "d") {

@@ -1,13 +1,19 @@
 #include "xlsxpackagefile.h"
 
+#include "workbook/sheeterrors.h"
+#include "workbook/sheetreader.h"
+#include "xlsxpackagereader.h"
+
 #include <zip.h>
 
 namespace XlsxPackageFile {
 
 namespace {
 
-// Total uncompressed size we accept from an archive we read: guards against zip bombs.
-constexpr zip_uint64_t MaxPackageBytes = zip_uint64_t(1) << 31;
+// What we inflate of an archive we write into: the reader's caps, one part and the whole, so a zip
+// bomb is refused before it takes the memory it asks for.
+constexpr zip_uint64_t MaxPartBytes = zip_uint64_t(XlsxPackageReader::DefaultPartSizeLimit);
+constexpr zip_uint64_t MaxPackageBytes = zip_uint64_t(SheetReader::MaxFileSize);
 
 QString errorText(zip_error_t *e)
 {
@@ -88,8 +94,8 @@ bool read(const QByteArray &archive, XlsxParts *parts, QString *error)
             return false;
         }
         total += st.size;
-        if (total > MaxPackageBytes) {
-            *error = QStringLiteral("the workbook is too large");
+        if (st.size > MaxPartBytes || total > MaxPackageBytes) {
+            *error = SheetErrors::tooLarge();
             zip_close(zip);
             return false;
         }

@@ -56,6 +56,8 @@ class XlsxXml : public QXmlStreamReader
 {
 public:
     explicit XlsxXml(const QByteArray &data) : QXmlStreamReader(data) {}
+    // Reads the device in small steps instead of turning all of it into text first.
+    explicit XlsxXml(QIODevice *device) : QXmlStreamReader(device) {}
     TokenType next()
     {
         const TokenType t = readNext();

@@ -5,6 +5,7 @@
 #include "xlsxpackagereader.h"
 #include "xlsxsheet.h"
 
+#include <QBuffer>
 #include <QHash>
 
 namespace {
@@ -143,7 +144,10 @@ bool XlsxReader::readSharedStrings(XlsxPackageReader &package, Workbook *book)
         return false;
     if (data.isEmpty())
         return true;
-    XlsxXml xml(data);
+    // The part may be large and hold mostly markup: read it in steps, keeping only the texts.
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    XlsxXml xml(&buffer);
     QString current;
     int phonetic = 0;   // inside <rPh>: reading aids, not text
     while (!xml.atEnd()) {
@@ -157,10 +161,12 @@ bool XlsxReader::readSharedStrings(XlsxPackageReader &package, Workbook *book)
                 current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
             break;
         case QXmlStreamReader::EndElement:
-            if (xml.name() == L("si"))
-                book->sharedStrings.append(current);
-            else if (xml.name() == L("rPh"))
+            if (xml.name() == L("si")) {
+                if (!book->sharedStrings.append(current))
+                    return fail(SheetErrors::tooLarge());
+            } else if (xml.name() == L("rPh")) {
                 --phonetic;
+            }
             break;
         default:
             break;

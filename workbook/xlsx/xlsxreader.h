@@ -2,6 +2,7 @@
 
 #include "workbook/celltext.h"
 #include "workbook/sheetreader.h"
+#include "workbook/xlsx/xlsxsharedstrings.h"
 
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
         QString sharedStringsPart;
         QString stylesPart;
         bool date1904 = false;
-        QStringList sharedStrings;
+        XlsxSharedStrings sharedStrings;
         std::vector<CellText::NumberShape> xfShape;
         CellText::NumberShape shape(int xf) const
         {

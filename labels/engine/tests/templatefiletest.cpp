@@ -112,6 +112,36 @@ TEST(TemplateFile, DamagedOrNewerFilesAreRefusedWhole)
     }
 }
 
+TEST(TemplateFile, LayoutsThatDoNotFitThePaperAreRefusedWithTheReason)
+{
+    const struct {
+        const char *name;
+        void (*change)(SheetLayout &);
+        const char *reason;   // nullptr: loads
+    } cases[] = {
+        {"as saved", [](SheetLayout &) {}, nullptr},
+        {"labels right of the paper", [](SheetLayout &l) { l.marginLeft = 300; }, "용지 너비"},
+        {"labels below the paper", [](SheetLayout &l) { l.down = 40; }, "용지 높이"},
+        {"radius larger than the label", [](SheetLayout &l) { l.cornerRadius = 40; }, "모서리 반지름"},
+        {"calibration moves the sheet away", [](SheetLayout &l) { l.offsetX = 90; }, "보정"},
+        {"calibration at its limit", [](SheetLayout &l) { l.offsetY = -50; }, nullptr},
+    };
+    for (const auto &c : cases) {
+        LabelTemplate t = everyProperty();
+        c.change(t.layout);
+        LabelTemplate loaded;
+        QString error;
+        const bool ok = TemplateFile::fromJson(TemplateFile::toJson(t), &loaded, &error);
+        if (!c.reason) {
+            EXPECT_TRUE(ok) << c.name << ": " << error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(loaded.layout, LabelTemplate().layout) << c.name << ": nothing half-loaded";
+    }
+}
+
 TEST(TemplateFile, MissingFileIsNamed)
 {
     LabelTemplate t;

@@ -1,10 +1,12 @@
 #include "instanceguard.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -21,8 +23,9 @@ TEST(InstanceGuard, SecondInstanceRefusedUntilTheFirstEnds)
     ASSERT_TRUE(first->acquire());
     InstanceGuard second;
     EXPECT_FALSE(second.acquire()) << "the same session already runs an instance";
-    EXPECT_TRUE(QFile::exists(runtime.dir.filePath(QStringLiteral("Quenda.exe.lock"))));
+    EXPECT_EQ(InstanceGuard::holderProcessId(), qint64(::getpid()));
     first.reset();
+    EXPECT_EQ(InstanceGuard::holderProcessId(), 0);
     InstanceGuard third;
     EXPECT_TRUE(third.acquire()) << "the guard goes with the instance that held it";
 }
@@ -37,12 +40,39 @@ TEST(InstanceGuard, OtherSessionsHaveTheirOwnGuard)
     EXPECT_TRUE(b.acquire());
 }
 
-TEST(InstanceGuard, UnwritableRuntimeFolderCountsAsNoOtherInstance)
+TEST(InstanceGuard, EmptyingTheRuntimeFolderDoesNotReleaseTheGuard)
 {
-    qputenv("QUENDA_RUNTIME_DIR", "/nonexistent/folder/for/quenda");
-    InstanceGuard guard;
-    EXPECT_TRUE(guard.acquire());
+    RuntimeDir runtime;
+    InstanceGuard first;
+    ASSERT_TRUE(first.acquire());
+    for (const QString &name : QDir(runtime.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(runtime.dir.filePath(name));
+    InstanceGuard second;
+    EXPECT_FALSE(second.acquire());
+}
+
+TEST(InstanceGuard, MissingRuntimeFolderStillGuards)
+{
+    struct Cases {
+        const char *quendaRuntime;   // nullptr: unset
+        const char *xdgRuntime;
+    } cases[] = {
+        {"/nonexistent/folder/for/quenda", nullptr},
+        {nullptr, nullptr},
+        {nullptr, "/nonexistent/xdg/runtime"},
+    };
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    for (const Cases &c : cases) {
+        c.quendaRuntime ? qputenv("QUENDA_RUNTIME_DIR", c.quendaRuntime) : qunsetenv("QUENDA_RUNTIME_DIR");
+        c.xdgRuntime ? qputenv("XDG_RUNTIME_DIR", c.xdgRuntime) : qunsetenv("XDG_RUNTIME_DIR");
+        EXPECT_FALSE(InstanceGuard::runtimeFolder().isEmpty());
+        InstanceGuard first(QStringLiteral("QuendaGuardTest.exe"));
+        EXPECT_TRUE(first.acquire()) << (c.quendaRuntime ? c.quendaRuntime : "-");
+        InstanceGuard second(QStringLiteral("QuendaGuardTest.exe"));
+        EXPECT_FALSE(second.acquire()) << (c.quendaRuntime ? c.quendaRuntime : "-");
+    }
     qunsetenv("QUENDA_RUNTIME_DIR");
+    xdg.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", xdg);
 }
 
 } // namespace
