@@ -6,17 +6,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PrintOrderList::PrintOrderList(const QStringList &items, QWidget *parent)
+PrintOrderList::PrintOrderList(const QStringList &items, QWidget *parent) : PrintOrderList(items, QColor(), parent) {}
+
+PrintOrderList::PrintOrderList(const QStringList &items, const QColor &background, QWidget *parent)
     : QWidget(parent), m_list(new QListWidget(this)), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
     m_list->setObjectName(QStringLiteral("CheckListBox1"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Ticking and choosing items by mouse leaves the focus where the scanner types.
     m_list->setFocusPolicy(Qt::NoFocus);
-    // Items 25 pixels high on the highlight colour, as the operators know the list.
+    // Items 25 pixels high on the window's colour (none given: the highlight colour), as the operators know the list.
     QPalette colours = m_list->palette();
-    colours.setColor(QPalette::Base, colours.color(QPalette::Highlight));
-    colours.setColor(QPalette::Text, colours.color(QPalette::HighlightedText));
+    colours.setColor(QPalette::Base, background.isValid() ? background : colours.color(QPalette::Highlight));
+    colours.setColor(QPalette::Text, background.isValid() ? QColor(Qt::white) : colours.color(QPalette::HighlightedText));
     m_list->setPalette(colours);
     for (const QString &text : items) {
         auto *item = new QListWidgetItem(text, m_list);
