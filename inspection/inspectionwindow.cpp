@@ -6,6 +6,7 @@
 #include "lookupinputhold.h"
 #include "shell/core/errorreport.h"
 #include "shell/core/messages.h"
+#include "slips/printorderlist.h"
 #include "slips/slipprinter.h"
 #include "worklists/busypanel.h"
 #include "worklists/formathelppanel.h"
@@ -19,13 +20,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <QTableWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -34,7 +32,6 @@ QPointer<TfrmInspection> frmInspection;
 namespace {
 
 constexpr int FieldColumnWidth = 185;
-constexpr int FieldItemHeight = 25;
 const QColor kOlive(0x80, 0x80, 0x00);
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
@@ -50,16 +47,6 @@ QGroupBox *makeGroup(const QString &caption, QWidget *parent)
     auto *g = new QGroupBox(caption, parent);
     g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return g;
-}
-
-QToolButton *makeSpinButton(const QString &name, Qt::ArrowType arrow, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setArrowType(arrow);
-    b->setFixedSize(22, 22);
-    b->setAutoRepeat(true);
-    return b;
 }
 
 } // namespace
@@ -111,9 +98,7 @@ TfrmInspection::TfrmInspection(QWidget *parent)
       txtISBN(new QLineEdit(this)), btnRe(makeButton(QStringLiteral("btnRe"), QStringLiteral("재검수"), this)),
       btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
       Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("엑셀저장"), this)),
-      CheckListBox1(new QListWidget(this)), SpinButton1(new QWidget(this)),
-      spinUp(makeSpinButton(QStringLiteral("SpinButton1Up"), Qt::UpArrow, SpinButton1)),
-      spinDown(makeSpinButton(QStringLiteral("SpinButton1Down"), Qt::DownArrow, SpinButton1)), Panel4(nullptr),
+      m_printOrder(new PrintOrderList(fieldNames(), kOlive, this)), Panel4(nullptr),
       m_import(nullptr), m_lookup(new BookLookup(this))
 {
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -149,26 +134,10 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     topBar()->insertWidget(0, bar, 1);
 
     // Below: the print order list in a column on the left, the inspection list beside it.
-    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    CheckListBox1->setStyleSheet(QStringLiteral("QListWidget#CheckListBox1 { background: %1; color: white; }").arg(kOlive.name()));
-    for (const QString &name : fieldNames()) {
-        auto *item = new QListWidgetItem(name, CheckListBox1);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setSizeHint(QSize(0, FieldItemHeight));
-    }
-    SpinButton1->setObjectName(QStringLiteral("SpinButton1"));
-    auto *spinLayout = new QVBoxLayout(SpinButton1);
-    spinLayout->setContentsMargins(0, 0, 0, 0);
-    spinLayout->setSpacing(0);
-    spinLayout->addWidget(spinUp);
-    spinLayout->addWidget(spinDown);
-    spinLayout->addStretch();
     QGroupBox *fields = makeGroup(QStringLiteral("출력항목 및 순서"), this);
     fields->setFixedWidth(FieldColumnWidth);
     auto *fieldsLayout = new QHBoxLayout(fields);
-    fieldsLayout->addWidget(CheckListBox1, 1);
-    fieldsLayout->addWidget(SpinButton1);
+    fieldsLayout->addWidget(m_printOrder);
     auto *lower = new QHBoxLayout;
     lower->addWidget(fields);
     lower->addWidget(AdvColumnGrid1, 1);
@@ -204,13 +173,13 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     connect(btnRe, &QPushButton::clicked, this, handler(&TfrmInspection::btnReClick));
     connect(btnClear, &QPushButton::clicked, this, handler(&TfrmInspection::btnClearClick));
     connect(Button1, &QPushButton::clicked, this, handler(&TfrmInspection::Button1Click));
-    connect(spinUp, &QToolButton::clicked, this, handler(&TfrmInspection::SpinButton1UpClick));
-    connect(spinDown, &QToolButton::clicked, this, handler(&TfrmInspection::SpinButton1DownClick));
+    // SpinButton1's halves move the selected item (PrintOrderList::moveUp, moveDown).
     txtISBN->installEventFilter(this);
 }
 
 TfrmInspection::~TfrmInspection() = default;
 
+QListWidget *TfrmInspection::printOrderList() const { return m_printOrder->list(); }
 BusyPanel *TfrmInspection::busyPanel() const { return AdvColumnGrid1->busyPanel(); }
 
 bool TfrmInspection::eventFilter(QObject *watched, QEvent *event)
@@ -254,38 +223,12 @@ bool TfrmInspection::exportSheet(const QString &path)
     return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings());
 }
 
-QStringList TfrmInspection::tickedFields() const
-{
-    QStringList ticked;
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        if (CheckListBox1->item(i)->checkState() == Qt::Checked)
-            ticked << CheckListBox1->item(i)->text();
-    }
-    return ticked;
-}
+QStringList TfrmInspection::tickedFields() const { return m_printOrder->tickedItems(); }
 
-void TfrmInspection::setFieldTicked(const QString &field, bool ticked)
-{
-    for (QListWidgetItem *item : CheckListBox1->findItems(field, Qt::MatchExactly))
-        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
+void TfrmInspection::setFieldTicked(const QString &field, bool ticked) { m_printOrder->setTicked(field, ticked); }
 
-void TfrmInspection::SpinButton1UpClick() { moveSelectedField(-1); }
-
-void TfrmInspection::SpinButton1DownClick() { moveSelectedField(+1); }
-
-void TfrmInspection::moveSelectedField(int step)
-{
-    const int from = CheckListBox1->currentRow();
-    if (from < 0 || !CheckListBox1->currentItem()->isSelected())
-        return;
-    const int to = from + step;
-    if (to < 0 || to >= CheckListBox1->count())
-        return;
-    QListWidgetItem *item = CheckListBox1->takeItem(from);
-    CheckListBox1->insertItem(to, item);
-    CheckListBox1->setCurrentRow(to);
-}
+void TfrmInspection::SpinButton1UpClick() { m_printOrder->moveUp(); }
+void TfrmInspection::SpinButton1DownClick() { m_printOrder->moveDown(); }
 
 void TfrmInspection::txtISBNKeyDown(int key)
 {

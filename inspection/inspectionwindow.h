@@ -10,12 +10,12 @@
 class BookLookup;
 class FormatHelpPanel;
 class BusyPanel;
+class PrintOrderList;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
-class QToolButton;
 class SheetImport;
 class WorkListGrid;
 
@@ -33,7 +33,8 @@ public:
     WorkListGrid *grid() const { return AdvColumnGrid1; }
     InspectionList &list() { return m_list; }
     QLineEdit *scanBox() const { return txtISBN; }
-    QListWidget *printOrderList() const { return CheckListBox1; }
+    QListWidget *printOrderList() const;
+    PrintOrderList *printOrder() const { return m_printOrder; }
     QLabel *countLabel() const { return Label1; }
     BusyPanel *busyPanel() const;
     FormatHelpPanel *formatHelp() const { return Panel4; }
@@ -83,8 +84,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void moveSelectedField(int step);
-
     WorkListGrid *AdvColumnGrid1;
     GridRows m_rows;
     InspectionList m_list;
@@ -96,10 +95,7 @@ private:
     QPushButton *btnRe;
     QPushButton *btnClear;
     QPushButton *Button1;
-    QListWidget *CheckListBox1;
-    QWidget *SpinButton1;
-    QToolButton *spinUp;
-    QToolButton *spinDown;
+    PrintOrderList *m_printOrder;   // CheckListBox1 with SpinButton1
     FormatHelpPanel *Panel4;
     SheetImport *m_import;
     BookLookup *m_lookup;

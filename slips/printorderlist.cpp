@@ -6,18 +6,26 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PrintOrderList::PrintOrderList(const QStringList &items, QWidget *parent)
+PrintOrderList::PrintOrderList(const QStringList &items, QWidget *parent) : PrintOrderList(items, QColor(), parent) {}
+
+PrintOrderList::PrintOrderList(const QStringList &items, const QColor &background, QWidget *parent)
     : QWidget(parent), m_list(new QListWidget(this)), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
     m_list->setObjectName(QStringLiteral("CheckListBox1"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Ticking and choosing items by mouse leaves the focus where the scanner types.
     m_list->setFocusPolicy(Qt::NoFocus);
-    // Items 25 pixels high on the highlight colour, as the operators know the list.
-    QPalette colours = m_list->palette();
-    colours.setColor(QPalette::Base, colours.color(QPalette::Highlight));
-    colours.setColor(QPalette::Text, colours.color(QPalette::HighlightedText));
-    m_list->setPalette(colours);
+    // Items 25 pixels high on the highlight colour, or in white on the window's own colour (a style
+    // sheet, so that the application's theme does not paint over it), as the operators know the list.
+    if (background.isValid()) {
+        m_list->setStyleSheet(
+            QStringLiteral("QListWidget#CheckListBox1 { background: %1; color: white; }").arg(background.name()));
+    } else {
+        QPalette colours = m_list->palette();
+        colours.setColor(QPalette::Base, colours.color(QPalette::Highlight));
+        colours.setColor(QPalette::Text, colours.color(QPalette::HighlightedText));
+        m_list->setPalette(colours);
+    }
     for (const QString &text : items) {
         auto *item = new QListWidgetItem(text, m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

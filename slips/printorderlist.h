@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QStringList>
 #include <QWidget>
 
@@ -13,7 +14,10 @@ class PrintOrderList : public QWidget
 {
     Q_OBJECT
 public:
+    // The items on the highlight colour, as the slip window shows them.
     explicit PrintOrderList(const QStringList &items, QWidget *parent = nullptr);
+    // The items in white on this background colour, as the inspection window shows them.
+    PrintOrderList(const QStringList &items, const QColor &background, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_list; }
     QToolButton *upButton() const { return m_up; }
