@@ -61,8 +61,8 @@ std::optional<Options> parse(const QStringList &args, QTextStream &err)
     for (QString &field : o.fields) {
         field = field.trimmed();
         if (!InspectionSlip::fieldNames().contains(field)) {
-            err << "quenda-batch inspect: \"" << field << "\" is no slip field (" << InspectionSlip::fieldNames().join(u',')
-                << ")\n";
+            err << "quenda-batch inspect: \"" << field << "\" is no slip field ("
+                << InspectionSlip::fieldNames().join(u',') << ")\n";
             return std::nullopt;
         }
     }
@@ -115,7 +115,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         const InspectionScan scan = InspectionScan::run(list, lookup, scanned, true);
         if (scan.outcome != InspectionScan::Outcome::Matched) {
             allMatched = false;
-            out << (scan.outcome == InspectionScan::Outcome::NoMatch ? QStringLiteral("no match") : scan.message()) << '\n';
+            out << (scan.outcome == InspectionScan::Outcome::NoMatch ? QStringLiteral("no match") : scan.message())
+                << '\n';
             continue;
         }
         out << "row " << scan.row << '\n';

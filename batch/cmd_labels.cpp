@@ -38,8 +38,8 @@ bool parseRows(const QString &text, QSet<int> *rows)
         bool okFirst = false, okLast = false;
         const int first = ends.value(0).trimmed().toInt(&okFirst);
         const int last = ends.size() == 2 ? ends.value(1).trimmed().toInt(&okLast) : first;
-        if (!okFirst || (ends.size() == 2 && !okLast) || ends.size() > 2 || first < 1 || last < first
-            || last - first > 1000000)
+        if (!okFirst || (ends.size() == 2 && !okLast) || ends.size() > 2 || first < 1 || last < first ||
+            last - first > 1000000)
             return false;
         for (int row = first; row <= last; ++row)
             rows->insert(row);
@@ -169,9 +169,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     const int codePage = Settings::instance().intValue(Settings::Key::CodePage);
     QList<QStringList> rows;
-    const bool read = !marcPath.isEmpty()    ? readMarc(marcPath, utf8, byCopies, &rows, &error)
-                      : !sheetPath.isEmpty() ? readSheet(sheetPath, &rows, &error)
-                                             : readTsv(tsvPath, &rows, &error);
+    const bool read = !marcPath.isEmpty() ? readMarc(marcPath, utf8, byCopies, &rows, &error)
+        : !sheetPath.isEmpty()            ? readSheet(sheetPath, &rows, &error)
+                                          : readTsv(tsvPath, &rows, &error);
     if (!read) {
         err << "labels: " << error << '\n';
         return 1;
@@ -196,8 +196,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 
 const BatchCommand::Registration registration(
     {QStringLiteral("labels"),
-     QStringLiteral("labels --template FILE (--marc FILE [--utf8] [--copies] | --sheet FILE | --tsv FILE) [--institution TEXT] "
-                    "[--rows 1,3-5] [--start N] --pdf OUT.pdf"),
+     QStringLiteral(
+         "labels --template FILE (--marc FILE [--utf8] [--copies] | --sheet FILE | --tsv FILE) [--institution TEXT] "
+         "[--rows 1,3-5] [--start N] --pdf OUT.pdf"),
      QStringLiteral("render cover or spine labels to a PDF file"), run});
 
 } // namespace

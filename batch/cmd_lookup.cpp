@@ -27,8 +27,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return allFound ? 0 : 1;
 }
 
-const BatchCommand::Registration registration({QStringLiteral("lookup"), QStringLiteral("lookup ISBN..."),
-                                               QStringLiteral("look books up through the book-information service (ApiHost)"),
-                                               run, /*gui=*/false});
+const BatchCommand::Registration
+    registration({QStringLiteral("lookup"), QStringLiteral("lookup ISBN..."),
+                  QStringLiteral("look books up through the book-information service (ApiHost)"), run, /*gui=*/false});
 
 } // namespace

@@ -30,7 +30,8 @@ std::optional<QSet<int>> parseRows(const QString &text)
         bool okLast = false;
         const int first = ends.value(0).toInt(&okFirst);
         const int last = ends.size() == 2 ? ends[1].toInt(&okLast) : first;
-        if (!okFirst || (ends.size() == 2 && !okLast) || ends.size() > 2 || first < 1 || last < first || last - first > 1000000)
+        if (!okFirst || (ends.size() == 2 && !okLast) || ends.size() > 2 || first < 1 || last < first ||
+            last - first > 1000000)
             return std::nullopt;
         for (int r = first; r <= last; ++r)
             rows.insert(r);
@@ -109,7 +110,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     host.onFinish = [&](const QString &, bool jobFailed) { failed = jobFailed; };
 
     auto control = std::make_shared<SurveyControl>();
-    TkyoboText_Thread worker(&host, control, std::move(profile), Settings::instance().value(Settings::Key::BookstoreHost));
+    TkyoboText_Thread worker(&host, control, std::move(profile),
+                             Settings::instance().value(Settings::Key::BookstoreHost));
     QEventLoop loop;
     QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker.start();
@@ -128,9 +130,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const BatchCommand::Registration registration({QStringLiteral("pricesurvey"),
-                                               QStringLiteral("pricesurvey --sheet LIST [--rows 1,3-5] --out RESULT"),
-                                               QStringLiteral("survey list prices at the bookstore and save the list as a workbook"), run,
-                                               /*gui=*/false});
+const BatchCommand::Registration
+    registration({QStringLiteral("pricesurvey"), QStringLiteral("pricesurvey --sheet LIST [--rows 1,3-5] --out RESULT"),
+                  QStringLiteral("survey list prices at the bookstore and save the list as a workbook"), run,
+                  /*gui=*/false});
 
 } // namespace

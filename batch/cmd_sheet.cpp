@@ -30,7 +30,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     SheetReader reader;
-    int next = 0;   // sheet rows without cells are printed as empty lines
+    int next = 0; // sheet rows without cells are printed as empty lines
     const bool ok = reader.readFile(args.first(), [&](int row, const QStringList &cells) {
         for (; next < row; ++next)
             out << '\n';
@@ -50,8 +50,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const BatchCommand::Registration registration({QStringLiteral("sheet"), QStringLiteral("sheet FILE"),
-                                               QStringLiteral("print the first worksheet's rows as tab-separated cell texts"),
-                                               run, /*gui=*/false});
+const BatchCommand::Registration
+    registration({QStringLiteral("sheet"), QStringLiteral("sheet FILE"),
+                  QStringLiteral("print the first worksheet's rows as tab-separated cell texts"), run, /*gui=*/false});
 
 } // namespace

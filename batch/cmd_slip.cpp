@@ -164,7 +164,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 
 const BatchCommand::Registration registration(
     {QStringLiteral("slip"),
-     QStringLiteral("slip --sheet LIST --fields F1,F2 [--key KEY] (--scan TEXT ... | --scans FILE | --all) --pdf OUT.pdf"),
+     QStringLiteral(
+         "slip --sheet LIST --fields F1,F2 [--key KEY] (--scan TEXT ... | --scans FILE | --all) --pdf OUT.pdf"),
      QStringLiteral("print separator slips of a delivery list to a PDF file"), run});
 
 } // namespace

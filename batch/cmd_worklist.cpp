@@ -107,7 +107,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         QByteArray text;
         text.reserve(block.size() + block.size() / 8);
         for (qsizetype start = 0; start < block.size();) {
-            const qsizetype end = block.indexOf('\n', start) + 1;   // every line ends with one
+            const qsizetype end = block.indexOf('\n', start) + 1; // every line ends with one
             text += QByteArray::number(++number);
             text += QByteArrayView(block).sliced(start, end - start);
             start = end;
@@ -119,10 +119,11 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return finish();
 }
 
-const BatchCommand::Registration registration({QStringLiteral("worklist"),
-                                               QStringLiteral("worklist FILE.mrc [--utf8] [--copies] [--out LIST.xls]"),
-                                               QStringLiteral("print the call-number work list of a MARC file, or save it as a workbook; "
-                                                              "--copies: a row per copy"), run,
-                                               /*gui=*/false});
+const BatchCommand::Registration
+    registration({QStringLiteral("worklist"), QStringLiteral("worklist FILE.mrc [--utf8] [--copies] [--out LIST.xls]"),
+                  QStringLiteral("print the call-number work list of a MARC file, or save it as a workbook; "
+                                 "--copies: a row per copy"),
+                  run,
+                  /*gui=*/false});
 
 } // namespace

@@ -21,7 +21,8 @@ std::optional<QString> decodeList(const QByteArray &bytes, const QString &name, 
         const QString text = decoder.decode(bytes);
         if (!decoder.hasError())
             return text;
-        err << name << ": the text is damaged (its byte-order mark names an encoding it does not follow); nothing written\n";
+        err << name
+            << ": the text is damaged (its byte-order mark names an encoding it does not follow); nothing written\n";
         return std::nullopt;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -100,9 +101,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const BatchCommand::Registration registration({QStringLiteral("write-sheet"),
-                                               QStringLiteral("write-sheet IN.tsv OUT [--text-column N]"),
-                                               QStringLiteral("write a tab-separated list into a workbook as the windows export it"),
-                                               run});
+const BatchCommand::Registration
+    registration({QStringLiteral("write-sheet"), QStringLiteral("write-sheet IN.tsv OUT [--text-column N]"),
+                  QStringLiteral("write a tab-separated list into a workbook as the windows export it"), run});
 
 } // namespace

@@ -30,11 +30,12 @@ int main(int argc, char **argv)
     window.show();
     SheetImport import(grid, &window);
     import.setColumns(10, 2);
-    import.setRowExtras([](QStringList &cells, int gridRow, int) { cells[1] = QString::number(gridRow); });
-    int updates = 0;
+    import.setRowExtras([](QStringList &cells, int gridRow, int) { cells[1] = QString::number(gridRow);
+});
+int updates = 0;
     import.setCountLabel(label, [&updates](int n) {
         ++updates;
-        return QStringLiteral("총 ") + QString::number(n) + QStringLiteral(" 건 ");
+    return QStringLiteral("총 ") + QString::number(n) + QStringLiteral(" 건 ");
     });
     import.setBusyIndicator(SheetImport::panel(grid->busyPanel()));
     setMessageHook([](const QString &text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); });
@@ -45,4 +46,4 @@ int main(int argc, char **argv)
     std::printf("%d rows in %lld ms wall, count label set %d times, grid rows %d\n", rows,
                 static_cast<long long>(timer.elapsed()), updates, grid->rowCount() - 1);
     return 0;
-}
+    }

@@ -57,8 +57,9 @@ int main(int argc, char **argv)
     window.show();
     QList<QStringList> list;
     for (int i = 1; i <= rows; ++i) {
-        list << QStringList{QString::number(i), isbnOf(i), titleOf(i), QStringLiteral("저자 %1").arg(i),
-                            QStringLiteral("출판사"), QStringLiteral("2024")};
+        list << QStringList{
+            QString::number(i),    isbnOf(i), titleOf(i), QStringLiteral("저자 %1").arg(i), QStringLiteral("출판사"),
+            QStringLiteral("2024")};
         service.addBook({isbnOf(i), titleOf(i), QStringLiteral("저자 %1").arg(i), QStringLiteral("출판사"),
                          QStringLiteral("Sun, 31 Dec 2023 15:00:00 GMT")});
     }
@@ -104,7 +105,8 @@ int main(int argc, char **argv)
     std::printf("lookup alone (HTTP to 127.0.0.1 and the reply read): median %.2f ms\n", alone);
     std::printf("of which: matching %.2f ms, one slip to PDF %.2f ms (medians, measured apart)\n", median(matchMs),
                 median(slipMs));
-    std::printf("match, mark and slip beyond the lookup: median %.2f ms (goal: whole scan beyond the service under 30 ms)\n",
-                scan - alone);
+    std::printf(
+        "match, mark and slip beyond the lookup: median %.2f ms (goal: whole scan beyond the service under 30 ms)\n",
+        scan - alone);
     return 0;
 }

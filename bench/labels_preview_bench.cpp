@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     const LabelRenderer renderer(labelTemplate, &data);
     LabelPreviewDialog preview(renderer);
     preview.show();
-    const QPixmap firstPage = preview.grab();   // paints the dialog with its first page now
+    const QPixmap firstPage = preview.grab(); // paints the dialog with its first page now
     const qint64 shown = timer.elapsed();
     preview.showPage(preview.pageCount() - 1);
     preview.grab();

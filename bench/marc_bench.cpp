@@ -21,9 +21,8 @@ struct Question {
     const char *otherwise;
 };
 constexpr Question questions[] = {
-    {"020", "a", "z"}, {"245", "a", nullptr}, {"245", "d", "c"}, {"260", "b", nullptr},
-    {"049", "f", nullptr}, {"090", "a", nullptr}, {"090", "b", nullptr}, {"090", "c", nullptr},
-    {"049", "c", nullptr}, {"049", "l", nullptr},
+    {"020", "a", "z"},     {"245", "a", nullptr}, {"245", "d", "c"},     {"260", "b", nullptr}, {"049", "f", nullptr},
+    {"090", "a", nullptr}, {"090", "b", nullptr}, {"090", "c", nullptr}, {"049", "c", nullptr}, {"049", "l", nullptr},
 };
 
 } // namespace
@@ -44,8 +43,8 @@ int main(int argc, char **argv)
     // Mapped rather than read: the file's bytes are not copied before the records are.
     const qint64 fileSize = file.size();
     const uchar *mapped = fileSize > 0 ? file.map(0, fileSize) : nullptr;
-    const QByteArray data = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), fileSize)
-                                   : file.readAll();
+    const QByteArray data =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), fileSize) : file.readAll();
     const CodePage codePage = argc > 2 && qstrcmp(argv[2], "949") == 0 ? CodePage(CodePage::Korean) : CodePage::utf8();
 
     qint64 records = 0;

@@ -25,18 +25,25 @@ namespace {
 
 using Value = std::variant<double, QString>;
 
-const QStringList Titles = {QStringLiteral("No"), QStringLiteral("ISBN"), QStringLiteral("도서명"), QStringLiteral("저자"),
-                            QStringLiteral("출판사"), QStringLiteral("발행년"), QStringLiteral("정가"), QStringLiteral("별치기호"),
-                            QStringLiteral("분류번호"), QStringLiteral("저자기호"), QStringLiteral("복본"), QStringLiteral("등록번호")};
+const QStringList Titles = {QStringLiteral("No"),       QStringLiteral("ISBN"),     QStringLiteral("도서명"),
+                            QStringLiteral("저자"),     QStringLiteral("출판사"),   QStringLiteral("발행년"),
+                            QStringLiteral("정가"),     QStringLiteral("별치기호"), QStringLiteral("분류번호"),
+                            QStringLiteral("저자기호"), QStringLiteral("복본"),     QStringLiteral("등록번호")};
 
 // The same cells as bench/sheet_write_cells.py.
 std::vector<Value> dataRow(qint64 r)
 {
-    return {double(r), QStringLiteral("978%1").arg(r * 7919 % 10000000000LL, 10, 10, QLatin1Char('0')),
-            QStringLiteral("도서 제목 %1").arg(r % 5000), QStringLiteral("저자 %1").arg(r % 700),
-            QStringLiteral("출판사 %1").arg(r % 90), double(2000 + r % 25), double(10000 + (r % 100) * 100),
-            r % 3 == 0 ? QStringLiteral("REF") : QStringLiteral("GEN"), QStringLiteral("813.%1").arg(r % 10),
-            QStringLiteral("가%1").arg(r % 300), QStringLiteral("c.%1").arg(r % 3 + 1),
+    return {double(r),
+            QStringLiteral("978%1").arg(r * 7919 % 10000000000LL, 10, 10, QLatin1Char('0')),
+            QStringLiteral("도서 제목 %1").arg(r % 5000),
+            QStringLiteral("저자 %1").arg(r % 700),
+            QStringLiteral("출판사 %1").arg(r % 90),
+            double(2000 + r % 25),
+            double(10000 + (r % 100) * 100),
+            r % 3 == 0 ? QStringLiteral("REF") : QStringLiteral("GEN"),
+            QStringLiteral("813.%1").arg(r % 10),
+            QStringLiteral("가%1").arg(r % 300),
+            QStringLiteral("c.%1").arg(r % 3 + 1),
             QStringLiteral("EM%1").arg(r, 7, 10, QLatin1Char('0'))};
 }
 
@@ -57,8 +64,8 @@ SheetTable gridTable(int rows, int firstRow = 1)
         std::vector<SheetCell> row;
         int c = 0;
         for (const Value &v : dataRow(r)) {
-            const QString text = std::holds_alternative<double>(v) ? QString::number(std::get<double>(v), 'f', 0)
-                                                                   : std::get<QString>(v);
+            const QString text =
+                std::holds_alternative<double>(v) ? QString::number(std::get<double>(v), 'f', 0) : std::get<QString>(v);
             row.push_back({text, c++ == 1 ? fi : 0});
         }
         t.rows.push_back(std::move(row));
@@ -98,7 +105,8 @@ void libxlsxwriterWrite(const QString &path, int rows)
             if (std::holds_alternative<double>(v))
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), std::get<double>(v), nullptr);
             else
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), std::get<QString>(v).toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), std::get<QString>(v).toUtf8().constData(),
+                                       nullptr);
             ++c;
         }
     }
@@ -118,29 +126,31 @@ int main(int argc, char **argv)
     const SheetTable table = onlyInsert ? SheetTable() : gridTable(rows);
     std::printf("sheet_write: %d rows x %d columns (best of 3 runs; xlwt one run)\n", rows, int(Titles.size()));
     if (!onlyInsert) {
+        const double biff = seconds([&] {
+            saveFile(out + QStringLiteral("/ours.xls"), BiffWriter::workbookFile(table, QStringLiteral("ResultSheet")));
+        });
+        QProcess xlwt;
+        xlwt.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(QUENDA_BENCH_DIR "/sheet_write_xlwt.py"), QString::number(rows),
+                    out + QStringLiteral("/xlwt.xls")});
+        xlwt.waitForFinished(-1);
+        const double xlwtSeconds = QString::fromUtf8(xlwt.readAllStandardOutput()).trimmed().toDouble();
+        std::printf("  BIFF8, ours               %8.3f s\n", biff);
+        std::printf("  BIFF8, python3-xlwt       %8.3f s   ours %.1fx faster (goal: 10x)\n", xlwtSeconds,
+                    biff > 0 ? xlwtSeconds / biff : 0);
 
-    const double biff = seconds([&] {
-        saveFile(out + QStringLiteral("/ours.xls"), BiffWriter::workbookFile(table, QStringLiteral("ResultSheet")));
-    });
-    QProcess xlwt;
-    xlwt.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUENDA_BENCH_DIR "/sheet_write_xlwt.py"),
-                                                    QString::number(rows), out + QStringLiteral("/xlwt.xls")});
-    xlwt.waitForFinished(-1);
-    const double xlwtSeconds = QString::fromUtf8(xlwt.readAllStandardOutput()).trimmed().toDouble();
-    std::printf("  BIFF8, ours               %8.3f s\n", biff);
-    std::printf("  BIFF8, python3-xlwt       %8.3f s   ours %.1fx faster (goal: 10x)\n", xlwtSeconds,
-                biff > 0 ? xlwtSeconds / biff : 0);
-
-    const double xlsx = seconds([&] {
-        QByteArray bytes;
-        QString error;
-        if (!XlsxPackageFile::write(XlsxWriter::workbookParts(table, QStringLiteral("ResultSheet")), &bytes, &error))
-            qFatal("%s", qPrintable(error));
-        saveFile(out + QStringLiteral("/ours.xlsx"), bytes);
-    });
-    const double lxw = seconds([&] { libxlsxwriterWrite(out + QStringLiteral("/libxlsxwriter.xlsx"), rows); });
-    std::printf("  .xlsx, ours               %8.3f s\n", xlsx);
-    std::printf("  .xlsx, libxlsxwriter      %8.3f s   ours %.2fx as fast (goal: at least 1x)\n", lxw, xlsx > 0 ? lxw / xlsx : 0);
+        const double xlsx = seconds([&] {
+            QByteArray bytes;
+            QString error;
+            if (!XlsxPackageFile::write(XlsxWriter::workbookParts(table, QStringLiteral("ResultSheet")), &bytes,
+                                        &error))
+                qFatal("%s", qPrintable(error));
+            saveFile(out + QStringLiteral("/ours.xlsx"), bytes);
+        });
+        const double lxw = seconds([&] { libxlsxwriterWrite(out + QStringLiteral("/libxlsxwriter.xlsx"), rows); });
+        std::printf("  .xlsx, ours               %8.3f s\n", xlsx);
+        std::printf("  .xlsx, libxlsxwriter      %8.3f s   ours %.2fx as fast (goal: at least 1x)\n", lxw,
+                    xlsx > 0 ? lxw / xlsx : 0);
     }
 
     // Inserting 1,000 rows above a 50,000-row ResultSheet of an existing workbook.

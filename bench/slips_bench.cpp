@@ -72,7 +72,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the scan did not print\n");
             return 1;
         }
-        if (k > 0) {   // the first slip loads the fonts
+        if (k > 0) { // the first slip loads the fonts
             ms.append(took);
             cpu.append(cpuTook);
         }

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         book.sharedStrings = {QStringLiteral("ISBN"), QStringLiteral("도서명"), QString()};
         book.xfShape = {CellText::NumberShape::Number, CellText::NumberShape::Date, CellText::NumberShape::Duration};
         XlsxSheet sheet(book, 0);
-        sheet.read(bytes, [](int) {}, onRow);
+        sheet.read(
+            bytes, [](int) {}, onRow);
     } else {
         XlsxReader reader;
         reader.read(bytes, 0, {}, onRow);

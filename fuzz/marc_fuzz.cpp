@@ -27,8 +27,8 @@ constexpr Query queries[] = {
     {"090", "c"}, {"300", "a"}, {"650", "a"}, {"653", "a"}, {"000", "a"}, {"001", ""},
 };
 
-constexpr const char *ownTags[] = {"001", "008", "100", "700", "999", "", "0", "00",
-                                   "0000", "$", "%", "&", "\x1F", "\x1E", "\r", "\xEA\xB0"};
+constexpr const char *ownTags[] = {"001",  "008", "100", "700", "999",  "",     "0",  "00",
+                                   "0000", "$",   "%",   "&",   "\x1F", "\x1E", "\r", "\xEA\xB0"};
 
 void ask(const TMARC &marc, const char *ownTag)
 {
@@ -69,8 +69,7 @@ void exercise(const Text &text, bool insertion, const char *ownTag)
         again.setMarcStr(again.MarcStr());
         ask(again, ownTag);
         again.setMarcStr(text);
-    } catch (const MarcError &) {
-    }
+    } catch (const MarcError &) { }
 }
 
 // The file walk over the same data: every record it finds lies inside the data, after the one

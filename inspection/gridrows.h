@@ -9,7 +9,7 @@ class WorkListModel;
 class GridRows : public InspectionRows
 {
 public:
-    explicit GridRows(WorkListModel *model) : m_model(model) {}
+    explicit GridRows(WorkListModel *model) : m_model(model) { }
 
     int rowCount() const override;
     QString cell(int row, int column) const override;

@@ -73,7 +73,8 @@ void TfrmInspection::setupGrid(WorkListGrid *grid)
 {
     grid->setColumns(InspectionList::columnTitles(), InspectionList::columnWidths());
     for (int c = 0; c < InspectionList::ColumnCount; ++c)
-        grid->model()->setColumnAlignment(c, InspectionList::isCentred(c) ? Qt::Alignment(Qt::AlignCenter) : Qt::AlignLeft | Qt::AlignVCenter);
+        grid->model()->setColumnAlignment(
+            c, InspectionList::isCentred(c) ? Qt::Alignment(Qt::AlignCenter) : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 bool TfrmInspection::AdvGridExcelIO1ExportColumnFormat(int gridColumn, int, int, int, const QString &)
@@ -91,15 +92,16 @@ SheetExport::Settings TfrmInspection::exportSettings()
 }
 
 TfrmInspection::TfrmInspection(QWidget *parent)
-    : WorkWindow(QStringLiteral("검수"), parent), AdvColumnGrid1(new WorkListGrid(this)), m_rows(AdvColumnGrid1->model()), m_list(&m_rows),
+    : WorkWindow(QStringLiteral("검수"), parent), AdvColumnGrid1(new WorkListGrid(this)),
+      m_rows(AdvColumnGrid1->model()), m_list(&m_rows),
       btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("파일 Open"), this)),
       Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("엑셀파일형식?"), this)),
       Label1(new QLabel(QStringLiteral("      건"), this)), Label2(new QLabel(QStringLiteral("ISBN"), this)),
       txtISBN(new QLineEdit(this)), btnRe(makeButton(QStringLiteral("btnRe"), QStringLiteral("재검수"), this)),
       btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
       Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("엑셀저장"), this)),
-      m_printOrder(new PrintOrderList(fieldNames(), kOlive, this)), Panel4(nullptr),
-      m_import(nullptr), m_lookup(new BookLookup(this))
+      m_printOrder(new PrintOrderList(fieldNames(), kOlive, this)), Panel4(nullptr), m_import(nullptr),
+      m_lookup(new BookLookup(this))
 {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -161,7 +163,8 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     Panel4->closeButton()->setObjectName(QStringLiteral("Button2"));
     Panel4->setSampleColumns(InspectionList::columnTitles());
     Panel4->setExampleRows(exampleRows());
-    Panel4->setNotes({QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"순번\",\"ISBN\",\"도서명\"...\"출판년도\" ")});
+    Panel4->setNotes(
+        {QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"순번\",\"ISBN\",\"도서명\"...\"출판년도\" ")});
 
     const auto handler = [this](void (TfrmInspection::*method)()) {
         return [this, method] { runReported([this, method] { (this->*method)(); }); };
@@ -245,17 +248,12 @@ void TfrmInspection::txtISBNKeyDown(int key)
     }
     switch (scan.outcome) {
     case InspectionScan::Outcome::NoFieldChecked:
-    case InspectionScan::Outcome::EmptyList:
-        showMessage(scan.message(), this);
-        return;
+    case InspectionScan::Outcome::EmptyList: showMessage(scan.message(), this); return;
     case InspectionScan::Outcome::LookupFailed:
         // The general error report; the scan box keeps its text.
         throw std::runtime_error(scan.message().toStdString());
-    case InspectionScan::Outcome::NoMatch:
-        return;
-    case InspectionScan::Outcome::Matched:
-        PrintSlip(scan.row);
-        return;
+    case InspectionScan::Outcome::NoMatch: return;
+    case InspectionScan::Outcome::Matched: PrintSlip(scan.row); return;
     }
 }
 

@@ -95,7 +95,7 @@ private:
     QPushButton *btnRe;
     QPushButton *btnClear;
     QPushButton *Button1;
-    PrintOrderList *m_printOrder;   // CheckListBox1 with SpinButton1
+    PrintOrderList *m_printOrder; // CheckListBox1 with SpinButton1
     FormatHelpPanel *Panel4;
     SheetImport *m_import;
     BookLookup *m_lookup;

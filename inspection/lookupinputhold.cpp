@@ -29,13 +29,11 @@ bool LookupInputHold::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::InputMethod:
-        return true;
+    case QEvent::InputMethod: return true;
     case QEvent::Close:
         // The window must outlive the lookup it waits for.
         event->ignore();
         return true;
-    default:
-        return QObject::eventFilter(watched, event);
+    default: return QObject::eventFilter(watched, event);
     }
 }

@@ -32,7 +32,7 @@ QPointer<TfrmCallNumPrint> frmCallNumPrint;
 
 namespace {
 
-constexpr int kSliceMs = 40;   // the list repaints at least this often while a file loads
+constexpr int kSliceMs = 40; // the list repaints at least this often while a file loads
 
 QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -295,7 +295,7 @@ void TfrmCallNumPrint::MarcParcing(const MarcWorkListFile &file, bool byCopies)
         const int end = std::min(first + kBlock, file.recordCount());
         rows.reserve(end - first);
         for (int i = first; i < end; ++i)
-            rows << CallNumList::marcRows(file, i, byCopies, 0);   // numbered as the rows go into the list
+            rows << CallNumList::marcRows(file, i, byCopies, 0); // numbered as the rows go into the list
         return rows;
     };
     // Rows go into the list once per time slice: every insertion costs the view a pass over its rows.
@@ -392,7 +392,7 @@ void TfrmCallNumPrint::previewLabels(const QString &templateName)
     FillLabelData(editor.MemTable);
     // A template that cannot be read would print labels without content: say so instead.
     if (!editor.loadTemplate(templatePath(templateName))) {
-        showMessage(editor.PlLab->lastError(), this);   // names the file and the reason
+        showMessage(editor.PlLab->lastError(), this); // names the file and the reason
         return;
     }
     editor.PlLab->Preview(this);

@@ -41,19 +41,20 @@ void DesignRuler::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(240, 240, 240));
     painter.setPen(QColor(120, 120, 120));
     const bool horizontal = m_orientation == Qt::Horizontal;
-    const double scale = m_view->transform().m11();   // pixels per millimetre
+    const double scale = m_view->transform().m11(); // pixels per millimetre
     if (scale <= 0)
         return;
     // The view's origin in this ruler's coordinates.
-    const QPoint zero = m_view->viewport()->mapTo(parentWidget(), m_view->mapFromScene(QPointF(0, 0)))
-                        - mapTo(parentWidget(), QPoint(0, 0));
+    const QPoint zero = m_view->viewport()->mapTo(parentWidget(), m_view->mapFromScene(QPointF(0, 0))) -
+        mapTo(parentWidget(), QPoint(0, 0));
     const double origin = horizontal ? zero.x() : zero.y();
     const int length = horizontal ? width() : height();
     const int first = qFloor(-origin / scale) - 1;
     const int last = qCeil((length - origin) / scale) + 1;
     // The widest number shown decides the spacing, negative ones included.
     const QFontMetrics metrics(m_numbers);
-    const int widest = qMax(metrics.horizontalAdvance(QString::number(first)), metrics.horizontalAdvance(QString::number(last)));
+    const int widest =
+        qMax(metrics.horizontalAdvance(QString::number(first)), metrics.horizontalAdvance(QString::number(last)));
     const int labelEvery = numberStep(scale, widest);
     const int minorEvery = scale >= 3 ? 1 : scale >= 1 ? 5 : labelEvery;
     for (int mm = first; mm <= last; ++mm) {

@@ -25,5 +25,5 @@ protected:
 private:
     Qt::Orientation m_orientation;
     QGraphicsView *m_view;
-    QFont m_numbers;   // drawn with its own small font: the program's style sheet sets every widget's font
+    QFont m_numbers; // drawn with its own small font: the program's style sheet sets every widget's font
 };

@@ -16,10 +16,11 @@ QToolBar *makeDesignToolBar(TPLEditor *editor)
     add->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(add);
     using K = LabelElement::Kind;
-    const QList<QPair<QString, K>> kinds = {{QStringLiteral("고정 텍스트"), K::Text}, {QStringLiteral("데이터 텍스트"), K::DataText},
-                                            {QStringLiteral("바코드"), K::Barcode},    {QStringLiteral("선"), K::Line},
-                                            {QStringLiteral("사각형"), K::Rectangle},  {QStringLiteral("타원"), K::Ellipse},
-                                            {QStringLiteral("그림…"), K::Picture},      {QStringLiteral("질문"), K::Question}};
+    const QList<QPair<QString, K>> kinds = {
+        {QStringLiteral("고정 텍스트"), K::Text}, {QStringLiteral("데이터 텍스트"), K::DataText},
+        {QStringLiteral("바코드"), K::Barcode},   {QStringLiteral("선"), K::Line},
+        {QStringLiteral("사각형"), K::Rectangle}, {QStringLiteral("타원"), K::Ellipse},
+        {QStringLiteral("그림…"), K::Picture},    {QStringLiteral("질문"), K::Question}};
     for (const auto &[caption, kind] : kinds)
         menu->addAction(caption, editor, [editor, kind = kind] { editor->addElement(kind); });
     add->setMenu(menu);
@@ -30,9 +31,12 @@ QToolBar *makeDesignToolBar(TPLEditor *editor)
     align->setPopupMode(QToolButton::InstantPopup);
     auto *alignMenu = new QMenu(align);
     const QList<QPair<QString, TPLEditor::Alignment>> alignments = {
-        {QStringLiteral("왼쪽"), TPLEditor::Alignment::Left}, {QStringLiteral("가로 가운데"), TPLEditor::Alignment::HCenter},
-        {QStringLiteral("오른쪽"), TPLEditor::Alignment::Right}, {QStringLiteral("위"), TPLEditor::Alignment::Top},
-        {QStringLiteral("세로 가운데"), TPLEditor::Alignment::VCenter}, {QStringLiteral("아래"), TPLEditor::Alignment::Bottom}};
+        {QStringLiteral("왼쪽"), TPLEditor::Alignment::Left},
+        {QStringLiteral("가로 가운데"), TPLEditor::Alignment::HCenter},
+        {QStringLiteral("오른쪽"), TPLEditor::Alignment::Right},
+        {QStringLiteral("위"), TPLEditor::Alignment::Top},
+        {QStringLiteral("세로 가운데"), TPLEditor::Alignment::VCenter},
+        {QStringLiteral("아래"), TPLEditor::Alignment::Bottom}};
     for (const auto &[caption, alignment] : alignments)
         alignMenu->addAction(caption, editor, [editor, alignment = alignment] { editor->alignSelected(alignment); });
     align->setMenu(alignMenu);

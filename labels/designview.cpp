@@ -10,7 +10,7 @@ DesignView::DesignView(QGraphicsScene *scene, QWidget *parent) : QGraphicsView(s
 {
     setDragMode(RubberBandDrag);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    setFrameShape(QFrame::StyledPanel);   // a single border
+    setFrameShape(QFrame::StyledPanel); // a single border
     setViewportUpdateMode(FullViewportUpdate);
 }
 
@@ -72,7 +72,9 @@ void DesignView::drawBackground(QPainter *painter, const QRectF &rect)
     const QRectF label(QPointF(0, 0), m_layout.labelSize);
     switch (m_layout.shape) {
     case SheetLayout::Shape::Rectangle: shape.addRect(label); break;
-    case SheetLayout::Shape::RoundedRectangle: shape.addRoundedRect(label, m_layout.cornerRadius, m_layout.cornerRadius); break;
+    case SheetLayout::Shape::RoundedRectangle:
+        shape.addRoundedRect(label, m_layout.cornerRadius, m_layout.cornerRadius);
+        break;
     case SheetLayout::Shape::Ellipse: shape.addEllipse(label); break;
     }
     painter->fillPath(shape.translated(0.4, 0.4), QColor(0, 0, 0, 50));

@@ -16,15 +16,14 @@ struct Edges {
     bool left, top, right, bottom;
 };
 constexpr Edges handleEdges[8] = {
-    {true, true, false, false},  {false, true, false, false}, {false, true, true, false}, {false, false, true, false},
-    {false, false, true, true},  {false, false, false, true}, {true, false, false, true},  {true, false, false, false},
+    {true, true, false, false}, {false, true, false, false}, {false, true, true, false}, {false, false, true, false},
+    {false, false, true, true}, {false, false, false, true}, {true, false, false, true}, {true, false, false, false},
 };
 constexpr double minimumSize = 0.0;
 
 } // namespace
 
-ElementItem::ElementItem(const LabelElement &element, QString value, QGraphicsItem *parent)
-    : QGraphicsObject(parent)
+ElementItem::ElementItem(const LabelElement &element, QString value, QGraphicsItem *parent) : QGraphicsObject(parent)
 {
     setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
@@ -163,7 +162,7 @@ void ElementItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 void ElementItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    static const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+    static const Qt::CursorShape shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
                                               Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                               Qt::SizeBDiagCursor, Qt::SizeHorCursor};
     const int handle = handleAt(event->pos());

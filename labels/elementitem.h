@@ -12,7 +12,7 @@ class ElementItem : public QGraphicsObject
 {
     Q_OBJECT
 public:
-    static constexpr double snapStep = 1.0;   // the grid: 10 units of a tenth of a millimetre
+    static constexpr double snapStep = 1.0; // the grid: 10 units of a tenth of a millimetre
 
     ElementItem(const LabelElement &element, QString value, QGraphicsItem *parent = nullptr);
 
@@ -38,7 +38,7 @@ protected:
 
 private:
     double handleSize() const;
-    int handleAt(const QPointF &point) const;   // 0–7 clockwise from top-left; -1 for none
+    int handleAt(const QPointF &point) const; // 0–7 clockwise from top-left; -1 for none
     QRectF handleRect(int handle) const;
 
     LabelElement m_element;
@@ -46,7 +46,7 @@ private:
     QImage m_picture;
     QSizeF m_size;
     int m_resizing = -1;
-    QRectF m_pressRect;     // scene rectangle when a resize began
+    QRectF m_pressRect; // scene rectangle when a resize began
     QPointF m_pressPos;
     bool m_moved = false;
 };

@@ -57,7 +57,7 @@ TfrmLabelEdit::TfrmLabelEdit(QWidget *parent)
     connect(PlEditor, &TPLEditor::selectionChanged, this, &TfrmLabelEdit::PlEditorSelectChange);
     PlEditor->setDocument(PlLab);
     PlInspector->setEditor(PlEditor);
-    btnSave->setEnabled(false);   // as built; the first selection change enables it
+    btnSave->setEnabled(false); // as built; the first selection change enables it
     connect(btnPreview, &QPushButton::clicked, this, &TfrmLabelEdit::btnPreviewClick);
     connect(btnSave, &QPushButton::clicked, this, &TfrmLabelEdit::btnSaveClick);
 }
@@ -85,10 +85,7 @@ bool TfrmLabelEdit::previewTemplate(const QString &fileName)
     return true;
 }
 
-void TfrmLabelEdit::btnPreviewClick()
-{
-    PlLab->Preview(this);
-}
+void TfrmLabelEdit::btnPreviewClick() { PlLab->Preview(this); }
 
 void TfrmLabelEdit::btnSaveClick()
 {
@@ -100,7 +97,4 @@ void TfrmLabelEdit::btnSaveClick()
     showMessage(QStringLiteral("저장완료"), this);
 }
 
-void TfrmLabelEdit::PlEditorSelectChange()
-{
-    btnSave->setEnabled(true);
-}
+void TfrmLabelEdit::PlEditorSelectChange() { btnSave->setEnabled(true); }

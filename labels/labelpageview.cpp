@@ -33,10 +33,7 @@ void LabelPageView::setOptions(const LabelRenderer::Options &options)
     update();
 }
 
-double LabelPageView::pixelsPerMm() const
-{
-    return logicalDpiX() / 25.4 * m_zoom;
-}
+double LabelPageView::pixelsPerMm() const { return logicalDpiX() / 25.4 * m_zoom; }
 
 QSize LabelPageView::sizeHint() const
 {

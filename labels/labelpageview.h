@@ -12,7 +12,7 @@ public:
     LabelPageView(const LabelRenderer *renderer, QWidget *parent = nullptr);
 
     void setPage(int page);
-    void setZoom(double zoom);   // 1.0: the paper at its real size on this screen
+    void setZoom(double zoom); // 1.0: the paper at its real size on this screen
     void setOptions(const LabelRenderer::Options &options);
     int page() const { return m_page; }
     double zoom() const { return m_zoom; }

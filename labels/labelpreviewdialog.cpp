@@ -52,7 +52,8 @@ LabelPreviewDialog::LabelPreviewDialog(const LabelRenderer &renderer, QWidget *p
     toolbar->addSeparator();
     m_start = new QSpinBox(toolbar);
     m_start->setRange(1, qMax(1, renderer.labelTemplate().layout.labelsPerPage()));
-    const QString startTip = QStringLiteral("일부 사용한 라벨 용지를 다시 쓸 때: 첫 장의 몇 번째 라벨부터 인쇄할지 (가로 방향으로 셉니다)");
+    const QString startTip =
+        QStringLiteral("일부 사용한 라벨 용지를 다시 쓸 때: 첫 장의 몇 번째 라벨부터 인쇄할지 (가로 방향으로 셉니다)");
     m_start->setToolTip(startTip);
     auto *startLabel = new QLabel(QStringLiteral(" 첫 장 시작 위치(사용한 용지 재사용) "), toolbar);
     startLabel->setToolTip(startTip);
@@ -82,7 +83,8 @@ LabelPreviewDialog::LabelPreviewDialog(const LabelRenderer &renderer, QWidget *p
 
     connect(m_previous, &QToolButton::clicked, this, [this] { showPage(currentPage() - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { showPage(currentPage() + 1); });
-    connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] { m_view->setZoom(m_zoom->currentData().toDouble()); });
+    connect(m_zoom, &QComboBox::currentIndexChanged, this,
+            [this] { m_view->setZoom(m_zoom->currentData().toDouble()); });
     connect(m_start, &QSpinBox::valueChanged, this, [this] {
         m_view->setOptions(options());
         showPage(qMin(currentPage(), pageCount() - 1));
@@ -102,15 +104,9 @@ LabelRenderer::Options LabelPreviewDialog::options() const
     return options;
 }
 
-int LabelPreviewDialog::pageCount() const
-{
-    return m_renderer.pageCount(options());
-}
+int LabelPreviewDialog::pageCount() const { return m_renderer.pageCount(options()); }
 
-int LabelPreviewDialog::currentPage() const
-{
-    return m_view->page();
-}
+int LabelPreviewDialog::currentPage() const { return m_view->page(); }
 
 void LabelPreviewDialog::showPage(int page)
 {
@@ -118,10 +114,7 @@ void LabelPreviewDialog::showPage(int page)
     updatePageControls();
 }
 
-void LabelPreviewDialog::setStartPosition(int position)
-{
-    m_start->setValue(position);
-}
+void LabelPreviewDialog::setStartPosition(int position) { m_start->setValue(position); }
 
 void LabelPreviewDialog::setOutlines(bool shown, bool printed)
 {

@@ -48,7 +48,8 @@ LabelPropertiesDialog::LabelPropertiesDialog(const LabelTemplate &labelTemplate,
     m_updating = true;
     paper = new QComboBox(this);
     for (const auto &[paperName, size] : paperSizes())
-        paper->addItem(QStringLiteral("%1 (%2 × %3 mm)").arg(paperName).arg(size.width()).arg(size.height()), paperName);
+        paper->addItem(QStringLiteral("%1 (%2 × %3 mm)").arg(paperName).arg(size.width()).arg(size.height()),
+                       paperName);
     paper->addItem(QStringLiteral("사용자 정의"), QString());
     paperWidth = millimetres(l.paperSize.width(), 10, 2000);
     paperHeight = millimetres(l.paperSize.height(), 10, 2000);
@@ -76,7 +77,7 @@ LabelPropertiesDialog::LabelPropertiesDialog(const LabelTemplate &labelTemplate,
     frame->setChecked(l.frame);
     name = new QLineEdit(labelTemplate.name, this);
     // The whole name shows, from its start: "A4 21칸, 63.5×38.1mm" must not lose its head.
-    name->ensurePolished();   // the style sheet's font and padding, which decide the width
+    name->ensurePolished(); // the style sheet's font and padding, which decide the width
     name->setMinimumWidth(qMin(480, name->fontMetrics().horizontalAdvance(labelTemplate.name) + 32));
     name->setCursorPosition(0);
     int paperIndex = paper->count() - 1;
@@ -140,15 +141,9 @@ LabelPropertiesDialog::LabelPropertiesDialog(const LabelTemplate &labelTemplate,
     refresh();
 }
 
-void LabelPropertiesDialog::setCurrentPage(int page)
-{
-    m_tabs->setCurrentIndex(qBound(0, page, m_tabs->count() - 1));
-}
+void LabelPropertiesDialog::setCurrentPage(int page) { m_tabs->setCurrentIndex(qBound(0, page, m_tabs->count() - 1)); }
 
-int LabelPropertiesDialog::currentPage() const
-{
-    return m_tabs->currentIndex();
-}
+int LabelPropertiesDialog::currentPage() const { return m_tabs->currentIndex(); }
 
 void LabelPropertiesDialog::paperChosen()
 {
@@ -189,15 +184,9 @@ LabelTemplate LabelPropertiesDialog::labelTemplate() const
     return t;
 }
 
-QString LabelPropertiesDialog::problem() const
-{
-    return labelTemplate().layout.fitProblem();
-}
+QString LabelPropertiesDialog::problem() const { return labelTemplate().layout.fitProblem(); }
 
-bool LabelPropertiesDialog::canAccept() const
-{
-    return m_buttons->button(QDialogButtonBox::Ok)->isEnabled();
-}
+bool LabelPropertiesDialog::canAccept() const { return m_buttons->button(QDialogButtonBox::Ok)->isEnabled(); }
 
 QImage LabelPropertiesDialog::thumbnail() const
 {

@@ -27,7 +27,7 @@ public:
     void setCurrentPage(int page);
     int currentPage() const;
     LabelTemplate labelTemplate() const;
-    QString problem() const;        // why the layout is refused; empty when it fits
+    QString problem() const; // why the layout is refused; empty when it fits
     bool canAccept() const;
     QImage thumbnail() const;
 
@@ -35,8 +35,8 @@ public:
     static QList<QPair<QString, QSizeF>> paperSizes();
 
     // The editors, for tests and for the editor window's own use.
-    QDoubleSpinBox *paperWidth, *paperHeight, *marginLeft, *marginTop, *labelWidth, *labelHeight,
-        *spacingX, *spacingY, *cornerRadius, *offsetX, *offsetY;
+    QDoubleSpinBox *paperWidth, *paperHeight, *marginLeft, *marginTop, *labelWidth, *labelHeight, *spacingX, *spacingY,
+        *cornerRadius, *offsetX, *offsetY;
     QSpinBox *across, *down;
     QComboBox *paper, *shape;
     QCheckBox *frame;

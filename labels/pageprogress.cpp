@@ -4,9 +4,9 @@
 #include <QProgressDialog>
 
 namespace {
-constexpr int kMomentMs = 300;   // shorter printouts show nothing
-constexpr int kUpdateMs = 40;    // the bar and the windows repaint at least this often
-}
+constexpr int kMomentMs = 300; // shorter printouts show nothing
+constexpr int kUpdateMs = 40; // the bar and the windows repaint at least this often
+} // namespace
 
 PageProgress::PageProgress(QWidget *parent) : m_dialog(new QProgressDialog(parent))
 {

@@ -25,9 +25,18 @@ LabelElement newElement(LabelElement::Kind kind)
     LabelElement e;
     e.kind = kind;
     switch (kind) {
-    case LabelElement::Kind::Text: e.text = QStringLiteral("텍스트"); e.box = QRectF(2, 2, 30, 6); break;
-    case LabelElement::Kind::DataText: e.field = QStringLiteral("fld1"); e.box = QRectF(2, 2, 30, 6); break;
-    case LabelElement::Kind::Question: e.text = QStringLiteral("질문"); e.box = QRectF(2, 2, 30, 6); break;
+    case LabelElement::Kind::Text:
+        e.text = QStringLiteral("텍스트");
+        e.box = QRectF(2, 2, 30, 6);
+        break;
+    case LabelElement::Kind::DataText:
+        e.field = QStringLiteral("fld1");
+        e.box = QRectF(2, 2, 30, 6);
+        break;
+    case LabelElement::Kind::Question:
+        e.text = QStringLiteral("질문");
+        e.box = QRectF(2, 2, 30, 6);
+        break;
     case LabelElement::Kind::Barcode:
         e.field = QStringLiteral("fld6");
         e.box = QRectF(2, 2, 40, 15);
@@ -94,7 +103,7 @@ void TPLEditor::documentChanged()
     m_undo->clear();
     m_view->setLayout(m_template.layout);
     rebuild({});
-    emit selectionChanged();   // the selection was cleared
+    emit selectionChanged(); // the selection was cleared
 }
 
 QString TPLEditor::valueFor(const LabelElement &element) const
@@ -254,15 +263,9 @@ void TPLEditor::restack(bool toFront)
     change(toFront ? QStringLiteral("맨 앞으로") : QStringLiteral("맨 뒤로"), after, selection);
 }
 
-void TPLEditor::bringToFront()
-{
-    restack(true);
-}
+void TPLEditor::bringToFront() { restack(true); }
 
-void TPLEditor::sendToBack()
-{
-    restack(false);
-}
+void TPLEditor::sendToBack() { restack(false); }
 
 void TPLEditor::moveSelectedBy(const QPointF &delta)
 {

@@ -156,20 +156,25 @@ void TPLInspector::addElementRows()
     if (e.kind == K::Text || e.kind == K::Question) {
         auto *text = new QLineEdit(e.text);
         text->setFrame(false);
-        connect(text, &QLineEdit::editingFinished, this, [this, text] { edit([&](LabelElement &x) { x.text = text->text(); }); });
+        connect(text, &QLineEdit::editingFinished, this,
+                [this, text] { edit([&](LabelElement &x) { x.text = text->text(); }); });
         addRow(e.kind == K::Question ? QStringLiteral("질문") : QStringLiteral("텍스트"), text);
     }
-    auto geometryRow = [this](const QString &name, double value, double min, std::function<void(LabelElement &, double)> set) {
+    auto geometryRow = [this](const QString &name, double value, double min,
+                              std::function<void(LabelElement &, double)> set) {
         auto *box = number(value, min, 1000, QStringLiteral(" mm"));
-        connect(box, &QDoubleSpinBox::valueChanged, this, [this, set](double v) { edit([&](LabelElement &x) { set(x, v); }); });
+        connect(box, &QDoubleSpinBox::valueChanged, this,
+                [this, set](double v) { edit([&](LabelElement &x) { set(x, v); }); });
         addRow(name, box);
     };
     geometryRow(QStringLiteral("X"), e.box.x(), -1000, [](LabelElement &x, double v) { x.box.moveLeft(v); });
     geometryRow(QStringLiteral("Y"), e.box.y(), -1000, [](LabelElement &x, double v) { x.box.moveTop(v); });
     geometryRow(QStringLiteral("너비"), e.box.width(), 0, [](LabelElement &x, double v) { x.box.setWidth(v); });
     geometryRow(QStringLiteral("높이"), e.box.height(), 0, [](LabelElement &x, double v) { x.box.setHeight(v); });
-    auto *rotation = choices({QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°")}, e.rotation / 90);
-    connect(rotation, &QComboBox::currentIndexChanged, this, [this](int i) { edit([&](LabelElement &x) { x.rotation = i * 90; }); });
+    auto *rotation = choices(
+        {QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°")}, e.rotation / 90);
+    connect(rotation, &QComboBox::currentIndexChanged, this,
+            [this](int i) { edit([&](LabelElement &x) { x.rotation = i * 90; }); });
     addRow(QStringLiteral("회전"), rotation);
     if (e.hasFont()) {
         auto *family = new QFontComboBox;
@@ -183,7 +188,8 @@ void TPLInspector::addElementRows()
                 [this](const QFont &f) { edit([&](LabelElement &x) { x.fontFamily = f.family(); }); });
         addRow(QStringLiteral("글꼴"), family);
         auto *size = number(e.fontSize, 1, 500, QStringLiteral(" pt"));
-        connect(size, &QDoubleSpinBox::valueChanged, this, [this](double v) { edit([&](LabelElement &x) { x.fontSize = v; }); });
+        connect(size, &QDoubleSpinBox::valueChanged, this,
+                [this](double v) { edit([&](LabelElement &x) { x.fontSize = v; }); });
         addRow(QStringLiteral("글꼴 크기"), size);
         auto *bold = new QCheckBox;
         bold->setChecked(e.bold);
@@ -195,7 +201,8 @@ void TPLInspector::addElementRows()
         addRow(QStringLiteral("기울임"), italic);
     }
     if (e.kind == K::Text || e.kind == K::DataText || e.kind == K::Question) {
-        auto *align = choices({QStringLiteral("왼쪽"), QStringLiteral("가운데"), QStringLiteral("오른쪽")}, int(e.hAlign));
+        auto *align =
+            choices({QStringLiteral("왼쪽"), QStringLiteral("가운데"), QStringLiteral("오른쪽")}, int(e.hAlign));
         connect(align, &QComboBox::currentIndexChanged, this,
                 [this](int i) { edit([&](LabelElement &x) { x.hAlign = LabelElement::HAlign(i); }); });
         addRow(QStringLiteral("가로 정렬"), align);
@@ -206,8 +213,9 @@ void TPLInspector::addElementRows()
     }
     if (e.kind == K::Barcode) {
         QStringList symbologies;
-        for (auto s : {LabelElement::Symbology::Code128, LabelElement::Symbology::Code39, LabelElement::Symbology::Codabar,
-                       LabelElement::Symbology::Ean13, LabelElement::Symbology::QrCode})
+        for (auto s :
+             {LabelElement::Symbology::Code128, LabelElement::Symbology::Code39, LabelElement::Symbology::Codabar,
+              LabelElement::Symbology::Ean13, LabelElement::Symbology::QrCode})
             symbologies << LabelElement::symbologyCaption(s);
         auto *symbology = choices(symbologies, int(e.symbology));
         connect(symbology, &QComboBox::currentIndexChanged, this,
@@ -215,13 +223,15 @@ void TPLInspector::addElementRows()
         addRow(QStringLiteral("바코드"), symbology);
         auto *showText = new QCheckBox;
         showText->setChecked(e.showText);
-        connect(showText, &QCheckBox::toggled, this, [this](bool on) { edit([&](LabelElement &x) { x.showText = on; }); });
+        connect(showText, &QCheckBox::toggled, this,
+                [this](bool on) { edit([&](LabelElement &x) { x.showText = on; }); });
         addRow(QStringLiteral("문자 표시"), showText);
     }
     if (e.kind == K::Line || e.kind == K::Rectangle || e.kind == K::Ellipse) {
         auto *width = number(e.lineWidth, 0, 100, QStringLiteral(" mm"));
         width->setDecimals(2);
-        connect(width, &QDoubleSpinBox::valueChanged, this, [this](double v) { edit([&](LabelElement &x) { x.lineWidth = v; }); });
+        connect(width, &QDoubleSpinBox::valueChanged, this,
+                [this](double v) { edit([&](LabelElement &x) { x.lineWidth = v; }); });
         addRow(QStringLiteral("선 굵기"), width);
     }
     if (e.kind != K::Picture) {
@@ -236,8 +246,9 @@ void TPLInspector::addElementRows()
     if (e.kind == K::Rectangle || e.kind == K::Ellipse) {
         auto *fill = colourButton(e.fillColor);
         connect(fill, &QPushButton::clicked, this, [this] {
-            const QColor chosen = QColorDialog::getColor(m_shown.fillColor.isValid() ? m_shown.fillColor : QColor(Qt::white),
-                                                         this, QStringLiteral("채우기 (취소: 없음)"));
+            const QColor chosen =
+                QColorDialog::getColor(m_shown.fillColor.isValid() ? m_shown.fillColor : QColor(Qt::white), this,
+                                       QStringLiteral("채우기 (취소: 없음)"));
             edit([&](LabelElement &x) { x.fillColor = chosen; });
         });
         addRow(QStringLiteral("채우기"), fill);

@@ -28,7 +28,7 @@ bool hasDisplay()
 
 } // namespace
 
-TPLLab::TPLLab(QObject *parent) : QObject(parent) {}
+TPLLab::TPLLab(QObject *parent) : QObject(parent) { }
 
 void TPLLab::setLabelTemplate(const LabelTemplate &labelTemplate)
 {
@@ -55,10 +55,7 @@ bool TPLLab::SaveLabel(const QString &fileName)
     return TemplateFile::save(fileName, m_template, &m_lastError);
 }
 
-void TPLLab::setQuestionHook(QuestionHook hook)
-{
-    questionHook() = std::move(hook);
-}
+void TPLLab::setQuestionHook(QuestionHook hook) { questionHook() = std::move(hook); }
 
 bool TPLLab::askQuestions(QWidget *parent, QHash<QString, QString> *answers) const
 {
@@ -68,10 +65,11 @@ bool TPLLab::askQuestions(QWidget *parent, QHash<QString, QString> *answers) con
     if (questionHook())
         return questionHook()(prompts, answers);
     if (!hasDisplay())
-        return true;   // nobody to ask: the answers stay empty
+        return true; // nobody to ask: the answers stay empty
     for (const QString &prompt : prompts) {
         bool ok = false;
-        const QString answer = QInputDialog::getText(parent, QStringLiteral("라벨 질문"), prompt, QLineEdit::Normal, {}, &ok);
+        const QString answer =
+            QInputDialog::getText(parent, QStringLiteral("라벨 질문"), prompt, QLineEdit::Normal, {}, &ok);
         if (!ok)
             return false;
         answers->insert(prompt, answer);

@@ -16,7 +16,8 @@ public:
                     QList<int> selectionAfter, Apply apply)
         : QUndoCommand(text), m_before(std::move(before)), m_after(std::move(after)),
           m_selectionBefore(std::move(selectionBefore)), m_selectionAfter(std::move(selectionAfter)),
-          m_apply(std::move(apply)) {}
+          m_apply(std::move(apply))
+    { }
 
     void undo() override { m_apply(m_before, m_selectionBefore); }
     void redo() override { m_apply(m_after, m_selectionAfter); }

@@ -10,10 +10,7 @@ struct CurlGlobal {
     ~CurlGlobal() { curl_global_cleanup(); }
 };
 
-void initCurlOnce()
-{
-    static CurlGlobal global;
-}
+void initCurlOnce() { static CurlGlobal global; }
 
 struct DownloadContext {
     const FtpClient::Sink *sink = nullptr;
@@ -45,15 +42,9 @@ long recordEntry(const void *transferInfo, void *user, int)
     FtpItem item;
     item.name = QString::fromUtf8(info->filename);
     switch (info->filetype) {
-    case CURLFILETYPE_FILE:
-        item.kind = FtpItem::Kind::File;
-        break;
-    case CURLFILETYPE_DIRECTORY:
-        item.kind = FtpItem::Kind::Directory;
-        break;
-    default:
-        item.kind = FtpItem::Kind::Other;
-        break;
+    case CURLFILETYPE_FILE: item.kind = FtpItem::Kind::File; break;
+    case CURLFILETYPE_DIRECTORY: item.kind = FtpItem::Kind::Directory; break;
+    default: item.kind = FtpItem::Kind::Other; break;
     }
     if (info->flags & CURLFINFOFLAG_KNOWN_SIZE)
         item.size = static_cast<qint64>(info->size);
@@ -103,7 +94,7 @@ void FtpClient::close()
 QByteArray FtpClient::urlFor(const QString &remotePath) const
 {
     QByteArray url = "ftp://" + QUrl::toAce(m_account.host);
-    if (url == "ftp://")   // an address QUrl does not take as a name, such as 127.0.0.1
+    if (url == "ftp://") // an address QUrl does not take as a name, such as 127.0.0.1
         url += m_account.host.toUtf8();
     url += ':' + QByteArray::number(m_account.port);
     const QString absolute = remotePath.startsWith(QLatin1Char('/')) ? remotePath : QLatin1Char('/') + remotePath;

@@ -20,9 +20,9 @@ public:
         int port = 21;
         QString user;
         QString password;
-        QString caFile;                 // certificates to trust besides the system's; empty for none
+        QString caFile; // certificates to trust besides the system's; empty for none
         int connectTimeoutSeconds = 60;
-        int stallSeconds = 60;          // a connection that moves nothing this long is given up
+        int stallSeconds = 60; // a connection that moves nothing this long is given up
     };
 
     // Receives the bytes of a download as they arrive; answering false aborts the transfer.

@@ -9,6 +9,6 @@ struct FtpItem {
 
     QString name;
     Kind kind = Kind::Other;
-    qint64 size = -1;       // -1 when the line gave no size
-    int permissions = -1;   // Unix mode bits (0755) when the line gave them, otherwise -1
+    qint64 size = -1; // -1 when the line gave no size
+    int permissions = -1; // Unix mode bits (0755) when the line gave them, otherwise -1
 };

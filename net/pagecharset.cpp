@@ -81,8 +81,8 @@ QList<QPair<QByteArray, QByteArray>> attributes(const QByteArray &tag)
 QByteArray converterName(const QByteArray &charset)
 {
     const QByteArray c = charset.trimmed().toLower();
-    if (c == "euc-kr" || c == "euckr" || c == "ks_c_5601-1987" || c == "ksc5601" || c == "cp949"
-        || c == "x-windows-949" || c == "windows-949" || c == "uhc" || c == "korean")
+    if (c == "euc-kr" || c == "euckr" || c == "ks_c_5601-1987" || c == "ksc5601" || c == "cp949" ||
+        c == "x-windows-949" || c == "windows-949" || c == "uhc" || c == "korean")
         return "windows-949";
     if (c == "utf8" || c == "unicode-1-1-utf-8")
         return "UTF-8";

@@ -60,9 +60,8 @@ void PageLoader::get(const QUrl &url, Done done)
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        finish(reply, reply->property(kFailureProperty).toString());
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply] { finish(reply, reply->property(kFailureProperty).toString()); });
 }
 
 void PageLoader::finish(QNetworkReply *reply, const QString &failure)

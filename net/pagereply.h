@@ -9,10 +9,10 @@
 // carries its status.
 struct PageReply {
     bool ok = false;
-    QString error;            // why no page arrived; empty when ok
-    int status = 0;           // the HTTP status of the last response
-    QUrl url;                 // the address the page came from, after redirects
-    QByteArray contentType;   // the Content-Type header as sent
+    QString error; // why no page arrived; empty when ok
+    int status = 0; // the HTTP status of the last response
+    QUrl url; // the address the page came from, after redirects
+    QByteArray contentType; // the Content-Type header as sent
     QByteArray body;
 
     bool isSuccessStatus() const { return status >= 200 && status < 300; }

@@ -17,7 +17,8 @@ int hexValue(QChar c)
 // The 16-bit code of a "%uXXXX" group at `at`, or -1.
 int unicodeEscape(const QString &text, qsizetype at)
 {
-    if (at + 6 > text.size() || text[at] != QLatin1Char('%') || (text[at + 1] != QLatin1Char('u') && text[at + 1] != QLatin1Char('U')))
+    if (at + 6 > text.size() || text[at] != QLatin1Char('%') ||
+        (text[at + 1] != QLatin1Char('u') && text[at + 1] != QLatin1Char('U')))
         return -1;
     int code = 0;
     for (qsizetype i = at + 2; i < at + 6; ++i) {

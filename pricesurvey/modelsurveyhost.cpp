@@ -6,8 +6,7 @@
 
 ModelSurveyHost::ModelSurveyHost(WorkListModel *model, PageLoader *loader, QObject *parent)
     : SurveyHostBase(loader, parent), m_model(model)
-{
-}
+{ }
 
 int ModelSurveyHost::rowCount() { return m_model->rowCountGrid(); }
 

@@ -69,7 +69,9 @@ SheetExport::Settings TfrmPriceInvest::exportSettings()
 {
     SheetExport::Settings s;
     s.firstColumn = SurveyList::FirstSavedColumn;
-    s.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) { return SurveyList::isTextColumn(gridColumn); };
+    s.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) {
+        return SurveyList::isTextColumn(gridColumn);
+    };
     return s;
 }
 
@@ -87,8 +89,7 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
       btnStart(makeButton(QStringLiteral("btnStart"), QStringLiteral("시작"), this)),
       btnPause(makeButton(QStringLiteral("btnPause"), QStringLiteral("일시정지"), this)),
       btnResume(makeButton(QStringLiteral("btnResume"), QStringLiteral("재시작"), this)),
-      btnStop(makeButton(QStringLiteral("btnStop"), QStringLiteral("작업중지"), this)),
-      txtLabel(new QLabel(this)),
+      btnStop(makeButton(QStringLiteral("btnStop"), QStringLiteral("작업중지"), this)), txtLabel(new QLabel(this)),
       btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
       btnExcelSave(makeButton(QStringLiteral("btnExcelSave"), QStringLiteral("엑셀저장"), this)),
       AdvPanel1(new QLabel(noticeMarkup(), this)), sGauge1(new QProgressBar(AdvColumnGrid1)),
@@ -156,8 +157,13 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
     };
     QList<QStringList> examples;
     for (const auto &b : books)
-        examples << QStringList{QString::number(examples.size() + 1), QString(), QString(), QString::fromUtf8(b.title),
-                                QString::fromUtf8(b.author), QString::fromUtf8(b.publisher), QString::fromUtf8(b.year),
+        examples << QStringList{QString::number(examples.size() + 1),
+                                QString(),
+                                QString(),
+                                QString::fromUtf8(b.title),
+                                QString::fromUtf8(b.author),
+                                QString::fromUtf8(b.publisher),
+                                QString::fromUtf8(b.year),
                                 QString::fromUtf8(b.quantity)};
     Panel4->setExampleRows(examples);
     Panel4->setNotes({FormatHelpPanel::titleLine(sampleTitles.mid(0, 8)),
@@ -281,7 +287,7 @@ void TfrmPriceInvest::btnStartClick()
         showMessage(QStringLiteral("최소한 1개는 선택하세요."), this);
         return;
     }
-    stopWorker();   // a stopped job's thread, if it has not been released yet
+    stopWorker(); // a stopped job's thread, if it has not been released yet
     placeProgressBar();
     sGauge1->setRange(0, AdvColumnGrid1->rowCount() - 1);
     sGauge1->setValue(0);
@@ -332,10 +338,7 @@ void TfrmPriceInvest::btnClearClick()
         AdvColumnGrid1->model()->clearRows();
 }
 
-void TfrmPriceInvest::btnExcelSaveClick()
-{
-    SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this);
-}
+void TfrmPriceInvest::btnExcelSaveClick() { SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this); }
 
 bool TfrmPriceInvest::exportSheet(const QString &path)
 {

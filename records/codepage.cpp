@@ -9,15 +9,9 @@ namespace {
 
 std::atomic<int> systemNumber{CodePage::Korean};
 
-bool inRange(uchar b, uchar low, uchar high)
-{
-    return b >= low && b <= high;
-}
+bool inRange(uchar b, uchar low, uchar high) { return b >= low && b <= high; }
 
-bool isContinuation(uchar b)
-{
-    return (b & 0xC0) == 0x80;
-}
+bool isContinuation(uchar b) { return (b & 0xC0) == 0x80; }
 
 // Length of a well-formed UTF-8 sequence at pos, or 1.
 qsizetype utf8Length(QByteArrayView bytes, qsizetype pos)
@@ -54,30 +48,22 @@ qsizetype utf8Length(QByteArrayView bytes, qsizetype pos)
 bool isLeadByte(int number, uchar b)
 {
     switch (number) {
-    case 932:
-        return inRange(b, 0x81, 0x9F) || inRange(b, 0xE0, 0xFC);
+    case 932: return inRange(b, 0x81, 0x9F) || inRange(b, 0xE0, 0xFC);
     case 936:
     case 949:
-    case 950:
-        return inRange(b, 0x81, 0xFE);
-    default:
-        return false;
+    case 950: return inRange(b, 0x81, 0xFE);
+    default: return false;
     }
 }
 
 bool isTrailByte(int number, uchar b)
 {
     switch (number) {
-    case 932:
-        return inRange(b, 0x40, 0x7E) || inRange(b, 0x80, 0xFC);
-    case 936:
-        return inRange(b, 0x40, 0x7E) || inRange(b, 0x80, 0xFE);
-    case 949:
-        return inRange(b, 0x41, 0x5A) || inRange(b, 0x61, 0x7A) || inRange(b, 0x81, 0xFE);
-    case 950:
-        return inRange(b, 0x40, 0x7E) || inRange(b, 0xA1, 0xFE);
-    default:
-        return false;
+    case 932: return inRange(b, 0x40, 0x7E) || inRange(b, 0x80, 0xFC);
+    case 936: return inRange(b, 0x40, 0x7E) || inRange(b, 0x80, 0xFE);
+    case 949: return inRange(b, 0x41, 0x5A) || inRange(b, 0x61, 0x7A) || inRange(b, 0x81, 0xFE);
+    case 950: return inRange(b, 0x40, 0x7E) || inRange(b, 0xA1, 0xFE);
+    default: return false;
     }
 }
 
@@ -116,10 +102,7 @@ qsizetype unitsAt(QStringView text, qsizetype pos)
 
 } // namespace
 
-CodePage CodePage::system()
-{
-    return CodePage(systemNumber.load());
-}
+CodePage CodePage::system() { return CodePage(systemNumber.load()); }
 
 void CodePage::setSystem(CodePage codePage)
 {

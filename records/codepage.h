@@ -15,7 +15,7 @@ public:
     static constexpr int Korean = 949;
 
     constexpr CodePage() = default;
-    constexpr explicit CodePage(int number) : m_number(number) {}
+    constexpr explicit CodePage(int number) : m_number(number) { }
 
     static CodePage utf8() { return CodePage(Utf8); }
     // The configured code page (949 unless the program set another at start-up).

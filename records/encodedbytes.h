@@ -11,7 +11,7 @@ class EncodedBytes
 {
 public:
     EncodedBytes() = default;
-    EncodedBytes(QByteArray bytes, CodePage codePage) : m_bytes(std::move(bytes)), m_codePage(codePage) {}
+    EncodedBytes(QByteArray bytes, CodePage codePage) : m_bytes(std::move(bytes)), m_codePage(codePage) { }
 
     static EncodedBytes fromString(QStringView text, CodePage codePage)
     {

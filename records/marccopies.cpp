@@ -16,7 +16,7 @@ using namespace marcscan;
 template <typename View>
 QList<View> groupsOfLine(View line)
 {
-    QList<qsizetype> starts;   // positions of the "$" of each "$l"
+    QList<qsizetype> starts; // positions of the "$" of each "$l"
     bool anySubfield = false;
     for (qsizetype pos = indexOfUnit(line, '$', 0); pos >= 0 && pos + 1 < line.size();
          pos = indexOfUnit(line, '$', pos + 1)) {
@@ -64,9 +64,8 @@ QList<MarcCopy> copiesOfLineForm(View lineForm, View tag, const CopyCodes<View> 
 QList<MarcCopy> marcCopies(const TMARC &record)
 {
     const QString raw = record.RawMarc();
-    return copiesOfLineForm(QStringView(raw), QStringView(u"049"),
-                            CopyCodes<QStringView>{u"l", u"v", u"c", u"f"}, UnitStep(),
-                            [](QString value) { return value; });
+    return copiesOfLineForm(QStringView(raw), QStringView(u"049"), CopyCodes<QStringView>{u"l", u"v", u"c", u"f"},
+                            UnitStep(), [](QString value) { return value; });
 }
 
 QList<MarcCopy> marcCopies(const RTMARC &record)

@@ -10,10 +10,10 @@ class TMARC;
 // its registration number $l and holds that copy's own subfields. Each value is cleaned as the
 // record classes' subfield query cleans a 049 subfield; a subfield the group lacks is empty.
 struct MarcCopy {
-    QString registrationNo;   // $l
-    QString volume;           // $v
-    QString copyNo;           // $c
-    QString location;         // $f, the separate-location mark
+    QString registrationNo; // $l
+    QString volume; // $v
+    QString copyNo; // $c
+    QString location; // $f, the separate-location mark
 
     friend bool operator==(const MarcCopy &, const MarcCopy &) = default;
 };

@@ -2,15 +2,12 @@
 
 namespace {
 
-constexpr qsizetype kMinimumRecord = 24;   // a leader, at least
+constexpr qsizetype kMinimumRecord = 24; // a leader, at least
 
 unsigned code(char c) { return static_cast<unsigned char>(c); }
 unsigned code(QChar c) { return c.unicode(); }
 
-bool isFiller(unsigned c)
-{
-    return c == '\r' || c == '\n' || c == '\0' || c == ' ' || c == 0x1A;
-}
+bool isFiller(unsigned c) { return c == '\r' || c == '\n' || c == '\0' || c == ' ' || c == 0x1A; }
 
 bool isDigit(unsigned c) { return c >= '0' && c <= '9'; }
 
@@ -20,7 +17,7 @@ MarcFileWalk walk(const Data &data)
     MarcFileWalk result;
     const qsizetype size = data.size();
     qsizetype pos = 0;
-    bool stopped = false;   // on data that is neither a record nor filler
+    bool stopped = false; // on data that is neither a record nor filler
     while (true) {
         while (pos < size && isFiller(code(data[pos])))
             ++pos;

@@ -17,7 +17,7 @@ struct MarcFileWalk {
         qsizetype length = 0;
     };
     QList<Span> records;
-    bool damaged = false;   // the walk ended early, after the records found
+    bool damaged = false; // the walk ended early, after the records found
 
     // Positions and lengths count bytes.
     static MarcFileWalk overBytes(QByteArrayView data);

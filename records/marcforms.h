@@ -16,14 +16,8 @@ struct Field {
     View content;
 };
 
-inline void setUnit(QChar &c, int value)
-{
-    c = QChar(char16_t(value));
-}
-inline void setUnit(char &c, int value)
-{
-    c = char(value);
-}
+inline void setUnit(QChar &c, int value) { c = QChar(char16_t(value)); }
+inline void setUnit(char &c, int value) { c = char(value); }
 
 inline void appendNumber(QString &to, qint64 number, int width)
 {

@@ -65,7 +65,7 @@ template <typename View>
 class LineReader
 {
 public:
-    explicit LineReader(View text) : m_text(text), m_pos(firstLineStart(text)) {}
+    explicit LineReader(View text) : m_text(text), m_pos(firstLineStart(text)) { }
 
     bool next(View &line)
     {

@@ -21,14 +21,8 @@ namespace marcscan {
 template <typename View>
 using TextOf = std::conditional_t<std::is_same_v<View, QStringView>, QString, QByteArray>;
 
-inline int code(QChar c)
-{
-    return c.unicode();
-}
-inline int code(char c)
-{
-    return uchar(c);
-}
+inline int code(QChar c) { return c.unicode(); }
+inline int code(char c) { return uchar(c); }
 
 // Character steps: a UTF-16 text is cut by code units, byte text by the characters of its code page.
 struct UnitStep {
@@ -61,40 +55,16 @@ bool startsWith(View text, View start)
 }
 
 // Position of the unit c at or after from, or -1.
-inline qsizetype indexOfUnit(QStringView text, int c, qsizetype from)
-{
-    return text.indexOf(QChar(char16_t(c)), from);
-}
-inline qsizetype indexOfUnit(QByteArrayView text, int c, qsizetype from)
-{
-    return text.indexOf(char(c), from);
-}
+inline qsizetype indexOfUnit(QStringView text, int c, qsizetype from) { return text.indexOf(QChar(char16_t(c)), from); }
+inline qsizetype indexOfUnit(QByteArrayView text, int c, qsizetype from) { return text.indexOf(char(c), from); }
 
-inline void appendAscii(QString &to, QLatin1StringView ascii)
-{
-    to.append(ascii);
-}
-inline void appendAscii(QByteArray &to, QLatin1StringView ascii)
-{
-    to.append(ascii.data(), ascii.size());
-}
-inline void appendUnit(QString &to, int c)
-{
-    to.append(QChar(char16_t(c)));
-}
-inline void appendUnit(QByteArray &to, int c)
-{
-    to.append(char(c));
-}
+inline void appendAscii(QString &to, QLatin1StringView ascii) { to.append(ascii); }
+inline void appendAscii(QByteArray &to, QLatin1StringView ascii) { to.append(ascii.data(), ascii.size()); }
+inline void appendUnit(QString &to, int c) { to.append(QChar(char16_t(c))); }
+inline void appendUnit(QByteArray &to, int c) { to.append(char(c)); }
 
-inline std::string toStd(QStringView text)
-{
-    return text.toUtf8().toStdString();
-}
-inline std::string toStd(QByteArrayView text)
-{
-    return text.toByteArray().toStdString();
-}
+inline std::string toStd(QStringView text) { return text.toUtf8().toStdString(); }
+inline std::string toStd(QByteArrayView text) { return text.toByteArray().toStdString(); }
 
 template <typename View>
 bool equalsAscii(View text, QLatin1StringView ascii)
@@ -147,8 +117,7 @@ int toNumber(View text, const char *what)
         value = value * 10 + (c - '0');
     }
     if (i == firstDigit || i != text.size() || value > 0x7FFFFFFF) {
-        throw MarcError(MarcError::Kind::Conversion,
-                        "'" + toStd(text) + "' is not a valid " + what);
+        throw MarcError(MarcError::Kind::Conversion, "'" + toStd(text) + "' is not a valid " + what);
     }
     return int(negative ? -value : value);
 }

@@ -4,7 +4,6 @@
 
 namespace {
 
-
 template <typename Text, typename View>
 Text replaceAll(View text, View search, View replacement)
 {
@@ -23,7 +22,6 @@ Text replaceAll(View text, View search, View replacement)
     result.append(text.sliced(from));
     return result;
 }
-
 
 } // namespace
 

@@ -12,10 +12,7 @@ bool looksLikeExchangeRecord(QByteArrayView bytes)
     return bytes.size() >= 6 && IsDigitsOnly(bytes.first(5)) && bytes[5] >= 'a' && bytes[5] <= 'z';
 }
 
-marcscan::CodePageStep stepOf(const EncodedBytes &text)
-{
-    return marcscan::CodePageStep{text.codePage()};
-}
+marcscan::CodePageStep stepOf(const EncodedBytes &text) { return marcscan::CodePageStep{text.codePage()}; }
 
 } // namespace
 
@@ -82,8 +79,7 @@ void RTMARC::setMarcStrInsTag(const EncodedBytes &value)
 EncodedBytes RTMARC::GetTagItem(QByteArrayView Tag, bool lOffSub) const
 {
     bool found = false;
-    const QByteArrayView line =
-        marcqueries::fieldLine(QByteArrayView(FRawMarc.bytes()), Tag, stepOf(FRawMarc), found);
+    const QByteArrayView line = marcqueries::fieldLine(QByteArrayView(FRawMarc.bytes()), Tag, stepOf(FRawMarc), found);
     if (!found || !lOffSub)
         return EncodedBytes(line.toByteArray(), FRawMarc.codePage());
     return EncodedBytes(marcqueries::fieldText(line, stepOf(FRawMarc)), FRawMarc.codePage());
@@ -92,10 +88,8 @@ EncodedBytes RTMARC::GetTagItem(QByteArrayView Tag, bool lOffSub) const
 EncodedBytes RTMARC::GetTagItem(QByteArrayView Tag, QByteArrayView sSub, bool lStdSub) const
 {
     bool found = false;
-    const QByteArrayView line =
-        marcqueries::fieldLine(QByteArrayView(FRawMarc.bytes()), Tag, stepOf(FRawMarc), found);
+    const QByteArrayView line = marcqueries::fieldLine(QByteArrayView(FRawMarc.bytes()), Tag, stepOf(FRawMarc), found);
     if (!found)
         return EncodedBytes(QByteArray(), FRawMarc.codePage());
-    return EncodedBytes(marcqueries::subfieldValue(line, Tag, sSub, lStdSub, stepOf(FRawMarc)),
-                        FRawMarc.codePage());
+    return EncodedBytes(marcqueries::subfieldValue(line, Tag, sSub, lStdSub, stepOf(FRawMarc)), FRawMarc.codePage());
 }

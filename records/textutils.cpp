@@ -8,10 +8,7 @@
 
 namespace {
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // A decimal whole number with an optional sign, or -1 for anything else (empty text included).
 int numberOr(QStringView text)
@@ -31,7 +28,7 @@ int numberOr(QStringView text)
 class FeedDateFields
 {
 public:
-    explicit FeedDateFields(QStringView text) : m_text(text) {}
+    explicit FeedDateFields(QStringView text) : m_text(text) { }
 
     // The text from the read position up to the next delimiter, which is skipped. Fails when
     // the delimiter does not follow.
@@ -70,10 +67,7 @@ private:
     qsizetype m_pos = 0;
 };
 
-std::string describe(QStringView text)
-{
-    return text.toString().toStdString();
-}
+std::string describe(QStringView text) { return text.toString().toStdString(); }
 
 void appendHex(QString &out, unsigned value, int digits)
 {
@@ -87,10 +81,16 @@ bool isQuerySafe(char16_t c)
     if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
         return true;
     switch (c) {
-    case u'&': case u'-': case u'.': case u'/': case u':': case u';': case u'=': case u'?': case u'_':
-        return true;
-    default:
-        return false;
+    case u'&':
+    case u'-':
+    case u'.':
+    case u'/':
+    case u':':
+    case u';':
+    case u'=':
+    case u'?':
+    case u'_': return true;
+    default: return false;
     }
 }
 
@@ -114,10 +114,7 @@ QString Isbn10To13(const QString &isbn10)
     return result;
 }
 
-QDateTime zeroDateTime()
-{
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-}
+QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC); }
 
 int MonthOfName(const QString &name)
 {

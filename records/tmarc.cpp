@@ -67,8 +67,8 @@ void TMARC::setMarcStrInsTag(const QString &value)
     if (items.size() < 5)
         throw MarcError(MarcError::Kind::Index, "an insertion request needs five items");
     FMarcStr = items[0].toString();
-    FRawMarc = MarcToPrintable(marcforms::lineFormWithField(items[0], marcscan::trimmed(items[1]), items[2],
-                                                           items[3], marcscan::trimmed(items[4])));
+    FRawMarc = MarcToPrintable(marcforms::lineFormWithField(items[0], marcscan::trimmed(items[1]), items[2], items[3],
+                                                            marcscan::trimmed(items[4])));
 }
 
 QString TMARC::GetTagItem(QStringView Tag, bool lOffSub) const

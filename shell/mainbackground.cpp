@@ -9,10 +9,7 @@ MainBackground::MainBackground(QWidget *parent) : QMdiArea(parent)
     setViewMode(QMdiArea::SubWindowView);
 }
 
-QString MainBackground::supportLine()
-{
-    return QStringLiteral("  고객지원: 도서 정리 지원팀 · 평일 09:00–18:00");
-}
+QString MainBackground::supportLine() { return QStringLiteral("  고객지원: 도서 정리 지원팀 · 평일 09:00–18:00"); }
 
 QString MainBackground::rightsLine()
 {

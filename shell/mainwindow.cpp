@@ -148,7 +148,8 @@ void TfrmMain::spBtnkumsuClick() { openWorkWindow(spBtnkumsu, frmInspection); }
 void TfrmMain::spBtnmenualClick()
 {
     setPressed(spBtnmenual);
-    const QUrl url = makerUrl(Settings::instance().value(Settings::Key::MakerHost), QStringLiteral("/index.php/download/quenda/"));
+    const QUrl url =
+        makerUrl(Settings::instance().value(Settings::Key::MakerHost), QStringLiteral("/index.php/download/quenda/"));
     if (!url.isValid())
         throw std::runtime_error("사용매뉴얼 주소가 설정되지 않았습니다.");
     if (!openUrl(url))
@@ -159,7 +160,8 @@ void TfrmMain::FormShow()
 {
     if (m_bannerLoaded)
         return;
-    const QUrl url = makerUrl(Settings::instance().value(Settings::Key::MakerHost), QStringLiteral("/banner/index.php"));
+    const QUrl url =
+        makerUrl(Settings::instance().value(Settings::Key::MakerHost), QStringLiteral("/banner/index.php"));
     m_bannerAction->setVisible(url.isValid());
     if (!url.isValid())
         return;

@@ -169,8 +169,9 @@ int TfrmGanjiPrint::findRow(const QString &typed) const
 {
     const int column = SlipColumns::keyColumn(ComboBox1->currentText());
     const WorkListModel *list = AdvColumnGrid1->model();
-    return SlipSearch::findRow(list->rowCountGrid(), [list, column](int row) { return list->cell(row, column); },
-                               SlipSearch::searchText(typed));
+    return SlipSearch::findRow(
+        list->rowCountGrid(), [list, column](int row) { return list->cell(row, column); },
+        SlipSearch::searchText(typed));
 }
 
 QList<int> TfrmGanjiPrint::fieldSlots() const

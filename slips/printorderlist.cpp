@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PrintOrderList::PrintOrderList(const QStringList &items, QWidget *parent) : PrintOrderList(items, QColor(), parent) {}
+PrintOrderList::PrintOrderList(const QStringList &items, QWidget *parent) : PrintOrderList(items, QColor(), parent) { }
 
 PrintOrderList::PrintOrderList(const QStringList &items, const QColor &background, QWidget *parent)
     : QWidget(parent), m_list(new QListWidget(this)), m_up(new QToolButton(this)), m_down(new QToolButton(this))
@@ -105,7 +105,7 @@ void PrintOrderList::move(int step)
     const int to = from + step;
     if (to < 0 || to >= m_list->count())
         return;
-    QListWidgetItem *item = m_list->takeItem(from);   // keeps its check state
+    QListWidgetItem *item = m_list->takeItem(from); // keeps its check state
     m_list->insertItem(to, item);
     m_list->setCurrentItem(item);
 }

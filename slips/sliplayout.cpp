@@ -38,8 +38,8 @@ QList<SlipDrawing> SlipLayout::layout(const QList<int> &fieldSlots, const QStrin
         }
         const QString cell = column < cells.size() ? cells[column] : QString();
         const bool large = column == LargeColumn;
-        SlipDrawing line{fieldText(column, cell), large ? LargeSize : FieldSize, fieldColour(),
-                         large ? LargeX : FieldX, y};
+        SlipDrawing line{fieldText(column, cell), large ? LargeSize : FieldSize, fieldColour(), large ? LargeX : FieldX,
+                         y};
         y += textHeight(line.text, line.pointSize) + LineGap;
         drawings.append(std::move(line));
     }

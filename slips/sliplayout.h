@@ -28,23 +28,23 @@ class SlipLayout
 {
 public:
     static constexpr int UnitsPerInch = 600;
-    static constexpr int SlotCount = 7;     // field lines plus placeholder marks on every slip
-    static constexpr int NoField = -1;      // an empty slot
+    static constexpr int SlotCount = 7; // field lines plus placeholder marks on every slip
+    static constexpr int NoField = -1; // an empty slot
 
     static constexpr int FieldSize = 18;
     static constexpr int FieldX = 20;
-    static constexpr int LargeColumn = 0;   // printed large wherever it stands
+    static constexpr int LargeColumn = 0; // printed large wherever it stands
     static constexpr int LargeSize = 35;
     static constexpr int LargeX = 100;
-    static constexpr int ShortColumn = 2;   // cut to its first ShortLength characters
+    static constexpr int ShortColumn = 2; // cut to its first ShortLength characters
     static constexpr int ShortLength = 10;
-    static constexpr int LineGap = 10;      // added below every line
+    static constexpr int LineGap = 10; // added below every line
     static constexpr int MarkSize = 18;
-    static constexpr int MarkInset = 10;    // placeholder marks at page width - MarkInset
+    static constexpr int MarkInset = 10; // placeholder marks at page width - MarkInset
     static constexpr int TickSize = 5;
-    static constexpr int TickInset = 5;     // edge ticks at page width - TickInset
+    static constexpr int TickInset = 5; // edge ticks at page width - TickInset
     static constexpr int TickCount = 7;
-    static constexpr int TickStep = 600;    // added to the tick's height between two ticks
+    static constexpr int TickStep = 600; // added to the tick's height between two ticks
 
     static QColor fieldColour() { return Qt::black; }
     static QColor markColour() { return QColor(0xC0, 0xC0, 0xC0); }

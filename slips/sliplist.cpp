@@ -11,7 +11,7 @@ bool SlipList::read(const QString &path)
     reader.setMaxColumns(SlipColumns::ColumnCount);
     const bool ok = reader.readFile(path, [this](int row, const QStringList &cells) {
         if (row == 0)
-            return true;   // the titles
+            return true; // the titles
         while (m_rows.size() < row - 1)
             m_rows.append(QStringList());
         m_rows.append(cells);

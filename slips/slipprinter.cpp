@@ -55,12 +55,9 @@ void setUpPdf(QPdfWriter &writer)
 
 } // namespace
 
-SlipPrinter::SlipPrinter(const QString &pdfFolder) : m_pdfFolder(pdfFolder) {}
+SlipPrinter::SlipPrinter(const QString &pdfFolder) : m_pdfFolder(pdfFolder) { }
 
-SlipPrinter SlipPrinter::fromSettings()
-{
-    return SlipPrinter(Settings::instance().value(Settings::Key::PdfFolder));
-}
+SlipPrinter SlipPrinter::fromSettings() { return SlipPrinter(Settings::instance().value(Settings::Key::PdfFolder)); }
 
 SlipPrinter::~SlipPrinter()
 {
@@ -74,7 +71,8 @@ SlipPrinter &SlipPrinter::operator=(SlipPrinter &&other) noexcept = default;
 
 QString SlipPrinter::noPrinterText()
 {
-    return QStringLiteral("인쇄할 프린터가 없습니다. 기본 프린터를 설정하거나 PDF 저장 폴더(PdfFolder)를 지정하십시오.");
+    return QStringLiteral(
+        "인쇄할 프린터가 없습니다. 기본 프린터를 설정하거나 PDF 저장 폴더(PdfFolder)를 지정하십시오.");
 }
 
 QString SlipPrinter::faceFamily()
@@ -262,10 +260,12 @@ bool SlipPrinter::finish()
     if (m_pages == 0) {
         m_file->cancelWriting();
         ok = false;
-        m_error = QStringLiteral("출력한 간지가 없어 PDF 파일을 만들지 않았습니다: %1").arg(QDir::toNativeSeparators(path));
+        m_error =
+            QStringLiteral("출력한 간지가 없어 PDF 파일을 만들지 않았습니다: %1").arg(QDir::toNativeSeparators(path));
     } else if (!ok || !m_file->commit()) {
         ok = false;
-        m_error = QStringLiteral("PDF 파일을 쓸 수 없습니다: %1 (%2)").arg(QDir::toNativeSeparators(path), m_file->errorString());
+        m_error = QStringLiteral("PDF 파일을 쓸 수 없습니다: %1 (%2)")
+                      .arg(QDir::toNativeSeparators(path), m_file->errorString());
     }
     m_painter.reset();
     m_writer.reset();

@@ -19,8 +19,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const int delay = args.indexOf(QStringLiteral("--delay-ms")) >= 0
-                          ? args.value(args.indexOf(QStringLiteral("--delay-ms")) + 1).toInt()
-                          : 0;
+        ? args.value(args.indexOf(QStringLiteral("--delay-ms")) + 1).toInt()
+        : 0;
     QFile file(args.first());
     if (!file.open(QIODevice::ReadOnly)) {
         err << args.first() << ": " << file.errorString() << '\n';

@@ -15,7 +15,8 @@ public:
     explicit FakeBookstore(const QStringList &arguments = {})
     {
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{QStringLiteral(QUENDA_SOURCE_DIR "/testsupport/fake_bookstore.py")} + arguments);
+        m_process.setArguments(QStringList{QStringLiteral(QUENDA_SOURCE_DIR "/testsupport/fake_bookstore.py")} +
+                               arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(10000))

@@ -12,15 +12,9 @@ namespace {
 
 const QByteArray kNamespace = "http://www.aladin.co.kr/ttb/apiguide.aspx";
 
-QByteArray escaped(const QString &text)
-{
-    return text.toHtmlEscaped().toUtf8();
-}
+QByteArray escaped(const QString &text) { return text.toHtmlEscaped().toUtf8(); }
 
-QByteArray cdata(const QString &text)
-{
-    return "<![CDATA[" + text.toUtf8() + "]]>";
-}
+QByteArray cdata(const QString &text) { return "<![CDATA[" + text.toUtf8() + "]]>"; }
 
 QString itemIdOf(const QByteArray &target)
 {
@@ -82,7 +76,8 @@ private:
                 guarded->abort();
                 return;
             }
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 400 ? " OK" : " Error") + "\r\n";
+            QByteArray head =
+                "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 400 ? " OK" : " Error") + "\r\n";
             head += "Content-Type: " + reply.contentType + "\r\n";
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
             if (!reply.setCookie.isEmpty())
@@ -106,15 +101,19 @@ FakeItemLookupService::FakeItemLookupService() : m_fallback(noResults()), m_thre
     m_server = new FakeItemLookupServer(this);
     m_server->moveToThread(m_thread);
     m_thread->start();
-    QMetaObject::invokeMethod(m_server, [this] {
-        m_server->listen(QHostAddress::LocalHost, 0);
-        m_port = m_server->serverPort();
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_server,
+        [this] {
+            m_server->listen(QHostAddress::LocalHost, 0);
+            m_port = m_server->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 FakeItemLookupService::~FakeItemLookupService()
 {
-    QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_thread;
@@ -178,7 +177,8 @@ QByteArray FakeItemLookupService::bookXml(const Book &book, Version version)
     xml += "<publisher>" + text(book.publisher) + "</publisher>\n";
     if (!classic) {
         // The newer versions add a block of further details with titles of their own.
-        xml += "<subInfo><subTitle>부제</subTitle><originalTitle>Original</originalTitle><itemPage>320</itemPage></subInfo>\n";
+        xml += "<subInfo><subTitle>부제</subTitle><originalTitle>Original</originalTitle><itemPage>320</itemPage></"
+               "subInfo>\n";
     }
     xml += "</item>\n</object>\n";
     return xml;
@@ -203,7 +203,6 @@ FakeItemLookupService::Reply FakeItemLookupService::error(int code, const QStrin
 {
     Reply reply;
     reply.body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<error xmlns=\"" + kNamespace + "\">\n<errorCode>" +
-                 QByteArray::number(code) + "</errorCode>\n<errorMessage>" + escaped(message) +
-                 "</errorMessage>\n</error>\n";
+        QByteArray::number(code) + "</errorCode>\n<errorMessage>" + escaped(message) + "</errorMessage>\n</error>\n";
     return reply;
 }

@@ -23,23 +23,23 @@ public:
         QString pubDate;
     };
     enum class Version {
-        Classic,     // the default reply version: no namespace, RFC 822 dates, texts in CDATA
-        Namespaced,  // the newer versions: a default namespace on every element, ISO dates
+        Classic, // the default reply version: no namespace, RFC 822 dates, texts in CDATA
+        Namespaced, // the newer versions: a default namespace on every element, ISO dates
     };
 
     struct Reply {
         int status = 200;
         QByteArray contentType = "text/xml; charset=utf-8";
         QByteArray body;
-        int delayMs = 0;           // answer this late
-        bool drop = false;         // close the connection without an answer
-        QByteArray setCookie;      // a Set-Cookie header value
+        int delayMs = 0; // answer this late
+        bool drop = false; // close the connection without an answer
+        QByteArray setCookie; // a Set-Cookie header value
     };
 
     struct Request {
         QByteArray method;
-        QByteArray target;                  // path and query as sent
-        QHash<QByteArray, QByteArray> headers;   // names in lower case
+        QByteArray target; // path and query as sent
+        QHash<QByteArray, QByteArray> headers; // names in lower case
     };
 
     FakeItemLookupService();

@@ -13,8 +13,15 @@ class FtpMirror
 {
 public:
     // True when the FTP test service runs; otherwise tests skip.
-    static bool available() { return qEnvironmentVariableIsSet("QUENDA_TEST_FTP_PORT") && qEnvironmentVariableIsSet("QUENDA_TEST_FTP_ROOT"); }
-    static QString skipReason() { return QStringLiteral("the local FTP server is not running (QUENDA_TEST_FTP_PORT unset; tools/services.sh starts it)"); }
+    static bool available()
+    {
+        return qEnvironmentVariableIsSet("QUENDA_TEST_FTP_PORT") && qEnvironmentVariableIsSet("QUENDA_TEST_FTP_ROOT");
+    }
+    static QString skipReason()
+    {
+        return QStringLiteral(
+            "the local FTP server is not running (QUENDA_TEST_FTP_PORT unset; tools/services.sh starts it)");
+    }
     static int port() { return qEnvironmentVariableIntValue("QUENDA_TEST_FTP_PORT"); }
     static int tlsPort() { return qEnvironmentVariableIntValue("QUENDA_TEST_FTPS_PORT"); }
     static QString tlsCa() { return qEnvironmentVariable("QUENDA_TEST_FTPS_CA"); }

@@ -27,6 +27,6 @@ inline QString missingTestData()
         .arg(QDir::cleanPath(testData()));
 }
 
-#define QUENDA_REQUIRE_TESTDATA()                                                                  \
-    if (const QString quendaMissingTestData = missingTestData(); !quendaMissingTestData.isEmpty()) \
+#define QUENDA_REQUIRE_TESTDATA()                                                                                      \
+    if (const QString quendaMissingTestData = missingTestData(); !quendaMissingTestData.isEmpty())                     \
     GTEST_SKIP() << quendaMissingTestData.toStdString()

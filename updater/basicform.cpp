@@ -55,8 +55,10 @@ TBasicFrm::TBasicFrm(UpdateConfig config, QString token, Startup::Launcher launc
     ProgressBar2->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar2->setValue(0);
-    ProgressBar1->setStyleSheet(QStringLiteral("QProgressBar{background:white;border:1px solid #7a8a8a;} QProgressBar::chunk{background:#1f4fd1;}"));
-    ProgressBar2->setStyleSheet(QStringLiteral("QProgressBar{background:white;border:1px solid #7a8a8a;} QProgressBar::chunk{background:#d12a1f;}"));
+    ProgressBar1->setStyleSheet(QStringLiteral(
+        "QProgressBar{background:white;border:1px solid #7a8a8a;} QProgressBar::chunk{background:#1f4fd1;}"));
+    ProgressBar2->setStyleSheet(QStringLiteral(
+        "QProgressBar{background:white;border:1px solid #7a8a8a;} QProgressBar::chunk{background:#d12a1f;}"));
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(10, 8, 10, 10);
@@ -107,7 +109,8 @@ void TBasicFrm::FormActivate()
     if (bWork || m_closed)
         return;
     bWork = true;
-    m_run = new UpdateRun(m_config, [this](const QString &text) { showFromRun(text); }, this);
+    m_run = new UpdateRun(
+        m_config, [this](const QString &text) { showFromRun(text); }, this);
     connect(m_run, &UpdateRun::workChanged, edWorkLB, &QLineEdit::setText);
     connect(m_run, &UpdateRun::nowWorkChanged, Nowwork, &QLabel::setText);
     connect(m_run, &UpdateRun::FTPConnected, this, &TBasicFrm::FTPConnected);
@@ -130,10 +133,13 @@ void TBasicFrm::showFromRun(const QString &text)
     // Called on the run's thread: the run waits until the message has been seen, or until it is
     // told to stop (the window going away must not wait for a run that waits for the window).
     auto seen = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(this, [this, text, seen] {
-        showMessage(text, this);
-        seen->release();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text, seen] {
+            showMessage(text, this);
+            seen->release();
+        },
+        Qt::QueuedConnection);
     while (!seen->tryAcquire(1, 100))
         if (m_run->isCancelled())
             return;

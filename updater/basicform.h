@@ -52,8 +52,8 @@ private:
     UpdateRun *m_run = nullptr;
     QThread *m_thread = nullptr;
     bool m_closed = false;
-    qint64 m_fileSize = 0;   // FileSize
-    qint64 m_totalSize = 0;  // DownTSize
+    qint64 m_fileSize = 0; // FileSize
+    qint64 m_totalSize = 0; // DownTSize
 
     QLineEdit *edWorkLB;
     QLabel *TotalSize;

@@ -31,15 +31,18 @@ bool FileDownload::run(FtpClient &client, const FtpClient::Progress &progress, Q
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;
     QString writeError;
-    const bool transferred = client.download(remotePath, [&](const char *data, qsizetype size) {
-        if (file.write(data, size) != size) {
-            writeError = QStringLiteral("%1: %2").arg(targetPath, file.errorString());
-            return false;
-        }
-        hash.addData(QByteArrayView(data, size));
-        received += size;
-        return true;
-    }, progress);
+    const bool transferred = client.download(
+        remotePath,
+        [&](const char *data, qsizetype size) {
+            if (file.write(data, size) != size) {
+                writeError = QStringLiteral("%1: %2").arg(targetPath, file.errorString());
+                return false;
+            }
+            hash.addData(QByteArrayView(data, size));
+            received += size;
+            return true;
+        },
+        progress);
     if (!transferred) {
         *error = writeError.isEmpty() ? QStringLiteral("%1: %2").arg(remotePath, client.errorString()) : writeError;
         file.cancelWriting();

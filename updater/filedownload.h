@@ -11,9 +11,9 @@
 struct FileDownload {
     QString remotePath;
     QString targetPath;
-    qint64 expectedSize = -1;     // -1: the listing gave none, any size is taken
-    QByteArray expectedDigest;    // empty: not checked
-    bool executable = false;      // the file gets execute permission
+    qint64 expectedSize = -1; // -1: the listing gave none, any size is taken
+    QByteArray expectedDigest; // empty: not checked
+    bool executable = false; // the file gets execute permission
 
     // Returns false with the reason in *error.
     bool run(FtpClient &client, const FtpClient::Progress &progress, QString *error) const;

@@ -21,12 +21,14 @@ int main(int argc, char *argv[])
     const QString token = settings.value(Settings::Key::HandoffToken);
 
     if (settings.value(Settings::Key::UpdateHost).isEmpty()) {
-        closingStep(folder, token, Startup::detachedLauncher(/*markAsUpdaterStart=*/true), [](const QString &text) { showMessage(text); });
+        closingStep(folder, token, Startup::detachedLauncher(/*markAsUpdaterStart=*/true),
+                    [](const QString &text) { showMessage(text); });
         return 0;
     }
 
     Theme::apply(Theme::kTurquoiseGray);
-    TBasicFrm form(UpdateConfig::fromSettings(settings, folder), token, Startup::detachedLauncher(/*markAsUpdaterStart=*/true));
+    TBasicFrm form(UpdateConfig::fromSettings(settings, folder), token,
+                   Startup::detachedLauncher(/*markAsUpdaterStart=*/true));
     form.show();
     return app.exec();
 }

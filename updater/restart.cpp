@@ -21,7 +21,8 @@ void replaceFile(const QString &from, const QString &to)
 
 } // namespace
 
-bool startMainProgram(const QString &programFolder, const QString &token, bool replaced, const Startup::Launcher &launch)
+bool startMainProgram(const QString &programFolder, const QString &token, bool replaced,
+                      const Startup::Launcher &launch)
 {
     const QString program = programFolder + ProgramFiles::mainProgram();
     return launch(program, {replaced ? token + QStringLiteral("ok") : token}, programFolder);

@@ -7,7 +7,8 @@
 
 // Starts the main program from the updater's folder with the hand-off token (followed by "ok"
 // after the main program file was replaced). Returns whether it started.
-bool startMainProgram(const QString &programFolder, const QString &token, bool replaced, const Startup::Launcher &launch);
+bool startMainProgram(const QString &programFolder, const QString &token, bool replaced,
+                      const Startup::Launcher &launch);
 
 // The updater's closing step. Without the main program file: the message "<path>응용 프로그램을
 // 찾을수가 없습니다." and nothing is started. Otherwise a "<main program>.temp" left by a download

@@ -6,15 +6,15 @@ class Settings;
 
 // What one run of the updater needs to know: the installation folder and the update server's accounts.
 struct UpdateConfig {
-    QString folder;         // the installation folder, ending in "/"
-    QString host;           // the update server (database and FTP); empty: no update server
+    QString folder; // the installation folder, ending in "/"
+    QString host; // the update server (database and FTP); empty: no update server
     int dbPort = 3306;
     QString dbName;
     QString dbUser;
     int ftpPort = 18094;
     QString ftpUser;
-    QString password;       // the one secret of both accounts; never shown
-    QString ftpCaFile;      // certificates to trust for FTP over TLS besides the system's
+    QString password; // the one secret of both accounts; never shown
+    QString ftpCaFile; // certificates to trust for FTP over TLS besides the system's
     int connectTimeoutSeconds = 60;
 
     static UpdateConfig fromSettings(const Settings &settings, const QString &folder);

@@ -31,15 +31,15 @@ constexpr qsizetype kDeepestFolder = 64;
 UpdateRun::UpdateRun(UpdateConfig config, MessageFn message, QObject *parent)
     : QObject(parent), m_config(std::move(config)), m_message(std::move(message)),
       m_connection(QStringLiteral("quenda-update-%1").arg(reinterpret_cast<quintptr>(this)))
-{
-}
+{ }
 
 UpdateRun::~UpdateRun() = default;
 
 void UpdateRun::openDatabase()
 {
-    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
-                                                           : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connection);
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+        ? QSqlDatabase::database(m_connection, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connection);
     db.setHostName(m_config.host);
     db.setPort(m_config.dbPort);
     db.setDatabaseName(m_config.dbName);
@@ -64,7 +64,8 @@ void UpdateRun::run()
     clearLists();
     emit workChanged(QStringLiteral("서버에 접속중입니다."));
     if (!ConnectServer()) {
-        m_message(QStringLiteral("Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r서버에 접속할수 없는 계정입니다.\r"));
+        m_message(QStringLiteral("Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r서버에 "
+                                 "접속할수 없는 계정입니다.\r"));
     } else {
         try {
             emit workChanged(QStringLiteral("UPDATE를 위해 정보를 수집중에 있습니다."));
@@ -208,8 +209,8 @@ void UpdateRun::ScanFile_withDB()
 
 bool UpdateRun::isSpecial(const QString &remotePath) const
 {
-    return remotePath == QLatin1Char('/') + ProgramFiles::mainProgram()
-        || remotePath == QLatin1Char('/') + ProgramFiles::updaterProgram();
+    return remotePath == QLatin1Char('/') + ProgramFiles::mainProgram() ||
+        remotePath == QLatin1Char('/') + ProgramFiles::updaterProgram();
 }
 
 void UpdateRun::DownFile()
@@ -261,13 +262,17 @@ void UpdateRun::downloadPlanned(qsizetype i, const ChecksumList *checksums)
 
     QElapsedTimer sinceReport;
     sinceReport.start();
-    const bool ok = error.isEmpty() && file.run(*m_ftp, [&](qint64 done) {
-        TotalFSize = done;
-        if (sinceReport.elapsed() >= kProgressIntervalMs) {
-            sinceReport.restart();
-            emit FTPWork(TotalDSize, TotalFSize);
-        }
-    }, &error);
+    const bool ok = error.isEmpty() &&
+        file.run(
+            *m_ftp,
+            [&](qint64 done) {
+                TotalFSize = done;
+                if (sinceReport.elapsed() >= kProgressIntervalMs) {
+                    sinceReport.restart();
+                    emit FTPWork(TotalDSize, TotalFSize);
+                }
+            },
+            &error);
     if (!ok) {
         m_message(kFailed + error);
         return;

@@ -53,22 +53,22 @@ public:
     QStringList DownFileU;
     QStringList DownFileN;
     QList<qint64> DownFileS;
-    qint64 DownTSize = 0;    // sum of all planned sizes
-    qint64 TotalDSize = 0;   // sum of the sizes downloaded so far
-    qint64 TotalFSize = 0;   // bytes of the current transfer so far
-    TVersionInfo P_ver;      // version block of the installed main program
-    QString sPath;           // the remote root
+    qint64 DownTSize = 0; // sum of all planned sizes
+    qint64 TotalDSize = 0; // sum of the sizes downloaded so far
+    qint64 TotalFSize = 0; // bytes of the current transfer so far
+    TVersionInfo P_ver; // version block of the installed main program
+    QString sPath; // the remote root
 
     // The query that reads the newest version of the main program.
     static inline const QString kVersionQuery = QStringLiteral("select * from version where TARGET ='label'");
 
 signals:
-    void workChanged(const QString &text);             // the current step (edWorkLB)
-    void nowWorkChanged(const QString &text);          // the current file (Nowwork)
+    void workChanged(const QString &text); // the current step (edWorkLB)
+    void nowWorkChanged(const QString &text); // the current file (Nowwork)
     void FTPConnected();
-    void downloadStarted(qint64 totalSize);            // DownTSize
+    void downloadStarted(qint64 totalSize); // DownTSize
     void fileStarted(const QString &remotePath, qint64 size);
-    void FTPWork(qint64 totalDone, qint64 fileDone);   // TotalDSize, TotalFSize
+    void FTPWork(qint64 totalDone, qint64 fileDone); // TotalDSize, TotalFSize
     void FTPWorkEnd();
 
 private:
@@ -78,7 +78,7 @@ private:
 
     UpdateConfig m_config;
     MessageFn m_message;
-    QString m_connection;   // name of the database connection
+    QString m_connection; // name of the database connection
     std::unique_ptr<FtpClient> m_ftp;
     std::atomic_bool m_cancel{false};
 };

@@ -4,9 +4,9 @@
 #include <QFile>
 
 const QStringList InfoStr = {
-    QStringLiteral("CompanyName"),    QStringLiteral("FileDescription"), QStringLiteral("FileVersion"),
-    QStringLiteral("InternalName"),   QStringLiteral("LegalCopyright"),  QStringLiteral("LegalTradeMarks"),
-    QStringLiteral("OriginalFilename"), QStringLiteral("ProductName"),   QStringLiteral("ProductVersion"),
+    QStringLiteral("CompanyName"),      QStringLiteral("FileDescription"), QStringLiteral("FileVersion"),
+    QStringLiteral("InternalName"),     QStringLiteral("LegalCopyright"),  QStringLiteral("LegalTradeMarks"),
+    QStringLiteral("OriginalFilename"), QStringLiteral("ProductName"),     QStringLiteral("ProductVersion"),
     QStringLiteral("Comments"),
 };
 

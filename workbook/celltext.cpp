@@ -37,7 +37,7 @@ QString fromNumber(double value)
     int n = 0;
     if (negative)
         out[n++] = '-';
-    const int whole = exponent + 1;   // digits before the decimal point
+    const int whole = exponent + 1; // digits before the decimal point
     if (whole <= 0) {
         out[n++] = '0';
         out[n++] = '.';
@@ -59,7 +59,7 @@ QString fromNumber(double value)
 
 QString fromDate(double serial, bool date1904)
 {
-    if (!(serial >= 0) || serial >= 2958466)   // 2958466 is 10000-01-01
+    if (!(serial >= 0) || serial >= 2958466) // 2958466 is 10000-01-01
         return fromNumber(serial);
     const qint64 seconds = qint64(std::llround(serial * 86400.0));
     const qint64 days = seconds / 86400;
@@ -77,14 +77,14 @@ QString fromDate(double serial, bool date1904)
         two(at + 6, secondOfDay % 60);
     };
     if (days == 0 && !date1904) {
-        time(0);   // a time of day alone
+        time(0); // a time of day alone
         return QString::fromLatin1(text, 8);
     }
     QDate date;
     if (date1904) {
         date = QDate(1904, 1, 1).addDays(days);
     } else if (days == 60) {
-        return fromNumber(serial);   // 1900-02-29 does not exist
+        return fromNumber(serial); // 1900-02-29 does not exist
     } else {
         // The 1900 system counts a 29 February 1900 that never was: serials from 61 on are one day off.
         date = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days);
@@ -152,8 +152,8 @@ QString trimmed(const QString &text)
 
 bool isBuiltInDateFormat(int formatId)
 {
-    return (formatId >= 14 && formatId <= 22) || (formatId >= 27 && formatId <= 36)
-           || (formatId >= 45 && formatId <= 47) || (formatId >= 50 && formatId <= 58);
+    return (formatId >= 14 && formatId <= 22) || (formatId >= 27 && formatId <= 36) ||
+        (formatId >= 45 && formatId <= 47) || (formatId >= 50 && formatId <= 58);
 }
 
 bool isDateFormat(int formatId, const QString &formatCode)
@@ -163,11 +163,11 @@ bool isDateFormat(int formatId, const QString &formatCode)
 
 NumberShape numberShape(int formatId, const QString &formatCode)
 {
-    constexpr int kElapsedHours = 46;   // built-in "[h]:mm:ss"
+    constexpr int kElapsedHours = 46; // built-in "[h]:mm:ss"
     if (formatCode.isEmpty())
-        return formatId == kElapsedHours     ? NumberShape::Duration
-               : isBuiltInDateFormat(formatId) ? NumberShape::Date
-                                               : NumberShape::Number;
+        return formatId == kElapsedHours    ? NumberShape::Duration
+            : isBuiltInDateFormat(formatId) ? NumberShape::Date
+                                            : NumberShape::Number;
     if (formatCode.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
         return NumberShape::Number;
     bool inQuote = false;
@@ -179,13 +179,15 @@ NumberShape numberShape(int formatId, const QString &formatCode)
         }
         switch (c.unicode()) {
         case u'"': inQuote = true; break;
-        case u'\\': case u'_': case u'*': ++i; break;   // escaped, spacing and fill characters
+        case u'\\':
+        case u'_':
+        case u'*': ++i; break; // escaped, spacing and fill characters
         case u'[': {
             // [h], [mm], [ss] are elapsed-time parts; [Red], [$-412], [>100] are not.
             const qsizetype close = formatCode.indexOf(u']', i);
             const QString inner = formatCode.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
-            if (!inner.isEmpty() && inner.count(inner[0]) == inner.size()
-                && (inner[0] == u'h' || inner[0] == u'm' || inner[0] == u's'))
+            if (!inner.isEmpty() && inner.count(inner[0]) == inner.size() &&
+                (inner[0] == u'h' || inner[0] == u'm' || inner[0] == u's'))
                 return NumberShape::Duration;
             i = close < 0 ? formatCode.size() : close;
             break;

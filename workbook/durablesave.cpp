@@ -30,7 +30,7 @@ std::atomic<bool> anonymousAllowed{true};
 
 const QString kPrefix = QStringLiteral("~quenda-save.");
 const QString kSuffix = QStringLiteral(".tmp");
-constexpr qint64 kForeignStaleSeconds = 24 * 60 * 60;   // no save on another machine takes a day
+constexpr qint64 kForeignStaleSeconds = 24 * 60 * 60; // no save on another machine takes a day
 
 // The host part of our temporary names: ASCII letters, digits and hyphens only, so that a name
 // splits cleanly at its dots.
@@ -45,8 +45,8 @@ QString hostTag()
 
 QString temporaryName()
 {
-    return kPrefix + hostTag() + u'.' + QString::number(QCoreApplication::applicationPid()) + u'.'
-           + QString::number(QRandomGenerator::global()->generate(), 16) + kSuffix;
+    return kPrefix + hostTag() + u'.' + QString::number(QCoreApplication::applicationPid()) + u'.' +
+        QString::number(QRandomGenerator::global()->generate(), 16) + kSuffix;
 }
 
 // Whether the save that made the temporary file `name` may still be running.
@@ -54,7 +54,7 @@ bool ownerMayRun(const QString &name, const QFileInfo &info)
 {
     const QStringList parts = name.mid(kPrefix.size()).chopped(kSuffix.size()).split(u'.');
     if (parts.size() != 3)
-        return true;   // not one of ours after all
+        return true; // not one of ours after all
     bool ok = false;
     const qint64 pid = parts[1].toLongLong(&ok);
     if (!ok || pid <= 0)
@@ -92,16 +92,13 @@ QString reasonFor(int error)
 
 } // namespace
 
-void setAnonymousTemporaryFiles(bool allowed)
-{
-    anonymousAllowed = allowed;
-}
+void setAnonymousTemporaryFiles(bool allowed) { anonymousAllowed = allowed; }
 
 QStringList staleTemporaryFiles(const QString &folder)
 {
     QStringList stale;
-    const QFileInfoList entries = QDir(folder).entryInfoList({kPrefix + u'*' + kSuffix},
-                                                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {kPrefix + u'*' + kSuffix}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo &info : entries)
         if (!ownerMayRun(info.fileName(), info))
             stale << info.absoluteFilePath();
@@ -158,7 +155,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
 {
     QFileInfo info(path);
     if (info.isSymLink())
-        info = QFileInfo(info.symLinkTarget());   // write where the link points, keep the link
+        info = QFileInfo(info.symLinkTarget()); // write where the link points, keep the link
     const QString folder = info.absolutePath();
     const QByteArray targetName = QFile::encodeName(info.fileName());
     removeStale(folder);
@@ -169,7 +166,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
         *error = reasonFor(errno);
         return false;
     }
-    struct stat old{};
+    struct stat old { };
     const bool replacing = ::fstatat(dir.fd, targetName.constData(), &old, 0) == 0;
     if (replacing && ::faccessat(dir.fd, targetName.constData(), W_OK, 0) != 0) {
         *error = reasonFor(errno);
@@ -200,7 +197,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
         return false;
     };
     if (replacing)
-        ::fchmod(file.fd, old.st_mode & 07777);   // the new file keeps the old one's permissions
+        ::fchmod(file.fd, old.st_mode & 07777); // the new file keeps the old one's permissions
     if (!writeAll(file.fd, bytes) || ::fsync(file.fd) != 0)
         return fail(errno);
     if (anonymous) {
@@ -216,7 +213,7 @@ bool write(const QString &path, const QByteArray &bytes, QString *error)
     const int closed = ::close(file.fd);
     file.fd = -1;
     if (closed != 0)
-        return fail(errno);   // a network file system may report a failed write only now
+        return fail(errno); // a network file system may report a failed write only now
     if (::renameat(dir.fd, temporary.constData(), dir.fd, targetName.constData()) != 0)
         return fail(errno);
     // The rename itself is on disk only when the folder is. Some file systems cannot flush a

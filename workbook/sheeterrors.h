@@ -23,7 +23,10 @@ inline QString tooManyRowsForXls(qsizetype rows)
 {
     return QStringLiteral("Excel 97-2003 시트에는 65,536행까지만 저장할 수 있습니다. 이 목록은 %1행입니다").arg(rows);
 }
-inline QString tooManyColumnsForXls() { return QStringLiteral("Excel 97-2003 시트에는 256열까지만 저장할 수 있습니다"); }
+inline QString tooManyColumnsForXls()
+{
+    return QStringLiteral("Excel 97-2003 시트에는 256열까지만 저장할 수 있습니다");
+}
 // A sheet that the inserted rows would push past its format's last row ("65,536", "1,048,576").
 inline QString sheetTooLong(const char *lastRow)
 {

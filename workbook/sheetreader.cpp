@@ -38,7 +38,7 @@ bool SheetReader::readWhole(QIODevice &in, QByteArray *bytes, QString *error, qi
         return false;
     }
     constexpr qint64 chunk = qint64(1) << 20;
-    constexpr qsizetype head = 8;   // enough to tell a workbook
+    constexpr qsizetype head = 8; // enough to tell a workbook
     while (true) {
         const QByteArray part = in.read(std::min(chunk, limit + 1 - bytes->size()));
         if (part.isEmpty())
@@ -50,7 +50,7 @@ bool SheetReader::readWhole(QIODevice &in, QByteArray *bytes, QString *error, qi
             return false;
         }
         if (bytes->size() >= head && bytes->size() - part.size() < head && detect(bytes->left(head)) == Format::Unknown)
-            return true;   // no workbook: the rest cannot change that (and /dev/zero never ends)
+            return true; // no workbook: the rest cannot change that (and /dev/zero never ends)
     }
     if (auto *file = qobject_cast<QFileDevice *>(&in); file && file->error() != QFileDevice::NoError) {
         *error = SheetErrors::cannotOpen(file->errorString());
@@ -78,8 +78,7 @@ bool SheetReader::readData(const QByteArray &bytes, const RowHandler &onRow)
         m_error = reader.errorString();
         return false;
     }
-    case Format::Unknown:
-        break;
+    case Format::Unknown: break;
     }
     m_error = SheetErrors::notWorkbook();
     return false;

@@ -25,7 +25,7 @@ public:
     enum class Format { Unknown, Xlsx, Xls };
     static Format detect(const QByteArray &head);
 
-    void setMaxColumns(int columns) { m_maxColumns = columns; }   // 0: every column
+    void setMaxColumns(int columns) { m_maxColumns = columns; } // 0: every column
     void setSizeHandler(SizeHandler handler) { m_sizeHandler = std::move(handler); }
     // How far one part of an .xlsx package may inflate (0: the default of 256 MB).
     void setPartSizeLimit(qint64 bytes) { m_partSizeLimit = bytes; }

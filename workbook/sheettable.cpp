@@ -9,10 +9,7 @@ size_t qHash(const SheetCellFormat &f, size_t seed) noexcept
                       static_cast<int>(f.align));
 }
 
-SheetTable::SheetTable()
-{
-    addFormat(SheetCellFormat());
-}
+SheetTable::SheetTable() { addFormat(SheetCellFormat()); }
 
 quint32 SheetTable::addFormat(const SheetCellFormat &format)
 {
@@ -60,7 +57,7 @@ std::optional<double> SheetTable::plainNumber(const QString &text)
     }
     const qsizetype intDigits = i - intStart;
     if (intDigits == 0 || (intDigits > 1 && p[intStart] == QLatin1Char('0')))
-        return std::nullopt;                         // "", "-", "0012345"
+        return std::nullopt; // "", "-", "0012345"
     bool fraction = false;
     if (i < n && p[i] == QLatin1Char('.')) {
         ++i;
@@ -68,7 +65,7 @@ std::optional<double> SheetTable::plainNumber(const QString &text)
         while (i < n && digit(p[i]))
             ++i;
         if (i == fracStart || p[i - 1] == QLatin1Char('0'))
-            return std::nullopt;                     // "2.", "2.50"
+            return std::nullopt; // "2.", "2.50"
         fraction = true;
     }
     if (i != n)
@@ -87,9 +84,9 @@ std::optional<double> SheetTable::plainNumber(const QString &text)
     if (significant > 15)
         return std::nullopt;
     if (!started && negative)
-        return std::nullopt;                         // "-0", "-0.0" would read back as "0"
+        return std::nullopt; // "-0", "-0.0" would read back as "0"
     if (!fraction)
-        return double(negative ? -whole : whole);   // exact: at most 15 digits
+        return double(negative ? -whole : whole); // exact: at most 15 digits
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)

@@ -14,7 +14,7 @@ struct SheetCellFormat {
     QColor foreground;
     bool bold = false;
     bool italic = false;
-    bool textCell = false;     // written as a text cell with the text number format "@"
+    bool textCell = false; // written as a text cell with the text number format "@"
     Align align = Align::General;
 
     bool operator==(const SheetCellFormat &other) const = default;
@@ -23,7 +23,7 @@ size_t qHash(const SheetCellFormat &format, size_t seed = 0) noexcept;
 
 struct SheetCell {
     QString text;
-    quint32 format = 0;        // index into SheetTable::formats(); 0 is the plain format
+    quint32 format = 0; // index into SheetTable::formats(); 0 is the plain format
 };
 
 // The cells of one sheet as they are to be written, independent of the file format: rows from
@@ -38,7 +38,7 @@ public:
     quint32 addFormat(const SheetCellFormat &format);
     const QList<SheetCellFormat> &formats() const { return m_formats; }
 
-    QList<int> columnWidths;   // pixels per sheet column; 0 or missing: the default width
+    QList<int> columnWidths; // pixels per sheet column; 0 or missing: the default width
     std::vector<std::vector<SheetCell>> rows;
 
     int columnCount() const;

@@ -10,12 +10,12 @@
 #include <memory>
 
 namespace {
-constexpr int kMomentMs = 150;   // shorter work shows no panel, so nothing flickers
+constexpr int kMomentMs = 150; // shorter work shows no panel, so nothing flickers
 }
 
 void runInBackground(BusyPanel *busyPanel, const QString &caption, const std::function<void()> &work)
 {
-    const QPointer<BusyPanel> panel(busyPanel);   // the window may go while the work runs
+    const QPointer<BusyPanel> panel(busyPanel); // the window may go while the work runs
     std::exception_ptr failure;
     QEventLoop loop;
     std::unique_ptr<QThread> worker(QThread::create([&] {

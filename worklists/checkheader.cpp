@@ -7,8 +7,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-CheckHeader::CheckHeader(WorkListModel *model, QWidget *parent)
-    : QHeaderView(Qt::Horizontal, parent), m_model(model)
+CheckHeader::CheckHeader(WorkListModel *model, QWidget *parent) : QHeaderView(Qt::Horizontal, parent), m_model(model)
 {
     setSectionsClickable(true);
     setHighlightSections(false);
@@ -77,7 +76,8 @@ void CheckHeader::mouseReleaseEvent(QMouseEvent *event)
     const int pressedSection = m_pressed;
     m_pressed = -1;
     // Only a click sorts: a press on a section border, or one that moved, resized or dragged.
-    const bool dragged = (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance();
+    const bool dragged =
+        (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance();
     if (!pressed || m_pressResizes || dragged)
         return;
     if (section < 0 || section != pressedSection || event->button() != Qt::LeftButton)
@@ -86,7 +86,8 @@ void CheckHeader::mouseReleaseEvent(QMouseEvent *event)
         m_model->setAllChecked(!m_model->allChecked());
         return;
     }
-    m_sortOrder = (m_sortColumn == section && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortOrder =
+        (m_sortColumn == section && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sortColumn = section;
     setSortIndicatorShown(true);
     setSortIndicator(section, m_sortOrder);

@@ -7,13 +7,10 @@
 #include <QPushButton>
 
 FindBar::FindBar(QWidget *parent)
-    : QWidget(parent),
-      m_edit(new QLineEdit(this)),
-      m_next(new QPushButton(QStringLiteral("다음 찾기"), this)),
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_next(new QPushButton(QStringLiteral("다음 찾기"), this)),
       m_previous(new QPushButton(QStringLiteral("이전 찾기"), this)),
       m_highlight(new QCheckBox(QStringLiteral("강조 표시"), this)),
-      m_matchCase(new QCheckBox(QStringLiteral("대소문자 구분"), this)),
-      m_status(new QLabel(this))
+      m_matchCase(new QCheckBox(QStringLiteral("대소문자 구분"), this)), m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("findBar"));
     auto *layout = new QHBoxLayout(this);

@@ -21,7 +21,8 @@ QLabel *textLabel(const QString &text, QWidget *parent)
 } // namespace
 
 FormatHelpPanel::FormatHelpPanel(QWidget *over)
-    : QFrame(over), m_sample(new QTableWidget(this)), m_notes(new QVBoxLayout), m_close(new QPushButton(QStringLiteral("닫기"), this))
+    : QFrame(over), m_sample(new QTableWidget(this)), m_notes(new QVBoxLayout),
+      m_close(new QPushButton(QStringLiteral("닫기"), this))
 {
     setObjectName(QStringLiteral("formatHelpPanel"));
     setFrameShape(QFrame::Box);
@@ -53,10 +54,7 @@ QString FormatHelpPanel::introText()
                           "그래야 읽어들인 파일의 내용이 프로그램화면에 정확하게 입력이 됩니다.");
 }
 
-QString FormatHelpPanel::closingText()
-{
-    return QStringLiteral("항목의 순서는 반드시 동일하게 맞춰주십시오.");
-}
+QString FormatHelpPanel::closingText() { return QStringLiteral("항목의 순서는 반드시 동일하게 맞춰주십시오."); }
 
 QString FormatHelpPanel::titleLine(const QStringList &titles)
 {

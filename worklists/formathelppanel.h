@@ -39,7 +39,7 @@ public:
     // "타이틀 이름이 반드시 있어야 합니다." followed by a blank, the titles in double quotes
     // separated by commas, and a closing blank.
     static QString titleLine(const QStringList &titles);
-    static QString displayText(const QString &text);   // "\r\n" shown as a line break
+    static QString displayText(const QString &text); // "\r\n" shown as a line break
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

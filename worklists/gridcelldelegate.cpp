@@ -6,10 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-GridCellDelegate::GridCellDelegate(WorkListModel *model, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model)
-{
-}
+GridCellDelegate::GridCellDelegate(WorkListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model)
+{ }
 
 void GridCellDelegate::setHighlight(const QString &text, Qt::CaseSensitivity cs)
 {

@@ -19,7 +19,7 @@ public:
                      const QModelIndex &index) override;
 
 signals:
-    void buttonClicked(int row, int column);   // grid numbering
+    void buttonClicked(int row, int column); // grid numbering
 
 private:
     void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;

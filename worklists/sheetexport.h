@@ -17,11 +17,12 @@ class SheetExport
 public:
     // AdvGridExcelIO1ExportColumnFormat: asked for every written cell (grid column, grid row, sheet
     // column, sheet row, text); true writes it as a text cell.
-    using ColumnFormat = std::function<bool(int gridColumn, int gridRow, int sheetColumn, int sheetRow, const QString &text)>;
+    using ColumnFormat =
+        std::function<bool(int gridColumn, int gridRow, int sheetColumn, int sheetRow, const QString &text)>;
 
     struct Settings {
-        int firstColumn = 0;        // 1 where column 0 holds check boxes
-        int lastColumn = -1;        // the grid's last column when negative
+        int firstColumn = 0; // 1 where column 0 holds check boxes
+        int lastColumn = -1; // the grid's last column when negative
         ColumnFormat exportColumnFormat;
     };
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int ChunkRows = 1000;      // rows handed to the grid at once at most
+constexpr int ChunkRows = 1000; // rows handed to the grid at once at most
 constexpr int ChunkMilliseconds = 40; // and at least this often while rows come in
 
 } // namespace
@@ -52,7 +52,7 @@ SheetImport::BusyIndicator SheetImport::progressBar(QProgressBar *bar)
     return busy;
 }
 
-SheetImport::SheetImport(WorkListGrid *grid, QWidget *window) : QObject(window), m_grid(grid), m_window(window) {}
+SheetImport::SheetImport(WorkListGrid *grid, QWidget *window) : QObject(window), m_grid(grid), m_window(window) { }
 
 void SheetImport::setColumns(int sheetColumns, int firstGridColumn)
 {
@@ -66,10 +66,7 @@ void SheetImport::setCountLabel(QLabel *label, std::function<QString(int)> text)
     m_countText = std::move(text);
 }
 
-QString SheetImport::countText(int count)
-{
-    return QStringLiteral("총 %1 건").arg(count);
-}
+QString SheetImport::countText(int count) { return QStringLiteral("총 %1 건").arg(count); }
 
 QString SheetImport::failureText(const QString &reason)
 {
@@ -99,10 +96,13 @@ int SheetImport::importFile(const QString &path)
         SheetReader reader;
         reader.setMaxColumns(sheetColumns);
         reader.setSizeHandler([this](int rows) {
-            QMetaObject::invokeMethod(this, [this, rows] {
-                if (m_busy.setTotal)
-                    m_busy.setTotal(qMax(0, rows - 1));
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, rows] {
+                    if (m_busy.setTotal)
+                        m_busy.setTotal(qMax(0, rows - 1));
+                },
+                Qt::QueuedConnection);
         });
         QList<QStringList> chunk;
         QElapsedTimer timer;
@@ -110,11 +110,12 @@ int SheetImport::importFile(const QString &path)
         auto flush = [&] {
             if (chunk.isEmpty())
                 return;
-            QMetaObject::invokeMethod(this, [this, rows = std::move(chunk)] { addChunk(rows); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, rows = std::move(chunk)] { addChunk(rows); }, Qt::QueuedConnection);
             chunk = {};
             timer.restart();
         };
-        int next = 1;   // sheet row 1 holds the titles
+        int next = 1; // sheet row 1 holds the titles
         const bool read = reader.readFile(path, [&](int row, const QStringList &cells) {
             if (row < next)
                 return true;
@@ -128,11 +129,14 @@ int SheetImport::importFile(const QString &path)
         });
         flush();
         const QString reason = reader.errorString();
-        QMetaObject::invokeMethod(this, [&loop, &ok, &error, read, reason] {
-            ok = read;
-            error = reason;
-            loop.quit();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [&loop, &ok, &error, read, reason] {
+                ok = read;
+                error = reason;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
     }));
     worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);

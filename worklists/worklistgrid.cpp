@@ -10,13 +10,9 @@
 #include <QVBoxLayout>
 
 WorkListGrid::WorkListGrid(QWidget *parent)
-    : QWidget(parent),
-      m_model(new WorkListModel(this)),
-      m_view(new QTableView(this)),
-      m_header(new CheckHeader(m_model, m_view)),
-      m_delegate(new GridCellDelegate(m_model, this)),
-      m_findBar(new FindBar(this)),
-      m_busy(nullptr)
+    : QWidget(parent), m_model(new WorkListModel(this)), m_view(new QTableView(this)),
+      m_header(new CheckHeader(m_model, m_view)), m_delegate(new GridCellDelegate(m_model, this)),
+      m_findBar(new FindBar(this)), m_busy(nullptr)
 {
     m_view->setModel(m_model);
     m_view->setHorizontalHeader(m_header);

@@ -17,7 +17,7 @@ std::optional<double> asNumber(const QString &text)
 
 } // namespace
 
-WorkListModel::WorkListModel(QObject *parent) : QAbstractTableModel(parent) {}
+WorkListModel::WorkListModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 void WorkListModel::setColumns(const QStringList &titles)
 {
@@ -163,10 +163,7 @@ int WorkListModel::checkedCount() const
     return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row &r) { return r.checked; }));
 }
 
-bool WorkListModel::allChecked() const
-{
-    return !m_rows.empty() && checkedCount() == static_cast<int>(m_rows.size());
-}
+bool WorkListModel::allChecked() const { return !m_rows.empty() && checkedCount() == static_cast<int>(m_rows.size()); }
 
 CellStyle WorkListModel::cellStyle(int row, int column) const
 {
@@ -255,7 +252,7 @@ void WorkListModel::sortByColumn(int column, Qt::SortOrder order)
         }
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
             if (blank[a] != blank[b])
-                return static_cast<bool>(blank[b]);   // blanks last either way
+                return static_cast<bool>(blank[b]); // blanks last either way
             return ascending ? numbers[a] < numbers[b] : numbers[b] < numbers[a];
         });
     } else {
@@ -298,8 +295,7 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return cell(row, column);
+    case Qt::EditRole: return cell(row, column);
     case Qt::CheckStateRole:
         if (m_checkColumn && column == 0)
             return m_rows[index.row()].checked ? Qt::Checked : Qt::Unchecked;
@@ -325,8 +321,7 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
         if (m_alignment.contains(column))
             return QVariant::fromValue(m_alignment.value(column) | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -27,12 +27,12 @@ public:
     // --- columns
     void setColumns(const QStringList &titles);
     int columnCountGrid() const { return static_cast<int>(m_titles.size()); }
-    void setCheckColumn(bool on);          // column 0 shows a check box
+    void setCheckColumn(bool on); // column 0 shows a check box
     bool hasCheckColumn() const { return m_checkColumn; }
     void setColumnAlignment(int column, Qt::Alignment alignment);
     void setColumnBackground(int column, const QColor &color);
     QColor columnBackground(int column) const { return m_columnBackground.value(column); }
-    void setButtonColumn(int column, const QString &caption);   // cells draw as buttons
+    void setButtonColumn(int column, const QString &caption); // cells draw as buttons
     QString buttonCaption(int column) const { return m_buttonCaption.value(column); }
     // A coloured border on the left, right and bottom of every data cell of the column.
     void setColumnBorder(int column, const QColor &color) { m_columnBorder.insert(column, color); }
@@ -40,13 +40,13 @@ public:
 
     // --- rows, in grid numbering (row 0 = header)
     int rowCountGrid() const { return static_cast<int>(m_rows.size()) + 1; }
-    void setRowCountGrid(int count);                 // 1 empties the list
-    int addRow(const QStringList &cells = {});       // returns the new grid row
-    void appendRows(const QList<QStringList> &rows);  // one insertion for many rows
+    void setRowCountGrid(int count); // 1 empties the list
+    int addRow(const QStringList &cells = {}); // returns the new grid row
+    void appendRows(const QList<QStringList> &rows); // one insertion for many rows
     void removeRowGrid(int row);
     void clearRows() { setRowCountGrid(1); }
 
-    QString cell(int row, int column) const;         // row 0 gives the column title
+    QString cell(int row, int column) const; // row 0 gives the column title
     void setCell(int row, int column, const QString &text);
     QStringList rowCells(int row) const;
 

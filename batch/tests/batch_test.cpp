@@ -15,7 +15,8 @@ struct BatchRun {
     QString err;
 };
 
-BatchRun batch(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+BatchRun batch(const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(environment);
@@ -85,7 +86,8 @@ TEST(Batch, RunsWithoutARuntimeFolder)
     f.close();
     const QStringList runs[] = {
         {QStringLiteral("settings")},
-        {QStringLiteral("worklist"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/delivery_utf8.mrc"), QStringLiteral("--utf8")},
+        {QStringLiteral("worklist"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/delivery_utf8.mrc"),
+         QStringLiteral("--utf8")},
         {QStringLiteral("sheet"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/label_worklist.xlsx")},
         {QStringLiteral("labels"), QStringLiteral("--template"), QStringLiteral(QUENDA_DIST_DIR "/backLabel.eti"),
          QStringLiteral("--tsv"), tsv, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("out.pdf"))},
@@ -93,8 +95,10 @@ TEST(Batch, RunsWithoutARuntimeFolder)
     for (const QStringList &args : runs) {
         const BatchRun r = batch(args, env);
         EXPECT_EQ(r.status, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
-        EXPECT_FALSE(r.err.contains(QLatin1String("XDG_RUNTIME_DIR"))) << args.join(' ').toStdString() << ": " << r.err.toStdString();
-        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("runtime-*"), QStringLiteral("quenda-*")}, QDir::Dirs).isEmpty())
+        EXPECT_FALSE(r.err.contains(QLatin1String("XDG_RUNTIME_DIR")))
+            << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(
+            QDir(dir.path()).entryList({QStringLiteral("runtime-*"), QStringLiteral("quenda-*")}, QDir::Dirs).isEmpty())
             << args.join(' ').toStdString();
     }
 }
@@ -134,7 +138,8 @@ TEST(BatchWorklist, DamagedFilesAndFilesWithoutRecordsFail)
         const char *said;
         int rows;
     } cases[] = {
-        {"number", whole.left(fifth) + "x" + whole.mid(fifth + 1), "레코드 4건을 불러왔습니다. 4번째 레코드 뒤부터 파일이 손상되어", 4},
+        {"number", whole.left(fifth) + "x" + whole.mid(fifth + 1),
+         "레코드 4건을 불러왔습니다. 4번째 레코드 뒤부터 파일이 손상되어", 4},
         {"stray", whole.left(fifth) + "garbage" + whole.mid(fifth), "레코드 4건을 불러왔습니다.", 4},
         {"none", QByteArray("this is no MARC file\n"), "no MARC records found", 0},
         {"empty", QByteArray(), "no MARC records found", 0},
@@ -174,8 +179,9 @@ TEST(BatchWorklist, WritesTheWorkListAsAWorkbook)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("list.xls"));
-    const BatchRun r = batch({QStringLiteral("worklist"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/delivery_utf8.mrc"),
-                              QStringLiteral("--utf8"), QStringLiteral("--out"), out});
+    const BatchRun r =
+        batch({QStringLiteral("worklist"), QStringLiteral(QUENDA_SOURCE_DIR "/examples/delivery_utf8.mrc"),
+               QStringLiteral("--utf8"), QStringLiteral("--out"), out});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     const BatchRun sheet = batch({QStringLiteral("sheet"), out});
     const QStringList lines = sheet.out.split('\n', Qt::SkipEmptyParts);

@@ -52,7 +52,7 @@ protected:
 TEST_F(LabelsCommand, RendersTheChosenRowsFromTheStartPosition)
 {
     const BatchRun run = quendaBatch({"labels", "--template", front, "--tsv", tsv, "--institution", "한빛도서관",
-                                 "--rows", "2,5-7", "--start", "20", "--pdf", pdf});
+                                      "--rows", "2,5-7", "--start", "20", "--pdf", pdf});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.trimmed(), QStringLiteral("4 labels on 2 pages: %1").arg(pdf));
     const QString text = pdfText(pdf);
@@ -110,8 +110,8 @@ TEST_F(LabelsCommand, ByCopiesEachCopyOfATitleGetsItsOwnLabels)
 {
     // The first title of the delivery comes in three copies, groups of one 049 field.
     const QString copies = QStringLiteral(QUENDA_SOURCE_DIR "/examples/copies_cp949.mrc");
-    const BatchRun spine = quendaBatch({"labels", "--template", back, "--marc", copies, "--copies", "--rows", "1-3",
-                                        "--pdf", pdf});
+    const BatchRun spine =
+        quendaBatch({"labels", "--template", back, "--marc", copies, "--copies", "--rows", "1-3", "--pdf", pdf});
     ASSERT_EQ(spine.status, 0) << spine.err.toStdString();
     EXPECT_TRUE(spine.out.startsWith(QLatin1String("3 labels on 1 pages")));
     const QString text = pdfText(pdf);
@@ -127,8 +127,8 @@ TEST_F(LabelsCommand, ByCopiesEachCopyOfATitleGetsItsOwnLabels)
     EXPECT_EQ(scannedBarcodes(pdf, dir.path()), (QStringList{"EM0000020001", "EM0000020002", "EM0000020003"}));
 
     // Without --copies the title is one row with its first copy's registration number.
-    const BatchRun titles = quendaBatch({"labels", "--template", front, "--marc", copies, "--rows", "1",
-                                         "--institution", "한빛도서관", "--pdf", pdf});
+    const BatchRun titles = quendaBatch(
+        {"labels", "--template", front, "--marc", copies, "--rows", "1", "--institution", "한빛도서관", "--pdf", pdf});
     ASSERT_EQ(titles.status, 0) << titles.err.toStdString();
     EXPECT_EQ(scannedBarcodes(pdf, dir.path()), QStringList{"EM0000020001"});
 }

@@ -56,8 +56,8 @@ protected:
 
 TEST_F(SlipCommand, EachMatchingScanIsOnePageInScanOrder)
 {
-    const BatchRun run = slip({"--fields", "간지번호,ISBN", "--scan", "9788936433598", "--scan", "nothing",
-                               "--scan", " 9788972923107 ", "--scan", "9788936433598"});
+    const BatchRun run = slip({"--fields", "간지번호,ISBN", "--scan", "9788936433598", "--scan", "nothing", "--scan",
+                               " 9788972923107 ", "--scan", "9788936433598"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.trimmed().split(QLatin1Char('\n')).filter(QStringLiteral("no match")),
               QStringList{QStringLiteral("no match: nothing")});
@@ -86,7 +86,8 @@ TEST_F(SlipCommand, ScansFromAFileAndOtherKeys)
     const QString scans = dir.filePath(QStringLiteral("scans.txt"));
     QFile file(scans);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xEF\xBB\xBF" "1\r\n\r\n  \n17\n10");
+    file.write("\xEF\xBB\xBF"
+               "1\r\n\r\n  \n17\n10");
     file.close();
     const BatchRun run = slip({"--fields", "재고번호,주문처", "--key", "간지번호", "--scans", scans});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
@@ -118,12 +119,12 @@ TEST_F(SlipCommand, BadUsageAndUnreadableListsAreStatusTwo)
     file.write("not a workbook");
     file.close();
     const QList<QStringList> cases = {
-        {"slip", "--sheet", List, "--fields", "ISBN", "--all"},                                    // no --pdf
-        {"slip", "--sheet", List, "--fields", "ISBN", "--pdf", pdf},                               // nothing to print
-        {"slip", "--sheet", List, "--fields", "ISBN", "--all", "--scan", "1", "--pdf", pdf},       // two sources
-        {"slip", "--sheet", List, "--fields", "저자", "--all", "--pdf", pdf},                      // no such field
-        {"slip", "--sheet", List, "--fields", "ISBN,ISBN", "--all", "--pdf", pdf},                 // named twice
-        {"slip", "--sheet", List, "--fields", "ISBN", "--key", "주문처", "--all", "--pdf", pdf},   // not a key
+        {"slip", "--sheet", List, "--fields", "ISBN", "--all"}, // no --pdf
+        {"slip", "--sheet", List, "--fields", "ISBN", "--pdf", pdf}, // nothing to print
+        {"slip", "--sheet", List, "--fields", "ISBN", "--all", "--scan", "1", "--pdf", pdf}, // two sources
+        {"slip", "--sheet", List, "--fields", "저자", "--all", "--pdf", pdf}, // no such field
+        {"slip", "--sheet", List, "--fields", "ISBN,ISBN", "--all", "--pdf", pdf}, // named twice
+        {"slip", "--sheet", List, "--fields", "ISBN", "--key", "주문처", "--all", "--pdf", pdf}, // not a key
         {"slip", "--sheet", List, "--fields", "ISBN", "--scans", dir.filePath("none.txt"), "--pdf", pdf},
         {"slip", "--sheet", notAList, "--fields", "ISBN", "--all", "--pdf", pdf},
         {"slip", "--sheet", dir.filePath("missing.xlsx"), "--fields", "ISBN", "--all", "--pdf", pdf},

@@ -60,7 +60,8 @@ protected:
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), args);
         EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     // The inspection list as a workbook, made by write-sheet.
@@ -81,8 +82,9 @@ TEST_F(BatchInspectTest, LookupPrintsOneReplyLinePerIsbn)
 {
     const BatchRun found = batch({u"lookup"_s, u"9788992036320"_s, u"8901095710"_s});
     EXPECT_EQ(found.status, 0) << found.err.toStdString();
-    EXPECT_EQ(found.out, u"9788992036320|도시탐험가들|제프 채프먼 지음|비채|2007\n"
-                         u"9788901095714|Charlotte's Web|2|이현우|웅진씽크빅|2009\n"_s);
+    EXPECT_EQ(found.out,
+              u"9788992036320|도시탐험가들|제프 채프먼 지음|비채|2007\n"
+              u"9788901095714|Charlotte's Web|2|이현우|웅진씽크빅|2009\n"_s);
     const BatchRun missing = batch({u"lookup"_s, u"9791185264035"_s, u"9780000000000"_s});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, u"9791185264035|수도원에 간 CEO (개정판)||다반|2014\n\n"_s);
@@ -96,15 +98,18 @@ TEST_F(BatchInspectTest, InspectMarksPrintsAndSavesTheList)
                                "2\t\t수도원에 간 CEO\t\t다반\t2014\n"
                                "3\t9788992036320\t도시탐험가들\t\t비채\t2007\n"
                                "4\t9788901095714\tCharlotte's Web|2\t\t\t\n");
-    writeFile(dir.filePath(u"scans.txt"_s), "\xEF\xBB\xBF" "9788992036320\r\n9791185264035\r\n\r\n"
-                                            "8992036320\r\n9788992036320\r\n9780000000000\r\n9788901095714\r\n");
+    writeFile(dir.filePath(u"scans.txt"_s),
+              "\xEF\xBB\xBF"
+              "9788992036320\r\n9791185264035\r\n\r\n"
+              "8992036320\r\n9788992036320\r\n9780000000000\r\n9788901095714\r\n");
     const QString pdf = dir.filePath(u"slips.pdf"_s);
     const QString result = dir.filePath(u"result.xls"_s);
-    const BatchRun r = batch({u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"scans.txt"_s), u"--fields"_s,
-                         u"순번,ISBN,도서명"_s, u"--pdf"_s, pdf, u"--out"_s, result});
+    const BatchRun r = batch({u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"scans.txt"_s),
+                              u"--fields"_s, u"순번,ISBN,도서명"_s, u"--pdf"_s, pdf, u"--out"_s, result});
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
-    EXPECT_EQ(r.out, u"row 1\nrow 2\nrow 3\nno match\n"
-                     u"ISBN 9780000000000 도서정보 조회 실패: 해당 도서가 없습니다.\nrow 4\n"_s);
+    EXPECT_EQ(r.out,
+              u"row 1\nrow 2\nrow 3\nno match\n"
+              u"ISBN 9780000000000 도서정보 조회 실패: 해당 도서가 없습니다.\nrow 4\n"_s);
 
     QProcess info;
     info.start(u"pdfinfo"_s, {pdf});
@@ -116,8 +121,7 @@ TEST_F(BatchInspectTest, InspectMarksPrintsAndSavesTheList)
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(u"9791185264035"_s));
 
     // The saved list as xlrd reads it: every row yellow, ISBN-13s written as text.
-    const QJsonArray rows =
-        IndependentReaders::dump(result)[u"sheets"_s].toArray()[0].toObject()[u"rows"_s].toArray();
+    const QJsonArray rows = IndependentReaders::dump(result)[u"sheets"_s].toArray()[0].toObject()[u"rows"_s].toArray();
     ASSERT_EQ(rows.size(), 5);
     for (int row = 1; row <= 4; ++row) {
         const QJsonArray isbn = rows[row].toArray()[1].toArray();
@@ -133,8 +137,8 @@ TEST_F(BatchInspectTest, EveryScanMatchedIsSuccessAndWithoutPdfTheSlipsGoWhereTh
     const QString sheet = list("1\t9788992036320\t도시탐험가들\t\t\t\n");
     writeFile(dir.filePath(u"scans.txt"_s), "9788992036320\n");
     QDir(dir.path()).mkdir(u"slips"_s);
-    const BatchRun r = batch({u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"scans.txt"_s), u"--fields"_s,
-                         u"기타"_s, u"--out"_s, dir.filePath(u"result"_s)});
+    const BatchRun r = batch({u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"scans.txt"_s),
+                              u"--fields"_s, u"기타"_s, u"--out"_s, dir.filePath(u"result"_s)});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, u"row 1\n"_s);
     EXPECT_TRUE(QFile::exists(dir.filePath(u"result.xls"_s)));
@@ -152,10 +156,13 @@ TEST_F(BatchInspectTest, BadUsageAndUnreadableListsAreStatusTwo)
         {u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, scans, u"--out"_s, out},
         {u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, scans, u"--fields"_s, u"순번,가격"_s, u"--out"_s, out},
         {u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, scans, u"--fields"_s, u"순번"_s, u"--out"_s},
-        {u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, scans, u"--fields"_s, u"순번"_s, u"--bogus"_s, u"x"_s, u"--out"_s, out},
-        {u"inspect"_s, u"--sheet"_s, dir.filePath(u"missing.xlsx"_s), u"--scans"_s, scans, u"--fields"_s, u"순번"_s, u"--out"_s, out},
+        {u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, scans, u"--fields"_s, u"순번"_s, u"--bogus"_s, u"x"_s,
+         u"--out"_s, out},
+        {u"inspect"_s, u"--sheet"_s, dir.filePath(u"missing.xlsx"_s), u"--scans"_s, scans, u"--fields"_s, u"순번"_s,
+         u"--out"_s, out},
         {u"inspect"_s, u"--sheet"_s, scans, u"--scans"_s, scans, u"--fields"_s, u"순번"_s, u"--out"_s, out},
-        {u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"none.txt"_s), u"--fields"_s, u"순번"_s, u"--out"_s, out},
+        {u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"none.txt"_s), u"--fields"_s, u"순번"_s,
+         u"--out"_s, out},
     };
     for (const QStringList &args : cases) {
         SCOPED_TRACE(args.join(u' ').toStdString());

@@ -24,10 +24,7 @@ BatchRun sheet(const QStringList &args)
     return r;
 }
 
-QString data(const char *name)
-{
-    return testData(QStringLiteral("xls/")) + QString::fromLatin1(name);
-}
+QString data(const char *name) { return testData(QStringLiteral("xls/")) + QString::fromLatin1(name); }
 
 } // namespace
 

@@ -16,7 +16,8 @@ struct SurveyRun {
     QString err;
 };
 
-SurveyRun survey(const FakeBookstore &store, const QStringList &arguments, const QString &timeoutSeconds = QStringLiteral("30"))
+SurveyRun survey(const FakeBookstore &store, const QStringList &arguments,
+                 const QString &timeoutSeconds = QStringLiteral("30"))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -41,7 +42,8 @@ QString makeList(const QTemporaryDir &dir, const QStringList &isbns)
     f.close();
     const QString list = dir.filePath(QStringLiteral("list.xlsx"));
     QProcess p;
-    p.start(QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), {QStringLiteral("write-sheet"), f.fileName(), list, QStringLiteral("--text-column"), QStringLiteral("2")});
+    p.start(QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"),
+            {QStringLiteral("write-sheet"), f.fileName(), list, QStringLiteral("--text-column"), QStringLiteral("2")});
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);
     return list;
@@ -52,17 +54,21 @@ TEST(BatchPriceSurvey, SurveysTheGivenRowsAndSavesTheList)
     FakeBookstore store;
     ASSERT_TRUE(store.isRunning());
     QTemporaryDir dir;
-    const QString list = makeList(dir, {QStringLiteral("9788936433598"), QStringLiteral("9790000000000"), QStringLiteral("9791000000010"),
-                                        QStringLiteral("9788900000004")});
-    const SurveyRun all = survey(store, {QStringLiteral("--sheet"), list, QStringLiteral("--out"), dir.filePath(QStringLiteral("all"))});
+    const QString list = makeList(dir,
+                                  {QStringLiteral("9788936433598"), QStringLiteral("9790000000000"),
+                                   QStringLiteral("9791000000010"), QStringLiteral("9788900000004")});
+    const SurveyRun all =
+        survey(store, {QStringLiteral("--sheet"), list, QStringLiteral("--out"), dir.filePath(QStringLiteral("all"))});
     EXPECT_EQ(all.status, 0) << all.err.toStdString();
-    EXPECT_EQ(all.lines, (QStringList{QStringLiteral("1\tOK\t21,000\t판매중"), QStringLiteral("2\tNoResult\t\t"),
-                                      QStringLiteral("3\tOK\t12,000\t품절"), QStringLiteral("4\tOK\t31,000\t판매중")}));
+    EXPECT_EQ(all.lines,
+              (QStringList{QStringLiteral("1\tOK\t21,000\t판매중"), QStringLiteral("2\tNoResult\t\t"),
+                           QStringLiteral("3\tOK\t12,000\t품절"), QStringLiteral("4\tOK\t31,000\t판매중")}));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("all.xls"))));
 
     store.clearRequests();
-    const SurveyRun some = survey(store, {QStringLiteral("--sheet"), list, QStringLiteral("--rows"), QStringLiteral("1,3-4"), QStringLiteral("--out"),
-                                          dir.filePath(QStringLiteral("some.xlsx"))});
+    const SurveyRun some = survey(store,
+                                  {QStringLiteral("--sheet"), list, QStringLiteral("--rows"), QStringLiteral("1,3-4"),
+                                   QStringLiteral("--out"), dir.filePath(QStringLiteral("some.xlsx"))});
     EXPECT_EQ(some.status, 0) << some.err.toStdString();
     EXPECT_EQ(some.lines.size(), 3);
     EXPECT_TRUE(some.lines.filter(QStringLiteral("NoResult")).isEmpty());
@@ -75,9 +81,11 @@ TEST(BatchPriceSurvey, AFailureExitsWithOneAndKeepsTheRowsSoFar)
     FakeBookstore store({QStringLiteral("--slow"), QStringLiteral("5")});
     ASSERT_TRUE(store.isRunning());
     QTemporaryDir dir;
-    const QString list = makeList(dir, {QStringLiteral("9788936433598"), QStringLiteral("9791000000004"), QStringLiteral("9788936433599")});
-    const SurveyRun r = survey(store, {QStringLiteral("--sheet"), list, QStringLiteral("--out"), dir.filePath(QStringLiteral("out.xls"))},
-                               QStringLiteral("1"));
+    const QString list = makeList(
+        dir, {QStringLiteral("9788936433598"), QStringLiteral("9791000000004"), QStringLiteral("9788936433599")});
+    const SurveyRun r = survey(
+        store, {QStringLiteral("--sheet"), list, QStringLiteral("--out"), dir.filePath(QStringLiteral("out.xls"))},
+        QStringLiteral("1"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.lines, QStringList{QStringLiteral("1\tOK\t21,000\t판매중")});
     EXPECT_TRUE(r.err.contains(QStringLiteral("에러-작업중지됨!!")));
@@ -94,7 +102,8 @@ TEST(BatchPriceSurvey, BadUsageExitsWithTwo)
         {},
         {QStringLiteral("--sheet"), list},
         {QStringLiteral("--out"), out},
-        {QStringLiteral("--sheet"), list, QStringLiteral("--out"), out, QStringLiteral("--rows"), QStringLiteral("2-1")},
+        {QStringLiteral("--sheet"), list, QStringLiteral("--out"), out, QStringLiteral("--rows"),
+         QStringLiteral("2-1")},
         {QStringLiteral("--sheet"), list, QStringLiteral("--out"), out, QStringLiteral("--rows"), QStringLiteral("a")},
         {QStringLiteral("--sheet"), list, QStringLiteral("--out"), out, QStringLiteral("--rows"), QStringLiteral("5")},
         {QStringLiteral("--sheet"), list, QStringLiteral("--out"), out, QStringLiteral("--frobnicate")},
@@ -102,7 +111,11 @@ TEST(BatchPriceSurvey, BadUsageExitsWithTwo)
     for (const QStringList &args : bad)
         EXPECT_EQ(survey(store, args).status, 2) << args.join(QLatin1Char(' ')).toStdString();
     // A list that cannot be read is a failure, not a usage error.
-    EXPECT_EQ(survey(store, {QStringLiteral("--sheet"), dir.filePath(QStringLiteral("missing.xls")), QStringLiteral("--out"), out}).status, 1);
+    EXPECT_EQ(
+        survey(store,
+               {QStringLiteral("--sheet"), dir.filePath(QStringLiteral("missing.xls")), QStringLiteral("--out"), out})
+            .status,
+        1);
 }
 
 } // namespace

@@ -22,7 +22,8 @@ QString readBack(const QString &path)
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"),
              QStringLiteral("import sys, xlrd\nsh = xlrd.open_workbook(sys.argv[1]).sheet_by_name('ResultSheet')\n"
-                            "print('|'.join(','.join('%s:%s' % ('ns'[c.ctype == 1], c.value) for c in sh.row(r)) for r in range(sh.nrows)))"),
+                            "print('|'.join(','.join('%s:%s' % ('ns'[c.ctype == 1], c.value) for c in sh.row(r)) for r "
+                            "in range(sh.nrows)))"),
              path});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
@@ -39,7 +40,8 @@ TEST(WriteSheetCommandTest, WritesAndExtendsAWorkbookWithATextColumn)
     }
     int code = -1;
     runBatch({QStringLiteral("write-sheet"), tsv, dir.filePath(QStringLiteral("out")), QStringLiteral("--text-column"),
-              QStringLiteral("2")}, &code);
+              QStringLiteral("2")},
+             &code);
     ASSERT_EQ(code, 0);
     runBatch({QStringLiteral("write-sheet"), tsv, dir.filePath(QStringLiteral("out.xls"))}, &code);
     ASSERT_EQ(code, 0);
@@ -47,7 +49,9 @@ TEST(WriteSheetCommandTest, WritesAndExtendsAWorkbookWithATextColumn)
               QStringLiteral("s:No,s:ISBN|n:1.0,n:9788936433598.0|s:No,s:ISBN|n:1.0,s:9788936433598"));
     runBatch({QStringLiteral("write-sheet"), tsv}, &code);
     EXPECT_EQ(code, 2);
-    runBatch({QStringLiteral("write-sheet"), dir.filePath(QStringLiteral("missing.tsv")), dir.filePath(QStringLiteral("x.xls"))}, &code);
+    runBatch({QStringLiteral("write-sheet"), dir.filePath(QStringLiteral("missing.tsv")),
+              dir.filePath(QStringLiteral("x.xls"))},
+             &code);
     EXPECT_EQ(code, 1);
 }
 
@@ -57,7 +61,7 @@ TEST(WriteSheetCommandTest, ReadsTheListInItsOwnEncodingOrRefusesIt)
         const char *name;
         QByteArray bytes;
         int code;
-        const char *firstCell;   // nullptr: no workbook written
+        const char *firstCell; // nullptr: no workbook written
     } cases[] = {
         {"utf-8", QByteArray("\xeb\x8f\x84\xec\x84\x9c\xeb\xaa\x85\tx\n"), 0, "도서명"},
         {"utf-8 with mark", QByteArray("\xef\xbb\xbf\xeb\x8f\x84\xec\x84\x9c\xeb\xaa\x85\tx\n"), 0, "도서명"},
@@ -102,19 +106,19 @@ TEST(WriteSheetCommandTest, AFullDiskSaysSoAndKeepsTheOldWorkbook)
         for (int i = 0; i < 20000; ++i)
             g.write(QStringLiteral("%1\t책 제목 %1번\t%2\n").arg(i).arg(i * 7919 % 100000).toUtf8());
     }
-    const QString script = QStringLiteral(
-        "set -e\n"
-        "mount -t tmpfs -o size=192k quenda-full \"$1\"\n"
-        "\"$2\" write-sheet \"$3\" \"$1/out.xls\" >/dev/null\n"
-        "cp \"$1/out.xls\" \"$5/before.xls\"\n"
-        "if \"$2\" write-sheet \"$4\" \"$1/out.xls\"; then echo SAVED; fi\n"
-        "cmp -s \"$1/out.xls\" \"$5/before.xls\" && echo KEPT\n"
-        "ls -A \"$1\"\n");
+    const QString script = QStringLiteral("set -e\n"
+                                          "mount -t tmpfs -o size=192k quenda-full \"$1\"\n"
+                                          "\"$2\" write-sheet \"$3\" \"$1/out.xls\" >/dev/null\n"
+                                          "cp \"$1/out.xls\" \"$5/before.xls\"\n"
+                                          "if \"$2\" write-sheet \"$4\" \"$1/out.xls\"; then echo SAVED; fi\n"
+                                          "cmp -s \"$1/out.xls\" \"$5/before.xls\" && echo KEPT\n"
+                                          "ls -A \"$1\"\n");
     const QString disk = dir.filePath(QStringLiteral("disk"));
     ASSERT_TRUE(QDir().mkpath(disk));
     QProcess p;
-    p.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), disk,
-                                        QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), small, big, dir.path()});
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), disk,
+             QStringLiteral(QUENDA_DIST_DIR "/quenda-batch"), small, big, dir.path()});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QString err = QString::fromUtf8(p.readAllStandardError());

@@ -46,10 +46,8 @@ bool isConnectionError(QNetworkReply::NetworkError error)
     case QNetworkReply::UnknownNetworkError:
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-        return true;
-    default:
-        return false;
+    case QNetworkReply::ProxyNotFoundError: return true;
+    default: return false;
     }
 }
 
@@ -111,8 +109,8 @@ LookupResult BookLookup::LookupBook(const QString &scanned)
                             .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
                             .trimmed();
     } else if (reply->error() != QNetworkReply::NoError) {
-        result.status = isConnectionError(reply->error()) ? LookupResult::Status::NoConnection
-                                                          : LookupResult::Status::BadReply;
+        result.status =
+            isConnectionError(reply->error()) ? LookupResult::Status::NoConnection : LookupResult::Status::BadReply;
         result.detail = withoutSecret(reply->errorString(), key);
     } else {
         const QByteArray body = reply->readAll();

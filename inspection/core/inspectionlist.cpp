@@ -4,10 +4,7 @@
 
 namespace {
 
-bool contains(const QString &outer, const QString &inner)
-{
-    return !inner.isEmpty() && outer.contains(inner);
-}
+bool contains(const QString &outer, const QString &inner) { return !inner.isEmpty() && outer.contains(inner); }
 
 } // namespace
 
@@ -32,7 +29,7 @@ QString KeepLettersAndDigits(const QString &text)
 
 QStringList InspectionList::columnTitles()
 {
-    return {QStringLiteral("순번"), QStringLiteral("ISBN"), QStringLiteral("도서명"),
+    return {QStringLiteral("순번"), QStringLiteral("ISBN"),   QStringLiteral("도서명"),
             QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판년도")};
 }
 

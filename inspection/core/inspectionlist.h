@@ -23,7 +23,7 @@ public:
     static QColor markColour() { return QColor(0xFF, 0xFF, 0x00); }
     static QColor unmarkedColour() { return QColor(0xFF, 0xFF, 0xFF); }
 
-    explicit InspectionList(InspectionRows *rows) : m_rows(rows) {}
+    explicit InspectionList(InspectionRows *rows) : m_rows(rows) { }
     InspectionRows *rows() const { return m_rows; }
 
     int dataRowCount() const;

@@ -7,20 +7,17 @@
 QString InspectionScan::message() const
 {
     switch (outcome) {
-    case Outcome::NoFieldChecked:
-        return NoFieldCheckedText;
-    case Outcome::EmptyList:
-        return EmptyListText;
-    case Outcome::LookupFailed:
-        return lookup.errorText();
+    case Outcome::NoFieldChecked: return NoFieldCheckedText;
+    case Outcome::EmptyList: return EmptyListText;
+    case Outcome::LookupFailed: return lookup.errorText();
     case Outcome::NoMatch:
-    case Outcome::Matched:
-        break;
+    case Outcome::Matched: break;
     }
     return QString();
 }
 
-InspectionScan InspectionScan::run(InspectionList &list, BookLookup &lookup, const QString &scanned, bool anyFieldChecked)
+InspectionScan InspectionScan::run(InspectionList &list, BookLookup &lookup, const QString &scanned,
+                                   bool anyFieldChecked)
 {
     InspectionScan scan;
     if (!anyFieldChecked) {

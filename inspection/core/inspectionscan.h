@@ -13,10 +13,10 @@ class InspectionList;
 struct InspectionScan {
     enum class Outcome {
         NoFieldChecked, // nothing to print: no lookup is made
-        EmptyList,      // no rows to search: no lookup is made
-        LookupFailed,   // see lookup.errorText()
-        NoMatch,        // no unmarked row is this book
-        Matched,        // `row` is marked
+        EmptyList, // no rows to search: no lookup is made
+        LookupFailed, // see lookup.errorText()
+        NoMatch, // no unmarked row is this book
+        Matched, // `row` is marked
     };
 
     Outcome outcome = Outcome::NoMatch;

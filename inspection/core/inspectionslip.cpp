@@ -7,7 +7,7 @@
 
 QStringList InspectionSlip::fieldNames()
 {
-    return {QStringLiteral("순번"), QStringLiteral("ISBN"), QStringLiteral("도서명"), QStringLiteral("저자"),
+    return {QStringLiteral("순번"),   QStringLiteral("ISBN"),     QStringLiteral("도서명"), QStringLiteral("저자"),
             QStringLiteral("출판사"), QStringLiteral("출판년도"), QStringLiteral("기타")};
 }
 

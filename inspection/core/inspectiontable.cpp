@@ -43,7 +43,7 @@ bool InspectionTable::appendSheet(const QString &path, QString *error)
 {
     SheetReader reader;
     reader.setMaxColumns(InspectionList::ColumnCount);
-    int next = 1;   // sheet row 1 holds the titles
+    int next = 1; // sheet row 1 holds the titles
     const bool ok = reader.readFile(path, [&](int row, const QStringList &cells) {
         if (row < next)
             return true;
@@ -73,8 +73,10 @@ SheetTable InspectionTable::savedTable() const
             if (r > 0) {
                 const Colour colour = m_rows[r - 1].colour;
                 if (colour != Colour::None)
-                    f.background = colour == Colour::Marked ? InspectionList::markColour() : InspectionList::unmarkedColour();
-                f.align = InspectionList::isCentred(c) ? SheetCellFormat::Align::Center : SheetCellFormat::Align::General;
+                    f.background =
+                        colour == Colour::Marked ? InspectionList::markColour() : InspectionList::unmarkedColour();
+                f.align =
+                    InspectionList::isCentred(c) ? SheetCellFormat::Align::Center : SheetCellFormat::Align::General;
             }
             out.push_back({r == 0 ? titles[c] : m_rows[r - 1].cells[c], table.addFormat(f)});
         }

@@ -32,8 +32,8 @@ QUrl ItemLookupRequest::url(const QString &host, const QString &key, const QStri
     const int port = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
     if (port == 0 || port > 65535)
         return QUrl();
-    const QByteArray query = "ttbkey=" + QUrl::toPercentEncoding(key) + "&itemIdType=isbn13&ItemId=" +
-                             QUrl::toPercentEncoding(isbn) + "&output=xml&Cover=big";
+    const QByteArray query = "ttbkey=" + QUrl::toPercentEncoding(key) +
+        "&itemIdType=isbn13&ItemId=" + QUrl::toPercentEncoding(isbn) + "&output=xml&Cover=big";
     QByteArray text = "http://" + m.captured(1).toLatin1();
     if (port > 0)
         text += ':' + QByteArray::number(port);

@@ -13,7 +13,8 @@ class ItemLookupRequest
 {
 public:
     static inline const QString Path = QStringLiteral("/ttb/api/ItemLookUp.aspx");
-    static inline const QByteArray Accept = QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    static inline const QByteArray Accept =
+        QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     static inline const QByteArray UserAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
 
     // A scanned text without the blanks and control characters around it.

@@ -29,16 +29,10 @@ std::optional<int> zoneOffset(const QString &zone)
     return m.captured(1) == QLatin1String("-") ? -seconds : seconds;
 }
 
-QString fourDigits(int year)
-{
-    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-}
+QString fourDigits(int year) { return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')); }
 
 // The text of the element the reader stands on, child elements' text included.
-QString elementText(QXmlStreamReader &xml)
-{
-    return xml.readElementText(QXmlStreamReader::IncludeChildElements);
-}
+QString elementText(QXmlStreamReader &xml) { return xml.readElementText(QXmlStreamReader::IncludeChildElements); }
 
 struct ReplyElements {
     std::optional<QString> totalResults;
@@ -89,8 +83,7 @@ bool readReply(const QByteArray &body, const QByteArray &charset, ReplyElements 
     // HTTP reply's character set does, and UTF-8 without either.
     static const QRegularExpression declared(QStringLiteral("^<\\?xml[^>]*encoding\\s*="));
     const bool selfDescribed = body.startsWith("\xEF\xBB\xBF") || body.startsWith("\xFF\xFE") ||
-                               body.startsWith("\xFE\xFF") ||
-                               declared.match(QString::fromLatin1(body.left(200))).hasMatch();
+        body.startsWith("\xFE\xFF") || declared.match(QString::fromLatin1(body.left(200))).hasMatch();
     QStringDecoder decoder(charset.constData());
     if (!charset.isEmpty() && !selfDescribed && decoder.isValid())
         xml.addData(QString(decoder.decode(body)));

@@ -5,28 +5,19 @@ QString LookupResult::errorText() const
     const QString head = QStringLiteral("ISBN %1 도서정보 조회 실패: ").arg(isbn);
     QString cause;
     switch (status) {
-    case Status::Found:
-        return QString();
-    case Status::NotFound:
-        cause = QStringLiteral("해당 도서가 없습니다.");
-        break;
-    case Status::NoConnection:
-        cause = QStringLiteral("도서정보 서비스에 연결할 수 없습니다.");
-        break;
+    case Status::Found: return QString();
+    case Status::NotFound: cause = QStringLiteral("해당 도서가 없습니다."); break;
+    case Status::NoConnection: cause = QStringLiteral("도서정보 서비스에 연결할 수 없습니다."); break;
     case Status::TimedOut:
         cause = QStringLiteral("도서정보 서비스가 %1초 안에 응답하지 않았습니다.").arg(timeoutSeconds);
         break;
-    case Status::HttpError:
-        cause = QStringLiteral("도서정보 서비스가 오류로 응답했습니다.");
-        break;
+    case Status::HttpError: cause = QStringLiteral("도서정보 서비스가 오류로 응답했습니다."); break;
     case Status::ServiceError:
         cause = QStringLiteral("도서정보 서비스 오류 %1").arg(serviceCode);
         if (!detail.isEmpty())
             cause += QStringLiteral(" - ") + detail;
         return head + cause;
-    case Status::BadReply:
-        cause = QStringLiteral("도서정보 서비스의 응답을 읽을 수 없습니다.");
-        break;
+    case Status::BadReply: cause = QStringLiteral("도서정보 서비스의 응답을 읽을 수 없습니다."); break;
     }
     if (!detail.isEmpty())
         cause += QStringLiteral(" (") + detail + u')';

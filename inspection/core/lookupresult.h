@@ -8,18 +8,18 @@
 struct LookupResult {
     enum class Status {
         Found,
-        NotFound,       // the service found no such book
-        NoConnection,   // the service's host could not be reached, or the connection broke off
-        TimedOut,       // no complete answer within the time limit
-        HttpError,      // the service answered with an HTTP error status
-        ServiceError,   // the service's own error reply (invalid key, daily limit, ...)
-        BadReply,       // an answer that is not the service's XML
+        NotFound, // the service found no such book
+        NoConnection, // the service's host could not be reached, or the connection broke off
+        TimedOut, // no complete answer within the time limit
+        HttpError, // the service answered with an HTTP error status
+        ServiceError, // the service's own error reply (invalid key, daily limit, ...)
+        BadReply, // an answer that is not the service's XML
     };
 
     Status status = Status::NotFound;
-    QString isbn;       // the ISBN as it was asked for
-    BookFields book;    // filled when found
-    QString detail;     // the cause's own words: HTTP status, the service's error message, ...
+    QString isbn; // the ISBN as it was asked for
+    BookFields book; // filled when found
+    QString detail; // the cause's own words: HTTP status, the service's error message, ...
     QString serviceCode;
     int timeoutSeconds = 0;
 

@@ -55,7 +55,7 @@ TEST_F(InspectionWindowTest, SavedWorkbookShowsTheMarkedRowsYellowAndTheIsbnAsTe
             const QJsonArray isbn = cells[1].toArray();
             EXPECT_EQ(isbn[0].toString(), u"s"_s);
             EXPECT_EQ(isbn[6].toString(), u"@"_s);
-            EXPECT_EQ(cells[0].toArray()[0].toString(), u"n"_s);   // only the ISBN column is text
+            EXPECT_EQ(cells[0].toArray()[0].toString(), u"n"_s); // only the ISBN column is text
         }
         EXPECT_EQ(rows[2].toArray()[1].toArray()[1].toString(), u"0012345678"_s);
         EXPECT_EQ(rows[3].toArray()[1].toArray()[1].toString(), u"9791185264035"_s);
@@ -66,9 +66,10 @@ TEST_F(InspectionWindowTest, WithoutTheWindowTheListIsSavedAsTheWindowSavesIt)
 {
     book(u"9788992036320"_s, u"도시탐험가들"_s);
     book(u"9791185264035"_s, u"수도원에 간 CEO"_s);
-    const QList<QStringList> rows{{u"1"_s, u"8992036320"_s, u"도시탐험가들"_s, u"가렛"_s, u"비채"_s, u"2007"_s},
-                                  {u"2"_s, u"0012345678"_s, u"로쟈의 인문학 서재"_s, u"이현우"_s, u"웅진씽크빅"_s, u"2009"_s},
-                                  {u"3"_s, u"9791185264035"_s, u"수도원에 간 CEO"_s, u"그륀"_s, u"다반"_s, u"2014"_s}};
+    const QList<QStringList> rows{
+        {u"1"_s, u"8992036320"_s, u"도시탐험가들"_s, u"가렛"_s, u"비채"_s, u"2007"_s},
+        {u"2"_s, u"0012345678"_s, u"로쟈의 인문학 서재"_s, u"이현우"_s, u"웅진씽크빅"_s, u"2009"_s},
+        {u"3"_s, u"9791185264035"_s, u"수도원에 간 CEO"_s, u"그륀"_s, u"다반"_s, u"2014"_s}};
     load(rows);
     InspectionTable table;
     for (const QStringList &row : rows)

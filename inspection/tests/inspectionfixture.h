@@ -41,11 +41,15 @@ protected:
     }
 
     QString slipFolder() const { return dir.filePath(QStringLiteral("slips")); }
-    QStringList slipFiles() const { return QDir(slipFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
+    QStringList slipFiles() const
+    {
+        return QDir(slipFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    }
     QString slipText(int index) const
     {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QDir(slipFolder()).filePath(slipFiles().value(index)), QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QDir(slipFolder()).filePath(slipFiles().value(index)), QStringLiteral("-")});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }

@@ -32,10 +32,10 @@ TEST_F(InspectionWindowTest, TwoRowsOfOneBookAreMarkedByTwoScansAndAThirdDoesNot
     EXPECT_EQ(slipFiles().size(), 2);
     scan(u"9788992036320"_s);
     EXPECT_EQ(markedRows(), (QList<int>{2, 3}));
-    EXPECT_EQ(window->scanBox()->text(), u"9788992036320"_s);   // nothing happened: the text stays
+    EXPECT_EQ(window->scanBox()->text(), u"9788992036320"_s); // nothing happened: the text stays
     EXPECT_EQ(slipFiles().size(), 2);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
-    EXPECT_EQ(service.requests().size(), 3);   // nothing is cached
+    EXPECT_EQ(service.requests().size(), 3); // nothing is cached
 }
 
 TEST_F(InspectionWindowTest, AnEarlierTitleMatchWinsOverALaterIsbnMatch)
@@ -63,7 +63,7 @@ TEST_F(InspectionWindowTest, ATenDigitScanIsWrittenBackInThirteenDigits)
     EXPECT_EQ(markedRows(), (QList<int>{1}));
     EXPECT_EQ(window->grid()->cell(1, InspectionList::ColIsbn), isbn13);
     ASSERT_EQ(slipFiles().size(), 1);
-    EXPECT_TRUE(slipText(0).contains(isbn13));   // the slip shows the lookup's ISBN-13
+    EXPECT_TRUE(slipText(0).contains(isbn13)); // the slip shows the lookup's ISBN-13
 }
 
 TEST_F(InspectionWindowTest, TitlesReducedToLettersAndDigitsMatchAcrossAnEditionNote)
@@ -134,12 +134,13 @@ TEST_F(InspectionWindowTest, NoFieldTickedComesFirstThenTheEmptyList)
     window->setFieldTicked(u"기타"_s, false);
     scan(u"9788992036320"_s);
     EXPECT_EQ(messages.texts.last(), kNoField);
-    EXPECT_TRUE(service.requests().isEmpty());   // no lookup was made
+    EXPECT_TRUE(service.requests().isEmpty()); // no lookup was made
 }
 
 TEST_F(InspectionWindowTest, AFailedLookupSaysWhyAndChangesNothing)
 {
-    FakeItemLookupService::Reply slow = FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
+    FakeItemLookupService::Reply slow =
+        FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
     slow.delayMs = 4000;
     service.setReply(u"9788992036320"_s, slow);
     service.setReply(u"9788901095714"_s, FakeItemLookupService::error(8, u"존재하지 않는 상품입니다."_s));
@@ -149,8 +150,10 @@ TEST_F(InspectionWindowTest, AFailedLookupSaysWhyAndChangesNothing)
         QString scanned;
         QString message;
     } cases[] = {
-        {u"9788992036320"_s, u"ISBN 9788992036320 도서정보 조회 실패: 도서정보 서비스가 2초 안에 응답하지 않았습니다."_s},
-        {u"9788901095714"_s, u"ISBN 9788901095714 도서정보 조회 실패: 도서정보 서비스 오류 8 - 존재하지 않는 상품입니다."_s},
+        {u"9788992036320"_s,
+         u"ISBN 9788992036320 도서정보 조회 실패: 도서정보 서비스가 2초 안에 응답하지 않았습니다."_s},
+        {u"9788901095714"_s,
+         u"ISBN 9788901095714 도서정보 조회 실패: 도서정보 서비스 오류 8 - 존재하지 않는 상품입니다."_s},
         {u"9780000000000"_s, u"ISBN 9780000000000 도서정보 조회 실패: 해당 도서가 없습니다."_s},
     };
     for (const auto &c : cases) {
@@ -166,7 +169,8 @@ TEST_F(InspectionWindowTest, AFailedLookupSaysWhyAndChangesNothing)
 
 TEST_F(InspectionWindowTest, KeysAndClicksDuringTheLookupAreIgnored)
 {
-    FakeItemLookupService::Reply slow = FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
+    FakeItemLookupService::Reply slow =
+        FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
     slow.delayMs = 600;
     service.setReply(u"9788992036320"_s, slow);
     load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s},
@@ -194,14 +198,14 @@ TEST_F(InspectionWindowTest, FieldsMoveWithTheirTicks)
     for (int i = 0; i < list->count(); ++i)
         EXPECT_EQ(list->item(i)->text(), TfrmInspection::fieldNames()[i]);
     EXPECT_TRUE(window->tickedFields().isEmpty());
-    window->SpinButton1UpClick();   // nothing selected: nothing moves
+    window->SpinButton1UpClick(); // nothing selected: nothing moves
     EXPECT_EQ(list->item(0)->text(), u"순번"_s);
 
     tick({u"도서명"_s});
     list->setCurrentRow(2);
     window->SpinButton1UpClick();
     window->SpinButton1UpClick();
-    window->SpinButton1UpClick();   // already at the top
+    window->SpinButton1UpClick(); // already at the top
     EXPECT_EQ(list->item(0)->text(), u"도서명"_s);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(window->tickedFields(), QStringList{u"도서명"_s});

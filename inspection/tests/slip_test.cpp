@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double EdgeMm = 6.35;      // the quarter-inch margin of a PDF slip
+constexpr double EdgeMm = 6.35; // the quarter-inch margin of a PDF slip
 constexpr double UnitMm = 25.4 / 600;
 
 QList<PdfWord> named(const QList<PdfWord> &words, const QString &text)
@@ -53,9 +53,9 @@ TEST_F(InspectionWindowTest, TheSlipOfAScanShowsTheTickedFieldsInTheirOrder)
         if (w.text.startsWith(u"경제개혁이"_s))
             title << w;
     ASSERT_EQ(number.size(), 1);
-    ASSERT_EQ(isbn.size(), 1);   // the lookup's ISBN-13, not the list's ten digits
+    ASSERT_EQ(isbn.size(), 1); // the lookup's ISBN-13, not the list's ten digits
     ASSERT_EQ(title.size(), 1);
-    EXPECT_TRUE(named(words, u"살린다"_s).isEmpty());   // the title is cut to ten characters
+    EXPECT_TRUE(named(words, u"살린다"_s).isEmpty()); // the title is cut to ten characters
     EXPECT_NEAR(number[0].box.left(), EdgeMm + 100 * UnitMm, 1.0);
     EXPECT_NEAR(title[0].box.left(), EdgeMm + 20 * UnitMm, 1.0);
     EXPECT_GT(number[0].box.height(), 1.7 * isbn[0].box.height());
@@ -90,7 +90,7 @@ TEST_F(InspectionWindowTest, APrintingFailureIsReportedAndTheRowStaysMarked)
     load({{u"5"_s, u"9788972923107"_s, u"경제개혁이 나라를 살린다"_s, u""_s, u""_s, u""_s}});
     tick({u"순번"_s});
     Settings settings = Settings::instance();
-    settings.set(Settings::Key::PdfFolder, dir.filePath(u"list.xlsx"_s));   // a file, no folder
+    settings.set(Settings::Key::PdfFolder, dir.filePath(u"list.xlsx"_s)); // a file, no folder
     Settings::setInstance(settings);
     scan(u"9788972923107"_s);
     EXPECT_EQ(messages.texts.size(), 1);

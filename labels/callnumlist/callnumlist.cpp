@@ -23,7 +23,10 @@ QStringList columnTitles()
 
 QList<int> columnWidths() { return {34, 45, 65, 57, 42, 57, 114, 117, 117, 116, 86, 113}; }
 
-bool isCentred(int column) { return column == ColCheck || column == ColNo || (column >= ColLocation && column <= ColRegNo); }
+bool isCentred(int column)
+{
+    return column == ColCheck || column == ColNo || (column >= ColLocation && column <= ColRegNo);
+}
 
 QColor columnBackground(int column)
 {

@@ -14,14 +14,27 @@ class MarcWorkListFile;
 namespace CallNumList {
 
 // Grid columns.
-enum Column { ColCheck = 0, ColNo, ColIsbn, ColTitle, ColAuthor, ColPublisher, ColLocation, ColClass,
-              ColAuthorMark, ColVolume, ColCopy, ColRegNo, ColumnCount };
+enum Column {
+    ColCheck = 0,
+    ColNo,
+    ColIsbn,
+    ColTitle,
+    ColAuthor,
+    ColPublisher,
+    ColLocation,
+    ColClass,
+    ColAuthorMark,
+    ColVolume,
+    ColCopy,
+    ColRegNo,
+    ColumnCount
+};
 
 QStringList columnTitles();
 QList<int> columnWidths();
 // The tick box, the number and the call-number columns are centred; the call-number columns are grey.
 bool isCentred(int column);
-QColor columnBackground(int column);   // invalid where the column keeps the grid's own
+QColor columnBackground(int column); // invalid where the column keeps the grid's own
 
 // What a saved workbook holds: columns "No" to "등록번호(049$l)", the ISBN column as text cells.
 constexpr int kFirstSavedColumn = ColNo;

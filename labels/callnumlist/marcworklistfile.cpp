@@ -20,7 +20,7 @@ QStringList fillRow(const Ask &ask)
     QString isbn = trimControl(ask("020", "a"));
     if (isbn.isEmpty())
         isbn = trimControl(ask("020", "z"));
-    QString author = ask("245", "d");   // the test is on the value before trimming
+    QString author = ask("245", "d"); // the test is on the value before trimming
     if (author.isEmpty())
         author = ask("245", "c");
     return {isbn,
@@ -62,7 +62,8 @@ MarcWorkListFile MarcWorkListFile::read(const QString &path, bool utf8)
 QString MarcWorkListFile::damageMessage() const
 {
     const int n = recordCount();
-    return QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.").arg(n);
+    return QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.")
+        .arg(n);
 }
 
 MarcWorkListFile MarcWorkListFile::fromData(const QByteArray &data, bool utf8, CodePage codePage)
@@ -76,7 +77,8 @@ MarcWorkListFile MarcWorkListFile::fromData(const QByteArray &data, bool utf8, C
         f.m_text.resize(units);
         const auto *p = reinterpret_cast<const unsigned char *>(data.constData()) + 2;
         for (qsizetype i = 0; i < units; ++i)
-            f.m_text[i] = QChar(little ? char16_t(p[2 * i] | (p[2 * i + 1] << 8)) : char16_t((p[2 * i] << 8) | p[2 * i + 1]));
+            f.m_text[i] =
+                QChar(little ? char16_t(p[2 * i] | (p[2 * i + 1] << 8)) : char16_t((p[2 * i] << 8) | p[2 * i + 1]));
         f.m_wide = true;
         f.m_walk = MarcFileWalk::overText(f.m_text);
         return f;
@@ -108,8 +110,8 @@ QStringList MarcWorkListFile::rowValues(int i, QList<MarcCopy> *copies) const
         });
     }
     // The record object lives only in this call, so it may look at the file's bytes in place.
-    const RTMARC record =
-        RTMARC::Create(EncodedBytes(QByteArray::fromRawData(m_bytes.constData() + span.start, span.length), m_codePage));
+    const RTMARC record = RTMARC::Create(
+        EncodedBytes(QByteArray::fromRawData(m_bytes.constData() + span.start, span.length), m_codePage));
     if (copies)
         *copies = trimmedCopies(marcCopies(record));
     return fillRow([&](const char *tag, const char *sub) {

@@ -31,8 +31,8 @@ int BarcodeSymbol::zintSymbology(LabelElement::Symbology symbology)
 
 QString BarcodeSymbol::encodedData(LabelElement::Symbology symbology, const QString &data)
 {
-    if (symbology == LabelElement::Symbology::Codabar && !data.isEmpty()
-        && !isCodabarStartStop(data.front()) && !isCodabarStartStop(data.back()))
+    if (symbology == LabelElement::Symbology::Codabar && !data.isEmpty() && !isCodabarStartStop(data.front()) &&
+        !isCodabarStartStop(data.back()))
         return QLatin1Char('A') + data + QLatin1Char('A');
     if (symbology == LabelElement::Symbology::Code39)
         return data.toUpper();
@@ -53,9 +53,9 @@ BarcodeSymbol BarcodeSymbol::encode(LabelElement::Symbology symbology, const QSt
     }
     symbol->symbology = zintSymbology(symbology);
     symbol->input_mode = UNICODE_MODE;
-    symbol->show_hrt = 0;   // the renderer writes the text itself, in the element's font
+    symbol->show_hrt = 0; // the renderer writes the text itself, in the element's font
     symbol->scale = 1;
-    symbol->output_options |= BARCODE_QUIET_ZONES;   // scanners need them; they lie inside the element's box
+    symbol->output_options |= BARCODE_QUIET_ZONES; // scanners need them; they lie inside the element's box
     const QByteArray bytes = encodedData(symbology, data).toUtf8();
     const int status = ZBarcode_Encode_and_Buffer_Vector(
         symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<int>(bytes.size()), 0);

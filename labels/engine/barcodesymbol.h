@@ -11,12 +11,12 @@
 // `error` holds libzint's reason when the value cannot be encoded; nothing else is set then.
 struct BarcodeSymbol {
     QString error;
-    QSizeF size;                     // the whole symbol, quiet zones included
+    QSizeF size; // the whole symbol, quiet zones included
     QList<QRectF> bars;
-    QList<QPointF> hexagonCentres;   // with hexagonDiameter
+    QList<QPointF> hexagonCentres; // with hexagonDiameter
     double hexagonDiameter = 0;
-    QList<QRectF> discs;             // circles as bounding boxes
-    QString text;                    // human-readable text (check digits and start/stop included)
+    QList<QRectF> discs; // circles as bounding boxes
+    QString text; // human-readable text (check digits and start/stop included)
     bool twoDimensional = false;
 
     bool isValid() const { return error.isEmpty(); }

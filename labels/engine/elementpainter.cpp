@@ -35,7 +35,7 @@ void drawText(QPainter *painter, const QRectF &rect, QFont font, const QString &
     if (text.isEmpty())
         return;
     const double dpi = painter->device() ? painter->device()->logicalDpiY() : 96.0;
-    const double unit = 25.4 / dpi;   // millimetres per device-resolution pixel
+    const double unit = 25.4 / dpi; // millimetres per device-resolution pixel
     const QRectF scaled(rect.x() / unit, rect.y() / unit, rect.width() / unit, rect.height() / unit);
     QFontMetricsF metrics(font, painter->device());
     const QRectF needed = metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), flags, text);
@@ -92,9 +92,11 @@ void drawBarcode(QPainter *painter, const QRectF &rect, const LabelElement &e, c
     painter->setPen(Qt::NoPen);
     painter->setBrush(e.color);
     for (const QRectF &bar : symbol.bars)
-        painter->drawRect(QRectF(area.x() + bar.x() * sx, area.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy));
+        painter->drawRect(
+            QRectF(area.x() + bar.x() * sx, area.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy));
     for (const QRectF &disc : symbol.discs)
-        painter->drawEllipse(QRectF(area.x() + disc.x() * sx, area.y() + disc.y() * sy, disc.width() * sx, disc.height() * sy));
+        painter->drawEllipse(
+            QRectF(area.x() + disc.x() * sx, area.y() + disc.y() * sy, disc.width() * sx, disc.height() * sy));
     for (const QPointF &centre : symbol.hexagonCentres) {
         QPolygonF hexagon;
         for (int i = 0; i < 6; ++i) {
@@ -139,12 +141,8 @@ void ElementPainter::paint(QPainter *painter, const LabelElement &e, const QStri
     switch (e.kind) {
     case LabelElement::Kind::Text:
     case LabelElement::Kind::DataText:
-    case LabelElement::Kind::Question:
-        drawText(painter, rect, font(e), value, alignmentFlags(e), e.color);
-        break;
-    case LabelElement::Kind::Barcode:
-        drawBarcode(painter, rect, e, value);
-        break;
+    case LabelElement::Kind::Question: drawText(painter, rect, font(e), value, alignmentFlags(e), e.color); break;
+    case LabelElement::Kind::Barcode: drawBarcode(painter, rect, e, value); break;
     case LabelElement::Kind::Line:
         painter->setPen(linePen(e));
         painter->drawLine(rect.topLeft(), rect.bottomRight());
@@ -161,7 +159,8 @@ void ElementPainter::paint(QPainter *painter, const LabelElement &e, const QStri
     case LabelElement::Kind::Picture:
         if (!picture.isNull()) {
             const QSizeF fitted = QSizeF(picture.size()).scaled(rect.size(), Qt::KeepAspectRatio);
-            painter->drawImage(QRectF(rect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+            painter->drawImage(QRectF(rect.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                               picture);
         }
         break;
     }

@@ -48,10 +48,7 @@ QString LabelDataSet::value(int record, int field) const
     return m_records.at(record).at(field);
 }
 
-QString LabelDataSet::value(int record, const QString &fieldName) const
-{
-    return value(record, fieldIndex(fieldName));
-}
+QString LabelDataSet::value(int record, const QString &fieldName) const { return value(record, fieldIndex(fieldName)); }
 
 void LabelDataSet::fill(const QList<QStringList> &rows, const QString &institution)
 {

@@ -11,16 +11,16 @@ class LabelDataSet
 {
 public:
     struct Field {
-        QString name;          // "fld1"
-        QString displayLabel;  // "별치기호"
-        int width;             // bytes
+        QString name; // "fld1"
+        QString displayLabel; // "별치기호"
+        int width; // bytes
     };
     static constexpr int fieldCount = 7;
     static const QList<Field> &fields();
-    static int fieldIndex(const QString &name);   // -1 for no field of this set
+    static int fieldIndex(const QString &name); // -1 for no field of this set
     static QString displayLabel(const QString &name);
 
-    explicit LabelDataSet(int codePage = 949) : m_codePage(codePage) {}
+    explicit LabelDataSet(int codePage = 949) : m_codePage(codePage) { }
 
     int codePage() const { return m_codePage; }
     int recordCount() const { return static_cast<int>(m_records.size()); }

@@ -24,7 +24,9 @@ QPainterPath cellShape(const SheetLayout &layout, const QRectF &cell)
     QPainterPath path;
     switch (layout.shape) {
     case SheetLayout::Shape::Rectangle: path.addRect(cell); break;
-    case SheetLayout::Shape::RoundedRectangle: path.addRoundedRect(cell, layout.cornerRadius, layout.cornerRadius); break;
+    case SheetLayout::Shape::RoundedRectangle:
+        path.addRoundedRect(cell, layout.cornerRadius, layout.cornerRadius);
+        break;
     case SheetLayout::Shape::Ellipse: path.addEllipse(cell); break;
     }
     return path;
@@ -40,10 +42,7 @@ LabelRenderer::LabelRenderer(const LabelTemplate &labelTemplate, const LabelData
         m_pictures << (e.kind == LabelElement::Kind::Picture ? QImage::fromData(e.picture) : QImage());
 }
 
-int LabelRenderer::labelCount() const
-{
-    return m_data ? m_data->recordCount() : 0;
-}
+int LabelRenderer::labelCount() const { return m_data ? m_data->recordCount() : 0; }
 
 int LabelRenderer::pageCount(const Options &options) const
 {
@@ -58,8 +57,7 @@ int LabelRenderer::pageCount(const Options &options) const
 QString LabelRenderer::valueFor(const LabelElement &e, int record) const
 {
     switch (e.kind) {
-    case LabelElement::Kind::Text:
-        return e.text;
+    case LabelElement::Kind::Text: return e.text;
     case LabelElement::Kind::Question:
         return record < 0 && !m_answers.contains(e.text) ? QLatin1Char('[') + e.text + QLatin1Char(']')
                                                          : m_answers.value(e.text);
@@ -68,8 +66,7 @@ QString LabelRenderer::valueFor(const LabelElement &e, int record) const
         if (record < 0)
             return sampleValue(e);
         return m_data ? m_data->value(record, e.field) : QString();
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -141,7 +138,4 @@ QImage LabelRenderer::pageImage(int page, int widthPixels, const Options &option
     return image;
 }
 
-void LabelRenderer::useMillimetres(QPainter *painter, double dpi)
-{
-    painter->scale(dpi / 25.4, dpi / 25.4);
-}
+void LabelRenderer::useMillimetres(QPainter *painter, double dpi) { painter->scale(dpi / 25.4, dpi / 25.4); }

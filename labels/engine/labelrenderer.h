@@ -16,13 +16,12 @@ class LabelRenderer
 {
 public:
     struct Options {
-        int startPosition = 1;     // the first sheet starts at this label (1-based)
-        bool outlines = false;     // label outlines for checking the alignment; never part of the template
-        bool samples = false;      // without records, fill every label with the fields' names
+        int startPosition = 1; // the first sheet starts at this label (1-based)
+        bool outlines = false; // label outlines for checking the alignment; never part of the template
+        bool samples = false; // without records, fill every label with the fields' names
     };
 
-    LabelRenderer(const LabelTemplate &labelTemplate, const LabelDataSet *data,
-                  QHash<QString, QString> answers = {});
+    LabelRenderer(const LabelTemplate &labelTemplate, const LabelDataSet *data, QHash<QString, QString> answers = {});
 
     const LabelTemplate &labelTemplate() const { return m_template; }
     int labelCount() const;
@@ -46,5 +45,5 @@ private:
     LabelTemplate m_template;
     const LabelDataSet *m_data;
     QHash<QString, QString> m_answers;
-    QList<QImage> m_pictures;   // decoded once, by element index
+    QList<QImage> m_pictures; // decoded once, by element index
 };

@@ -28,9 +28,11 @@ QString SheetLayout::fitProblem() const
     constexpr double tolerance = 0.001;
     if (width > paperSize.width() + tolerance)
         return QStringLiteral("라벨이 용지 너비를 넘습니다 (%1mm > %2mm).")
-            .arg(width, 0, 'f', 1).arg(paperSize.width(), 0, 'f', 1);
+            .arg(width, 0, 'f', 1)
+            .arg(paperSize.width(), 0, 'f', 1);
     if (height > paperSize.height() + tolerance)
         return QStringLiteral("라벨이 용지 높이를 넘습니다 (%1mm > %2mm).")
-            .arg(height, 0, 'f', 1).arg(paperSize.height(), 0, 'f', 1);
+            .arg(height, 0, 'f', 1)
+            .arg(paperSize.height(), 0, 'f', 1);
     return {};
 }

@@ -21,10 +21,10 @@ struct SheetLayout {
     Shape shape = Shape::Rectangle;
     double cornerRadius = 0;
     bool frame = false;
-    double offsetX = 0;   // calibration: moves every label right (positive) or left
-    double offsetY = 0;   // calibration: moves every label down (positive) or up
+    double offsetX = 0; // calibration: moves every label right (positive) or left
+    double offsetY = 0; // calibration: moves every label down (positive) or up
 
-    static constexpr double maxOffset = 50;   // calibration moves labels a little, never off the sheet
+    static constexpr double maxOffset = 50; // calibration moves labels a little, never off the sheet
 
     int labelsPerPage() const { return across * down; }
     // The cell of label `index` (0-based, across then down) on a page, calibration offset included.

@@ -16,11 +16,12 @@ bool TemplateFile::fromJson(const QByteArray &json, LabelTemplate *labelTemplate
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         *error = QStringLiteral("파일이 손상되었습니다 (%1번째 바이트: %2).")
-                     .arg(parseError.offset).arg(parseError.errorString());
+                     .arg(parseError.offset)
+                     .arg(parseError.errorString());
         return false;
     }
-    if (!document.isObject() || document.object().value(QStringLiteral("format")).toString()
-                                    != QLatin1String(formatTag)) {
+    if (!document.isObject() ||
+        document.object().value(QStringLiteral("format")).toString() != QLatin1String(formatTag)) {
         *error = QStringLiteral("라벨 양식 파일이 아닙니다.");
         return false;
     }
@@ -32,7 +33,8 @@ bool TemplateFile::fromJson(const QByteArray &json, LabelTemplate *labelTemplate
     }
     if (version.toInt() > currentVersion) {
         *error = QStringLiteral("더 새로운 버전(%1)의 라벨 양식입니다. 이 프로그램은 버전 %2까지 읽을 수 있습니다.")
-                     .arg(version.toInt()).arg(currentVersion);
+                     .arg(version.toInt())
+                     .arg(currentVersion);
         return false;
     }
     LabelTemplate loaded;
@@ -70,7 +72,7 @@ bool TemplateFile::load(const QString &path, LabelTemplate *labelTemplate, QStri
         *error = QStringLiteral("라벨 양식 파일 %1을(를) 열 수 없습니다: %2").arg(name, file.errorString());
         return false;
     }
-    constexpr qint64 maxSize = 64 * 1024 * 1024;   // pictures are embedded, but no template is this big
+    constexpr qint64 maxSize = 64 * 1024 * 1024; // pictures are embedded, but no template is this big
     if (file.size() > maxSize) {
         *error = QStringLiteral("라벨 양식 파일 %1이(가) 너무 큽니다.").arg(name);
         return false;

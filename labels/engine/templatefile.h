@@ -13,7 +13,7 @@ class TemplateFile
 {
 public:
     static constexpr int currentVersion = 1;
-    static const char *formatTag;   // "quenda-label-template"
+    static const char *formatTag; // "quenda-label-template"
 
     // On failure returns false and, in `error`, a message naming the file and why.
     static bool load(const QString &path, LabelTemplate *labelTemplate, QString *error);

@@ -11,7 +11,8 @@ class Reader
 {
 public:
     Reader(const QJsonObject &object, QString context, QString *problem)
-        : m_object(object), m_context(std::move(context)), m_problem(problem) {}
+        : m_object(object), m_context(std::move(context)), m_problem(problem)
+    { }
 
     void number(const char *key, double *value, double min = -1e6, double max = 1e6)
     {
@@ -237,15 +238,19 @@ QJsonObject TemplateJson::write(const LabelTemplate &t)
     QJsonObject paper{{QStringLiteral("name"), l.paperName},
                       {QStringLiteral("width"), l.paperSize.width()},
                       {QStringLiteral("height"), l.paperSize.height()}};
-    QJsonObject sheet{{QStringLiteral("marginLeft"), l.marginLeft},  {QStringLiteral("marginTop"), l.marginTop},
-                      {QStringLiteral("across"), l.across},          {QStringLiteral("down"), l.down},
+    QJsonObject sheet{{QStringLiteral("marginLeft"), l.marginLeft},
+                      {QStringLiteral("marginTop"), l.marginTop},
+                      {QStringLiteral("across"), l.across},
+                      {QStringLiteral("down"), l.down},
                       {QStringLiteral("labelWidth"), l.labelSize.width()},
                       {QStringLiteral("labelHeight"), l.labelSize.height()},
-                      {QStringLiteral("spacingX"), l.spacingX},      {QStringLiteral("spacingY"), l.spacingY},
+                      {QStringLiteral("spacingX"), l.spacingX},
+                      {QStringLiteral("spacingY"), l.spacingY},
                       {QStringLiteral("shape"), nameOf(l.shape, shapeNames)},
                       {QStringLiteral("cornerRadius"), l.cornerRadius},
                       {QStringLiteral("frame"), l.frame},
-                      {QStringLiteral("offsetX"), l.offsetX},        {QStringLiteral("offsetY"), l.offsetY}};
+                      {QStringLiteral("offsetX"), l.offsetX},
+                      {QStringLiteral("offsetY"), l.offsetY}};
     QJsonArray elements;
     for (const LabelElement &e : t.elements)
         elements.append(writeElement(e));

@@ -38,7 +38,8 @@ TEST(CallNumList, SavedTableIsTheWindowsExport)
     WorkListModel model;
     TfrmCallNumPrint::setupModel(&model);
     model.appendRows(rows);
-    const SheetTable window = SheetExport::tableFromModel(model, CallNumList::columnWidths(), TfrmCallNumPrint::exportSettings());
+    const SheetTable window =
+        SheetExport::tableFromModel(model, CallNumList::columnWidths(), TfrmCallNumPrint::exportSettings());
     const SheetTable core = CallNumList::savedTable(rows);
 
     EXPECT_EQ(core.columnWidths, window.columnWidths);
@@ -50,8 +51,7 @@ TEST(CallNumList, LabelFieldsAreTheCallNumberColumns)
     QStringList row;
     for (int c = 0; c < CallNumList::ColumnCount; ++c)
         row << QStringLiteral("c%1").arg(c);
-    EXPECT_EQ(CallNumList::labelFields(row),
-              (QStringList{"c6", "c7", "c8", "c9", "c10", "c11"}));
+    EXPECT_EQ(CallNumList::labelFields(row), (QStringList{"c6", "c7", "c8", "c9", "c10", "c11"}));
     // A short row gives empty fields, never fewer.
     EXPECT_EQ(CallNumList::labelFields(row.mid(0, 8)), (QStringList{"c6", "c7", "", "", "", ""}));
 }
@@ -60,16 +60,20 @@ namespace {
 
 struct CopyRowsCase {
     const char *name;
-    QString holdings;   // the 049 fields of the record, one per line; none when empty
+    QString holdings; // the 049 fields of the record, one per line; none when empty
     bool byCopies;
     // For each row: No, 별치기호, 권차번호, 복본, 등록번호.
     QList<QStringList> rows;
 };
 
 const QList<CopyRowsCase> copyRowsCases = {
-    {"GroupsInOneFieldWithVolumes", "0 $lEM01$v1$cc.1$f아동$lEM02$v2$cc.2", true,
+    {"GroupsInOneFieldWithVolumes",
+     "0 $lEM01$v1$cc.1$f아동$lEM02$v2$cc.2",
+     true,
      {{"7", "아동", "1", "c.1", "EM01"}, {"8", "아동", "2", "c.2", "EM02"}}},
-    {"OneFieldPerCopyWithoutVolumes", "0 $lEM01$cc.1\n0 $lEM02$cc.2$f참고\n0 $lEM03 $cc.3 ", true,
+    {"OneFieldPerCopyWithoutVolumes",
+     "0 $lEM01$cc.1\n0 $lEM02$cc.2$f참고\n0 $lEM03 $cc.3 ",
+     true,
      {{"7", "참고", "3", "c.1", "EM01"}, {"8", "참고", "3", "c.2", "EM02"}, {"9", "참고", "3", "c.3", "EM03"}}},
     {"NoHoldingsIsOneRow", "", true, {{"7", "", "3", "", ""}}},
     {"HoldingsWithoutSubfieldsIsOneRow", "  ", true, {{"7", "", "3", "", ""}}},
@@ -77,7 +81,8 @@ const QList<CopyRowsCase> copyRowsCases = {
     {"NotByCopiesTheFirstCopysValues", "0 $lEM01$v1$cc.1$lEM02$v2$cc.2", false, {{"7", "", "3", "c.1", "EM01"}}},
 };
 
-class CallNumListCopies : public testing::TestWithParam<CopyRowsCase> {};
+class CallNumListCopies : public testing::TestWithParam<CopyRowsCase>
+{ };
 
 TEST_P(CallNumListCopies, RowsOfARecord)
 {

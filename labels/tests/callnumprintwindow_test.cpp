@@ -132,8 +132,10 @@ TEST_F(LabelWindowTest, DamagedDataKeepsTheRecordsBeforeItAndSaysSo)
         EXPECT_EQ(window.grid()->rowCount(), c.loaded + 1) << c.why;
         EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 %1 건 ").arg(c.loaded)) << c.why;
         ASSERT_EQ(messages.texts.size(), 1) << c.why;
-        EXPECT_EQ(messages.texts[0], QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.")
-                                         .arg(c.loaded))
+        EXPECT_EQ(
+            messages.texts[0],
+            QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.")
+                .arg(c.loaded))
             << c.why;
     }
 }
@@ -143,15 +145,15 @@ TEST_F(LabelWindowTest, AFileShortenedAfterItWasReadLeavesTheListWhole)
     const QList<QByteArray> records = books(CodePage(949));
     const QString path = write(join(records));
     const MarcWorkListFile file = MarcWorkListFile::read(path, false);
-    QFile::resize(path, 0);   // another program cuts the file
+    QFile::resize(path, 0); // another program cuts the file
     ASSERT_EQ(file.recordCount(), 3);
     EXPECT_EQ(file.rowValues(2).value(1), QStringLiteral("韓國漢字語辭典"));
 }
 
 TEST_F(LabelWindowTest, EmptyOrNonMarcFilesGiveAnEmptyListQuietly)
 {
-    for (const QByteArray &data : {QByteArray(), QByteArray("PK\x03\x04 this is a zip"), QByteArray("12a45 nearly"),
-                                   QByteArray("\r\n\r\n")}) {
+    for (const QByteArray &data :
+         {QByteArray(), QByteArray("PK\x03\x04 this is a zip"), QByteArray("12a45 nearly"), QByteArray("\r\n\r\n")}) {
         ASSERT_TRUE(window.loadMarcFile(write(data)));
         EXPECT_EQ(window.grid()->rowCount(), 1);
         EXPECT_EQ(window.marcCountLabel()->text(), QStringLiteral("총 0 건 "));
@@ -234,7 +236,8 @@ TEST_F(LabelWindowTest, ByCopiesEveryCopyGetsARowOfItsOwn)
                   (QStringList{"J.K. 롤링 지음", "J.K. 롤링 지음", "손원평 지음", "손원평 지음", ""}));
         EXPECT_EQ(column(TfrmCallNumPrint::ColPublisher), (QStringList{"문학수첩", "문학수첩", "창비", "창비", ""}));
         EXPECT_EQ(column(TfrmCallNumPrint::ColClass), (QStringList{"843", "843", "813.7", "813.7", "863"}));
-        EXPECT_EQ(column(TfrmCallNumPrint::ColAuthorMark), (QStringList{"롤29ㅎ", "롤29ㅎ", "손66ㅇ", "손66ㅇ", "생84ㅇ"}));
+        EXPECT_EQ(column(TfrmCallNumPrint::ColAuthorMark),
+                  (QStringList{"롤29ㅎ", "롤29ㅎ", "손66ㅇ", "손66ㅇ", "생84ㅇ"}));
         // A copy without $f takes the title's first; without $v, the volume of 090 $c.
         EXPECT_EQ(column(TfrmCallNumPrint::ColLocation), (QStringList{"아동", "아동", "참고", "참고", ""}));
         EXPECT_EQ(column(TfrmCallNumPrint::ColVolume), (QStringList{"1", "2", "2", "2", ""}));
@@ -263,8 +266,8 @@ TEST_F(LabelWindowTest, ByCopiesEveryCopyGetsARowOfItsOwn)
 
 TEST_F(LabelWindowTest, ByCopiesAdjacentRegistrationNumbersAreNoLongerRunTogether)
 {
-    const QByteArray record = bytesRecord({{"049", "  $lEM0000030001$lEM0000030002"}, {"245", "00$a데미안"}},
-                                          CodePage::utf8());
+    const QByteArray record =
+        bytesRecord({{"049", "  $lEM0000030001$lEM0000030002"}, {"245", "00$a데미안"}}, CodePage::utf8());
     window.utf8Box()->setChecked(true);
     ASSERT_TRUE(window.loadMarcFile(write(record)));
     EXPECT_EQ(column(TfrmCallNumPrint::ColRegNo), QStringList{"EM0000030001EM0000030002"});

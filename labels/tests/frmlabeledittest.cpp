@@ -214,7 +214,7 @@ TEST_F(HeadlessPrint, PreviewsShowTheTickedRows)
     ASSERT_TRUE(window.previewTemplate(back));
     EXPECT_TRUE(capture.texts.isEmpty());
     EXPECT_TRUE(pdfText(window.PlLab->lastOutput()).contains(QStringLiteral("김78ㄱ")));
-    window.btnPreview->click();   // the editor's "미리보기" with the same data
+    window.btnPreview->click(); // the editor's "미리보기" with the same data
     EXPECT_TRUE(pdfText(window.PlLab->lastOutput()).contains(QStringLiteral("813.6")));
 }
 

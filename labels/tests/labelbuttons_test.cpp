@@ -32,9 +32,10 @@ protected:
     {
         for (int i = 1; i <= n; ++i)
             window.grid()->model()->addRow({QString(), QString::number(i), QStringLiteral("97889000000%1").arg(i),
-                                            QStringLiteral("책 %1").arg(i), QString(), QString(), QStringLiteral("아동"),
-                                            QStringLiteral("813.%1").arg(i), QStringLiteral("김%1ㅇ").arg(i), QString(),
-                                            QStringLiteral("%1").arg(i), QStringLiteral("EM%1").arg(i, 10, 10, QLatin1Char('0'))});
+                                            QStringLiteral("책 %1").arg(i), QString(), QString(),
+                                            QStringLiteral("아동"), QStringLiteral("813.%1").arg(i),
+                                            QStringLiteral("김%1ㅇ").arg(i), QString(), QStringLiteral("%1").arg(i),
+                                            QStringLiteral("EM%1").arg(i, 10, 10, QLatin1Char('0'))});
     }
     QStringList pdfs() const { return QDir(pdfDir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
     QString pdfText() const
@@ -59,8 +60,9 @@ TEST_F(LabelButtonsTest, CoverLabelChecksComeInOrder)
     window.Button5Click();
     addRows(2);
     window.Button5Click();
-    EXPECT_EQ(messages.texts, (QStringList{"기관명을 입력해주십시오.", "기관명을 입력해주십시오.", "출력할 데이터가 없습니다.",
-                                           "선택한 데이터가 없습니다."}));
+    EXPECT_EQ(messages.texts,
+              (QStringList{"기관명을 입력해주십시오.", "기관명을 입력해주십시오.", "출력할 데이터가 없습니다.",
+                           "선택한 데이터가 없습니다."}));
     EXPECT_TRUE(pdfs().isEmpty());
 }
 

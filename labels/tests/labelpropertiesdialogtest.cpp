@@ -52,17 +52,17 @@ TEST(LabelPropertiesDialog, RefusesLabelsThatDoNotFitThePaper)
     LabelDataSet data;
     LabelPropertiesDialog dialog(t, &data);
     const QImage before = dialog.thumbnail();
-    dialog.across->setValue(4);   // 5 + 4 × 60 + 3 × 4 = 257 mm on 210 mm paper
+    dialog.across->setValue(4); // 5 + 4 × 60 + 3 × 4 = 257 mm on 210 mm paper
     EXPECT_FALSE(dialog.canAccept());
     EXPECT_TRUE(dialog.problem().contains(QStringLiteral("너비")));
     EXPECT_NE(dialog.thumbnail(), before);
     dialog.paper->setCurrentIndex(dialog.paper->findData(QStringLiteral("Letter")));
     EXPECT_FALSE(dialog.canAccept());
-    dialog.labelWidth->setValue(48);   // 5 + 192 + 12 = 209 mm
+    dialog.labelWidth->setValue(48); // 5 + 192 + 12 = 209 mm
     EXPECT_TRUE(dialog.canAccept());
     EXPECT_EQ(dialog.labelTemplate().layout.paperName, "Letter");
     EXPECT_DOUBLE_EQ(dialog.labelTemplate().layout.paperSize.width(), 215.9);
-    dialog.down->setValue(9);   // 10 + 9 × 35 + 8 × 4 = 357 mm
+    dialog.down->setValue(9); // 10 + 9 × 35 + 8 × 4 = 357 mm
     EXPECT_FALSE(dialog.canAccept());
     EXPECT_TRUE(dialog.problem().contains(QStringLiteral("높이")));
 }

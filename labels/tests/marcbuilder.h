@@ -10,7 +10,7 @@
 
 namespace testmarc {
 
-using Field = QPair<QString, QString>;   // tag, content ("  " indicators then "$a..." with $ as 0x1F)
+using Field = QPair<QString, QString>; // tag, content ("  " indicators then "$a..." with $ as 0x1F)
 
 inline QString content(const QString &text)
 {
@@ -27,7 +27,8 @@ inline QString record(const QList<Field> &fields, const std::function<qsizetype(
     for (const Field &f : fields) {
         const QString c = content(f.second);
         const qsizetype len = unit(c);
-        directory += f.first + QString::number(len).rightJustified(4, '0') + QString::number(pos).rightJustified(5, '0');
+        directory +=
+            f.first + QString::number(len).rightJustified(4, '0') + QString::number(pos).rightJustified(5, '0');
         data += c;
         pos += len;
     }
@@ -35,7 +36,7 @@ inline QString record(const QList<Field> &fields, const std::function<qsizetype(
     const qsizetype base = 24 + unit(directory);
     const qsizetype total = base + pos + 1;
     return QString::number(total).rightJustified(5, '0') + QStringLiteral("nam  22") +
-           QString::number(base).rightJustified(5, '0') + QStringLiteral(" a 4500") + directory + data + QChar(0x1D);
+        QString::number(base).rightJustified(5, '0') + QStringLiteral(" a 4500") + directory + data + QChar(0x1D);
 }
 
 inline QByteArray bytesRecord(const QList<Field> &fields, CodePage cp)

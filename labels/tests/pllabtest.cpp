@@ -131,7 +131,7 @@ TEST(PageProgress, ALongPrintoutShowsWhichPageItIsOn)
 TEST_F(LabelDocument, PreviewPagesStartPositionAndOutlines)
 {
     for (int i = 0; i < 40; ++i)
-        data.append({"", "", "", "", "", QStringLiteral("R%1").arg(i)});   // 42 labels: two full sheets of 21
+        data.append({"", "", "", "", "", QStringLiteral("R%1").arg(i)}); // 42 labels: two full sheets of 21
     const LabelRenderer renderer(labelTemplate, &data);
     LabelPreviewDialog preview(renderer);
     EXPECT_EQ(preview.pageCount(), 2);
@@ -142,7 +142,7 @@ TEST_F(LabelDocument, PreviewPagesStartPositionAndOutlines)
     preview.setOutlines(true);
     EXPECT_TRUE(preview.options().outlines);
     MessageCapture capture;
-    preview.print();   // with a PDF folder set, printing writes the PDF there
+    preview.print(); // with a PDF folder set, printing writes the PDF there
     ASSERT_EQ(capture.texts.size(), 1);
     const QString pdf = preview.lastOutput();
     EXPECT_TRUE(capture.texts.first().contains(QFileInfo(pdf).fileName()));

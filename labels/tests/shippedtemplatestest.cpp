@@ -8,8 +8,9 @@ LabelTemplate shipped(const char *name)
 {
     LabelTemplate t;
     QString error;
-    EXPECT_TRUE(TemplateFile::load(QStringLiteral(QUENDA_SOURCE_DIR "/assets/templates/") + QLatin1String(name), &t,
-                                   &error)) << error.toStdString();
+    EXPECT_TRUE(
+        TemplateFile::load(QStringLiteral(QUENDA_SOURCE_DIR "/assets/templates/") + QLatin1String(name), &t, &error))
+        << error.toStdString();
     EXPECT_TRUE(t.layout.fitProblem().isEmpty()) << name;
     EXPECT_EQ(t.layout.paperName, "A4");
     return t;
@@ -21,8 +22,8 @@ TEST(ShippedTemplates, CoverLabelHasInstitutionAndCode128Barcode)
     bool institution = false, barcode = false;
     for (const LabelElement &e : t.elements) {
         institution |= e.kind == LabelElement::Kind::DataText && e.field == "fld7";
-        barcode |= e.kind == LabelElement::Kind::Barcode && e.field == "fld6"
-                   && e.symbology == LabelElement::Symbology::Code128 && e.showText;
+        barcode |= e.kind == LabelElement::Kind::Barcode && e.field == "fld6" &&
+            e.symbology == LabelElement::Symbology::Code128 && e.showText;
     }
     EXPECT_TRUE(institution);
     EXPECT_TRUE(barcode);

@@ -115,10 +115,13 @@ TEST_F(FtpClientTest, DownloadsWholeFilesAndReportsBrokenOrRefusedTransfers)
     bool ok = false;
     qint64 lastProgress = 0;
     QByteArray data;
-    ok = client.download(QStringLiteral("/big.bin"), [&](const char *d, qsizetype n) {
-        data.append(d, n);
-        return true;
-    }, [&](qint64 done) { lastProgress = done; });
+    ok = client.download(
+        QStringLiteral("/big.bin"),
+        [&](const char *d, qsizetype n) {
+            data.append(d, n);
+            return true;
+        },
+        [&](qint64 done) { lastProgress = done; });
     EXPECT_TRUE(ok) << client.errorString().toStdString();
     EXPECT_EQ(data, big);
     EXPECT_EQ(lastProgress, big.size());

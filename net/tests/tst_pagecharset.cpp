@@ -75,7 +75,8 @@ TEST(PageCharset, DecodesByHeaderThenMarkThenMetaThenGuess)
 
 TEST(RequestUrl, OldUnicodeEscapesTravelAsUtf8)
 {
-    EXPECT_EQ(RequestUrl::withUtf8Escapes(QStringLiteral("q=%uAC00%20a&t=%uD55C%uAE00")), QStringLiteral("q=%EA%B0%80%20a&t=%ED%95%9C%EA%B8%80"));
+    EXPECT_EQ(RequestUrl::withUtf8Escapes(QStringLiteral("q=%uAC00%20a&t=%uD55C%uAE00")),
+              QStringLiteral("q=%EA%B0%80%20a&t=%ED%95%9C%EA%B8%80"));
     // A character outside 16 bits arrives as two groups that make one character.
     EXPECT_EQ(RequestUrl::withUtf8Escapes(QStringLiteral("%uD83D%uDE00")), QStringLiteral("%F0%9F%98%80"));
     EXPECT_EQ(RequestUrl::withUtf8Escapes(QStringLiteral("a%u12Gb%25")), QStringLiteral("a%u12Gb%25"));

@@ -91,7 +91,8 @@ TEST(PageLoader, AbortedRequestsAreNotAnswered)
     ASSERT_TRUE(store.isRunning());
     PageLoader loader;
     bool answered = false;
-    loader.get(QUrl(store.url(QStringLiteral("/Product/Goods/9791000000004"))), [&](const PageReply &) { answered = true; });
+    loader.get(QUrl(store.url(QStringLiteral("/Product/Goods/9791000000004"))),
+               [&](const PageReply &) { answered = true; });
     spinFor(200);
     loader.abortAll();
     spinFor(300);

@@ -84,7 +84,8 @@ bool isBookstoreAddress(const QUrl &url, const QString &host)
                       : url.port(url.scheme() == QLatin1String("https") ? 443 : 80) == wanted;
 }
 
-SearchResult readSearchPage(const SiteProfile &profile, const QString &pageText, const QUrl &pageUrl, const QString &host)
+SearchResult readSearchPage(const SiteProfile &profile, const QString &pageText, const QUrl &pageUrl,
+                            const QString &host)
 {
     SearchResult result;
     if (pageText.contains(profile.noResultText))
@@ -97,7 +98,8 @@ SearchResult readSearchPage(const SiteProfile &profile, const QString &pageText,
     if (end < 0)
         return result;
     QString link = pageText.mid(from, end - from);
-    link = MultiReplace(link, profile.linkRemovals, QStringList(profile.linkRemovals.size(), QString()), ReplaceFlag::ReplaceAll);
+    link = MultiReplace(link, profile.linkRemovals, QStringList(profile.linkRemovals.size(), QString()),
+                        ReplaceFlag::ReplaceAll);
     link = trimmed(link);
     // Further attributes of the hit's anchor follow its address after a blank.
     const qsizetype blank = link.indexOf(QRegularExpression(QStringLiteral("\\s")));
@@ -126,7 +128,8 @@ QString slice(const QString &page, const QString &marker, const QString &end)
     return page.mid(from, to - from);
 }
 
-RowWrites ParseDetailPage(const SiteProfile &profile, const QString &pageText, const QString &detailLink, bool isbnEmpty)
+RowWrites ParseDetailPage(const SiteProfile &profile, const QString &pageText, const QString &detailLink,
+                          bool isbnEmpty)
 {
     RowWrites writes;
     QString price = StripTags(slice(pageText, profile.price.marker, profile.price.end));

@@ -11,8 +11,17 @@
 namespace BookstorePages {
 
 // Survey grid columns the worker reads or writes.
-enum Column { ColLink = 0, ColIsbn = 2, ColPrice = 3, ColTitle = 4, ColAuthor = 5, ColPublisher = 6,
-              ColStatus = 9, ColView = 10, ColResult = 11 };
+enum Column {
+    ColLink = 0,
+    ColIsbn = 2,
+    ColPrice = 3,
+    ColTitle = 4,
+    ColAuthor = 5,
+    ColPublisher = 6,
+    ColStatus = 9,
+    ColView = 10,
+    ColResult = 11
+};
 
 inline const QColor Blue{0x00, 0x00, 0xFF};
 inline const QColor Red{0xFF, 0x00, 0x00};
@@ -32,12 +41,13 @@ QString searchUrl(const SiteProfile &profile, const QString &host, const QString
 struct SearchResult {
     enum Kind { NoResult, Hit };
     Kind kind = NoResult;
-    QString detailLink;   // absolute, on the bookstore's host; empty unless Hit
+    QString detailLink; // absolute, on the bookstore's host; empty unless Hit
 };
 // Reads a search page: the no-result text gives NoResult; the hit marker gives the first hit's
 // link, resolved against `pageUrl` and kept only when it is http or https on `host`; a page with
 // neither, or a link elsewhere, counts as no result.
-SearchResult readSearchPage(const SiteProfile &profile, const QString &pageText, const QUrl &pageUrl, const QString &host);
+SearchResult readSearchPage(const SiteProfile &profile, const QString &pageText, const QUrl &pageUrl,
+                            const QString &host);
 
 // The text between the end of the first `marker` and the next `end` after it; empty when either
 // is missing.
@@ -45,7 +55,8 @@ QString slice(const QString &page, const QString &marker, const QString &end);
 
 // ParseDetailPage: the cells a detail page gives its row, in the order they are written. The
 // ISBN-13 is written only when the row's ISBN cell (trimmed) is empty.
-RowWrites ParseDetailPage(const SiteProfile &profile, const QString &pageText, const QString &detailLink, bool isbnEmpty);
+RowWrites ParseDetailPage(const SiteProfile &profile, const QString &pageText, const QString &detailLink,
+                          bool isbnEmpty);
 
 // The row's mark after a search without a usable hit: "NoResult" in black, nothing else.
 RowWrites noResultWrites();

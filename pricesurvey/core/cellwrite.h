@@ -10,7 +10,7 @@ struct CellWrite {
     int column = 0;
     bool setText = false;
     QString text;
-    QColor foreground;          // invalid: left as it is
+    QColor foreground; // invalid: left as it is
     bool setFont = false;
     bool bold = false;
     bool italic = false;

@@ -13,14 +13,25 @@ namespace {
 bool isVoid(GumboTag tag)
 {
     switch (tag) {
-    case GUMBO_TAG_AREA: case GUMBO_TAG_BASE: case GUMBO_TAG_BASEFONT: case GUMBO_TAG_BGSOUND:
-    case GUMBO_TAG_BR: case GUMBO_TAG_COL: case GUMBO_TAG_EMBED: case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_HR: case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_KEYGEN:
-    case GUMBO_TAG_LINK: case GUMBO_TAG_META: case GUMBO_TAG_PARAM: case GUMBO_TAG_SOURCE:
-    case GUMBO_TAG_TRACK: case GUMBO_TAG_WBR:
-        return true;
-    default:
-        return false;
+    case GUMBO_TAG_AREA:
+    case GUMBO_TAG_BASE:
+    case GUMBO_TAG_BASEFONT:
+    case GUMBO_TAG_BGSOUND:
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_FRAME:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_KEYGEN:
+    case GUMBO_TAG_LINK:
+    case GUMBO_TAG_META:
+    case GUMBO_TAG_PARAM:
+    case GUMBO_TAG_SOURCE:
+    case GUMBO_TAG_TRACK:
+    case GUMBO_TAG_WBR: return true;
+    default: return false;
     }
 }
 
@@ -31,11 +42,14 @@ bool isRawTextParent(const GumboNode *parent)
     if (!parent || parent->type != GUMBO_NODE_ELEMENT || parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
         return false;
     switch (parent->v.element.tag) {
-    case GUMBO_TAG_STYLE: case GUMBO_TAG_SCRIPT: case GUMBO_TAG_XMP: case GUMBO_TAG_IFRAME:
-    case GUMBO_TAG_NOEMBED: case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_PLAINTEXT:
-        return true;
-    default:
-        return false;
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_XMP:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES:
+    case GUMBO_TAG_PLAINTEXT: return true;
+    default: return false;
     }
 }
 
@@ -69,7 +83,7 @@ void escape(std::string &out, const char *text, bool attribute)
         const char c = *p;
         if (c == '&') {
             out += "&amp;";
-        } else if (c == '\xC2' && p[1] == '\xA0') {   // U+00A0 in UTF-8
+        } else if (c == '\xC2' && p[1] == '\xA0') { // U+00A0 in UTF-8
             out += "&nbsp;";
             ++p;
         } else if (attribute && c == '"') {
@@ -128,9 +142,7 @@ void serialize(std::string &out, const GumboNode *node)
 {
     switch (node->type) {
     case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE:
-        serializeElement(out, node);
-        break;
+    case GUMBO_NODE_TEMPLATE: serializeElement(out, node); break;
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE:
     case GUMBO_NODE_CDATA:
@@ -144,9 +156,7 @@ void serialize(std::string &out, const GumboNode *node)
         out += node->v.text.text;
         out += "-->";
         break;
-    case GUMBO_NODE_DOCUMENT:
-        serializeChildren(out, node->v.document.children);
-        break;
+    case GUMBO_NODE_DOCUMENT: serializeChildren(out, node->v.document.children); break;
     }
 }
 
@@ -158,7 +168,7 @@ class Arena
 {
 public:
     static void *allocate(void *self, size_t size) { return static_cast<Arena *>(self)->take(size); }
-    static void release(void *, void *) {}
+    static void release(void *, void *) { }
 
     // Forgets every piece; keeps the blocks for the next page, up to a limit.
     void reset()
@@ -218,7 +228,7 @@ namespace HtmlSerializer {
 QString outerHtmlUtf8(const QByteArray &utf8)
 {
     GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;   // the parse errors are of no use here
+    options.max_errors = 0; // the parse errors are of no use here
     thread_local Arena arena;
     const bool useArena = utf8.size() <= kArenaPageLimit;
     if (useArena) {
@@ -233,13 +243,10 @@ QString outerHtmlUtf8(const QByteArray &utf8)
     if (output->root)
         serialize(out, output->root);
     if (!useArena)
-        gumbo_destroy_output(&options, output);   // the arena's blocks go with it otherwise
+        gumbo_destroy_output(&options, output); // the arena's blocks go with it otherwise
     return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 
-QString outerHtml(const QString &page)
-{
-    return outerHtmlUtf8(page.toUtf8());
-}
+QString outerHtml(const QString &page) { return outerHtmlUtf8(page.toUtf8()); }
 
 } // namespace HtmlSerializer

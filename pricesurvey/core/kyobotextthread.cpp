@@ -24,8 +24,7 @@ TkyoboText_Thread::TkyoboText_Thread(SurveyHost *host, std::shared_ptr<SurveyCon
                                      QString bookstoreHost, QObject *parent)
     : QThread(parent), m_host(host), m_control(std::move(control)), m_profile(std::move(profile)),
       m_bookstoreHost(std::move(bookstoreHost))
-{
-}
+{ }
 
 bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &start, PageReply *reply)
 {
@@ -35,25 +34,28 @@ bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &star
     std::shared_ptr<SurveyControl> control = m_control;
     // A stop on the GUI thread comes before this call runs or after it; a stopped job's call does
     // nothing, so a stopped worker changes nothing more.
-    QMetaObject::invokeMethod(m_host->context(), [state, control, start] {
-        if (control->isStopped())
-            return;
-        const Finish finish = [state, control](const PageReply &result) {
-            control->wake([&] {
-                state->reply = result;
-                state->done = true;
-            });
-        };
-        try {
-            start(finish);
-        } catch (...) {
-            const std::exception_ptr error = std::current_exception();
-            control->wake([&] {
-                state->error = error;
-                state->done = true;
-            });
-        }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_host->context(),
+        [state, control, start] {
+            if (control->isStopped())
+                return;
+            const Finish finish = [state, control](const PageReply &result) {
+                control->wake([&] {
+                    state->reply = result;
+                    state->done = true;
+                });
+            };
+            try {
+                start(finish);
+            } catch (...) {
+                const std::exception_ptr error = std::current_exception();
+                control->wake([&] {
+                    state->error = error;
+                    state->done = true;
+                });
+            }
+        },
+        Qt::QueuedConnection);
     // Also a page that arrives while the job is paused is taken only on resume.
     if (!m_control->waitUntil([&] { return state->done; }))
         return false;
@@ -66,10 +68,12 @@ bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &star
 
 bool TkyoboText_Thread::onGui(const std::function<void()> &call)
 {
-    return handOver([call](const Finish &finish) {
-        call();
-        finish(PageReply());
-    }, nullptr);
+    return handOver(
+        [call](const Finish &finish) {
+            call();
+            finish(PageReply());
+        },
+        nullptr);
 }
 
 bool TkyoboText_Thread::readRow(int row, Row *out)
@@ -98,7 +102,8 @@ bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url
     page->url = reply.url;
     // UTF-8 pages go to the parser as they came; others are decoded first.
     if (PageCharset::encodingName(reply.body, reply.contentType) == "UTF-8")
-        page->text = HtmlSerializer::outerHtmlUtf8(reply.body.startsWith("\xEF\xBB\xBF") ? reply.body.mid(3) : reply.body);
+        page->text =
+            HtmlSerializer::outerHtmlUtf8(reply.body.startsWith("\xEF\xBB\xBF") ? reply.body.mid(3) : reply.body);
     else
         page->text = HtmlSerializer::outerHtml(PageCharset::decode(reply.body, reply.contentType));
     return true;
@@ -118,7 +123,8 @@ bool TkyoboText_Thread::surveyRow(int row)
         return false;
     if (search.status < 200 || search.status >= 300)
         throw std::runtime_error(QStringLiteral("search page answered %1").arg(search.status).toStdString());
-    const BookstorePages::SearchResult hit = BookstorePages::readSearchPage(m_profile, search.text, search.url, m_bookstoreHost);
+    const BookstorePages::SearchResult hit =
+        BookstorePages::readSearchPage(m_profile, search.text, search.url, m_bookstoreHost);
     RowWrites writes = BookstorePages::noResultWrites();
     if (hit.kind == BookstorePages::SearchResult::Hit) {
         Page detail;
@@ -151,13 +157,11 @@ void TkyoboText_Thread::Execute()
         m_failure = QString::fromUtf8(e.what());
         try {
             onGui([host] { host->finishJob(failedText(), true); });
-        } catch (...) {
-        }
+        } catch (...) { }
     } catch (...) {
         m_failure = QStringLiteral("unknown failure");
         try {
             onGui([host] { host->finishJob(failedText(), true); });
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 }

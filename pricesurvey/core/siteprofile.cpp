@@ -17,7 +17,8 @@ bool readText(const QJsonObject &o, const char *name, QString *target, bool mayB
     if (v.isUndefined())
         return true;
     if (!v.isString() || (!mayBeEmpty && v.toString().isEmpty())) {
-        *error = QStringLiteral("\"%1\" must be a%2 text").arg(QLatin1String(name), mayBeEmpty ? QString() : QStringLiteral(" non-empty"));
+        *error = QStringLiteral("\"%1\" must be a%2 text")
+                     .arg(QLatin1String(name), mayBeEmpty ? QString() : QStringLiteral(" non-empty"));
         return false;
     }
     *target = v.toString();
@@ -29,12 +30,14 @@ bool readSlice(const QJsonObject &o, const char *name, SiteProfile::Slice *slice
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined())
         return true;
-    if (!v.isObject() || !v.toObject().contains(QLatin1String("marker")) || !v.toObject().contains(QLatin1String("end"))) {
+    if (!v.isObject() || !v.toObject().contains(QLatin1String("marker")) ||
+        !v.toObject().contains(QLatin1String("end"))) {
         *error = QStringLiteral("\"%1\" must be an object with \"marker\" and \"end\"").arg(QLatin1String(name));
         return false;
     }
     QString inner;
-    if (!readText(v.toObject(), "marker", &slice->marker, false, &inner) || !readText(v.toObject(), "end", &slice->end, false, &inner)) {
+    if (!readText(v.toObject(), "marker", &slice->marker, false, &inner) ||
+        !readText(v.toObject(), "end", &slice->end, false, &inner)) {
         *error = QStringLiteral("%1: %2").arg(QLatin1String(name), inner);
         return false;
     }
@@ -55,8 +58,9 @@ bool readQueryKeys(const QJsonObject &o, QList<SiteProfile::QueryKey> *keys, QSt
         const QJsonObject k = item.toObject();
         SiteProfile::QueryKey key;
         QString inner;
-        if (!item.isObject() || !readText(k, "key", &key.key, false, &inner) || key.key.isEmpty()
-            || !readText(k, "isbn", &key.isbnValue, true, &inner) || !readText(k, "words", &key.wordsValue, true, &inner)) {
+        if (!item.isObject() || !readText(k, "key", &key.key, false, &inner) || key.key.isEmpty() ||
+            !readText(k, "isbn", &key.isbnValue, true, &inner) ||
+            !readText(k, "words", &key.wordsValue, true, &inner)) {
             *error = QStringLiteral("each entry of \"query\" needs a \"key\" and texts \"isbn\" and \"words\"");
             return false;
         }
@@ -126,11 +130,12 @@ SiteProfile SiteProfile::load(const QString &path, QString *error)
     const QJsonObject o = doc.object();
     SiteProfile read = profile;
     QString why;
-    bool ok = readText(o, "searchPath", &read.searchPath, false, &why) && readQueryKeys(o, &read.queryKeys, &why)
-        && readText(o, "noResultText", &read.noResultText, false, &why) && readText(o, "hitMarker", &read.hitMarker, false, &why)
-        && readText(o, "linkEnd", &read.linkEnd, false, &why) && readSlice(o, "price", &read.price, &why)
-        && readSlice(o, "isbn13", &read.isbn13, &why) && readSlice(o, "saleStatus", &read.saleStatus, &why)
-        && readText(o, "onSaleText", &read.onSaleText, true, &why) && readText(o, "currencyText", &read.currencyText, true, &why);
+    bool ok = readText(o, "searchPath", &read.searchPath, false, &why) && readQueryKeys(o, &read.queryKeys, &why) &&
+        readText(o, "noResultText", &read.noResultText, false, &why) &&
+        readText(o, "hitMarker", &read.hitMarker, false, &why) && readText(o, "linkEnd", &read.linkEnd, false, &why) &&
+        readSlice(o, "price", &read.price, &why) && readSlice(o, "isbn13", &read.isbn13, &why) &&
+        readSlice(o, "saleStatus", &read.saleStatus, &why) && readText(o, "onSaleText", &read.onSaleText, true, &why) &&
+        readText(o, "currencyText", &read.currencyText, true, &why);
     if (ok && o.contains(QLatin1String("linkRemovals"))) {
         const QJsonValue v = o.value(QLatin1String("linkRemovals"));
         read.linkRemovals.clear();

@@ -13,8 +13,8 @@ struct SiteProfile {
     // {author} and {company}, which are replaced by the row's escaped texts.
     struct QueryKey {
         QString key;
-        QString isbnValue;    // for rows with an ISBN
-        QString wordsValue;   // for rows without one
+        QString isbnValue; // for rows with an ISBN
+        QString wordsValue; // for rows without one
         bool operator==(const QueryKey &) const = default;
     };
     // A slice of a detail page: the text after the first `marker` up to the next `end`.
@@ -26,15 +26,15 @@ struct SiteProfile {
 
     QString searchPath;
     QList<QueryKey> queryKeys;
-    QString noResultText;      // a search page holding this found nothing
-    QString hitMarker;         // marks the first hit of a search page
-    QString linkEnd;           // ends the first hit's link after the marker
-    QStringList linkRemovals;  // texts removed from the link text, in order
+    QString noResultText; // a search page holding this found nothing
+    QString hitMarker; // marks the first hit of a search page
+    QString linkEnd; // ends the first hit's link after the marker
+    QStringList linkRemovals; // texts removed from the link text, in order
     Slice price;
     Slice isbn13;
     Slice saleStatus;
-    QString onSaleText;        // the sale status shown in black
-    QString currencyText;      // removed from the price
+    QString onSaleText; // the sale status shown in black
+    QString currencyText; // removed from the price
 
     bool operator==(const SiteProfile &) const = default;
 

@@ -21,7 +21,7 @@ public:
     // The object whose thread (the GUI thread) runs the calls below.
     virtual QObject *context() = 0;
 
-    virtual int rowCount() = 0;                       // grid rows, header included
+    virtual int rowCount() = 0; // grid rows, header included
     virtual bool isChecked(int row) = 0;
     virtual QString cell(int row, int column) = 0;
     virtual void write(int row, const RowWrites &writes) = 0;

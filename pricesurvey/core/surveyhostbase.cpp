@@ -3,7 +3,7 @@
 #include "net/pageloader.h"
 #include "net/requesturl.h"
 
-SurveyHostBase::SurveyHostBase(PageLoader *loader, QObject *parent) : QObject(parent), m_loader(loader) {}
+SurveyHostBase::SurveyHostBase(PageLoader *loader, QObject *parent) : QObject(parent), m_loader(loader) { }
 
 void SurveyHostBase::loadPage(Browser, const QString &url, std::function<void(const PageReply &)> done)
 {

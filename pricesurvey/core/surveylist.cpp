@@ -31,7 +31,8 @@ Qt::Alignment columnAlignment(int column)
     const Qt::Alignment centre = Qt::AlignCenter;
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const Qt::Alignment alignments[ColumnCount] = {centre, centre, centre, right, left, centre, left, left, left, centre, left, centre};
+    const Qt::Alignment alignments[ColumnCount] = {centre, centre, centre, right,  left, centre,
+                                                   left,   left,   left,   centre, left, centre};
     return column >= 0 && column < ColumnCount ? alignments[column] : left;
 }
 
@@ -39,12 +40,9 @@ QColor columnBackground(int column)
 {
     switch (column) {
     case BookstorePages::ColIsbn:
-    case BookstorePages::ColStatus:
-        return QColor(0xFF, 0xFF, 0x00);   // yellow
-    case BookstorePages::ColPrice:
-        return QColor(0xC0, 0xDC, 0xC0);   // money green
-    default:
-        return {};
+    case BookstorePages::ColStatus: return QColor(0xFF, 0xFF, 0x00); // yellow
+    case BookstorePages::ColPrice: return QColor(0xC0, 0xDC, 0xC0); // money green
+    default: return {};
     }
 }
 
@@ -97,7 +95,7 @@ SheetTable savedTable(const SurveyTable &list)
                 f.italic = look.italic;
                 const Qt::Alignment a = columnAlignment(c);
                 f.align = a & Qt::AlignHCenter ? SheetCellFormat::Align::Center
-                        : a & Qt::AlignRight   ? SheetCellFormat::Align::Right
+                    : a & Qt::AlignRight       ? SheetCellFormat::Align::Right
                                                : SheetCellFormat::Align::General;
             }
             row.push_back({list.cell(r, c), table.addFormat(f)});

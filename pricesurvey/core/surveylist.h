@@ -24,8 +24,8 @@ bool isTextColumn(int column);
 QStringList columnTitles();
 QList<int> columnWidths();
 Qt::Alignment columnAlignment(int column);
-QColor columnBackground(int column);   // invalid where the column keeps the grid's own
-QColor viewBorder();                   // lime, left, right and bottom of the "VIEW" column
+QColor columnBackground(int column); // invalid where the column keeps the grid's own
+QColor viewBorder(); // lime, left, right and bottom of the "VIEW" column
 
 // Appends the data rows of a workbook's first sheet (titles in row 1 skipped), each unticked.
 // Returns the number of rows added, or -1 with `error` when the file cannot be read.

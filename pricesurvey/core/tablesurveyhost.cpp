@@ -4,8 +4,7 @@
 
 TableSurveyHost::TableSurveyHost(SurveyTable *table, PageLoader *loader, QObject *parent)
     : SurveyHostBase(loader, parent), m_table(table)
-{
-}
+{ }
 
 int TableSurveyHost::rowCount() { return m_table->rowCount(); }
 

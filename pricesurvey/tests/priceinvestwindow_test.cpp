@@ -71,7 +71,8 @@ void addRows(TfrmPriceInvest &w, const QList<QStringList> &books, bool checked =
 QString buttonStates(TfrmPriceInvest &w)
 {
     QString s;
-    for (const char *name : {"btnFileOpen", "btnStart", "btnPause", "btnResume", "btnStop", "btnClear", "btnExcelSave", "btnClose"})
+    for (const char *name :
+         {"btnFileOpen", "btnStart", "btnPause", "btnResume", "btnStop", "btnClear", "btnExcelSave", "btnClose"})
         s += button(&w, name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     return s;
 }
@@ -82,18 +83,21 @@ TEST(PriceInvestWindow, ControlsCaptionsAndNotice)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("정가조사"));
     const struct {
         const char *name, *text;
-    } buttons[] = {{"btnFileOpen", "파일 Open"}, {"Button3", "엑셀파일형식?"}, {"btnStart", "시작"},   {"btnPause", "일시정지"},
-                   {"btnResume", "재시작"},       {"btnStop", "작업중지"},         {"btnClear", "Clear"}, {"btnExcelSave", "엑셀저장"},
-                   {"btnClose", "창닫기"},        {"Button2", "닫기"}};
+    } buttons[] = {{"btnFileOpen", "파일 Open"}, {"Button3", "엑셀파일형식?"}, {"btnStart", "시작"},
+                   {"btnPause", "일시정지"},     {"btnResume", "재시작"},      {"btnStop", "작업중지"},
+                   {"btnClear", "Clear"},        {"btnExcelSave", "엑셀저장"}, {"btnClose", "창닫기"},
+                   {"Button2", "닫기"}};
     for (const auto &b : buttons) {
         ASSERT_TRUE(button(w.get(), b.name)) << b.name;
         EXPECT_EQ(button(w.get(), b.name)->text(), QString::fromUtf8(b.text)) << b.name;
     }
     EXPECT_EQ(w->countLabel()->text(), QStringLiteral("      건"));
     EXPECT_TRUE(w->statusLabel()->text().isEmpty());
-    EXPECT_EQ(w->noticeBar()->text(),
-              QStringLiteral("<P align=\"center\">ISBN이 있을 경우엔 <FONT color=\"#FF0000\">ISBN</FONT>으로 검색하고, 없을 경우엔 "
-                             "<FONT color=\"#FF0000\">도서명,   저자, 출판사</FONT> 로 검색합니다.</P>"));
+    EXPECT_EQ(
+        w->noticeBar()->text(),
+        QStringLiteral(
+            "<P align=\"center\">ISBN이 있을 경우엔 <FONT color=\"#FF0000\">ISBN</FONT>으로 검색하고, 없을 경우엔 "
+            "<FONT color=\"#FF0000\">도서명,   저자, 출판사</FONT> 로 검색합니다.</P>"));
     EXPECT_TRUE(w->progressBar()->isHidden());
     EXPECT_EQ(w->progressBar()->format(), QStringLiteral("%p%"));
     EXPECT_TRUE(w->formatHelp()->isHidden());
@@ -104,16 +108,26 @@ TEST(PriceInvestWindow, TwelveColumnsWithWidthsAlignmentsAndBackgrounds)
     auto w = makeWindow();
     WorkListModel *m = w->grid()->model();
     addRows(*w, {{}}, false);
-    const Qt::Alignment c = Qt::AlignCenter, l = Qt::AlignLeft | Qt::AlignVCenter, r = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment c = Qt::AlignCenter, l = Qt::AlignLeft | Qt::AlignVCenter,
+                        r = Qt::AlignRight | Qt::AlignVCenter;
     const struct {
         const char *title;
         int width;
         Qt::Alignment align;
         QColor background;
     } columns[] = {
-        {"", 40, c, {}},          {"순번", 64, c, {}},      {"ISBN", 120, c, QColor(0xFFFF00)}, {"정가", 100, r, QColor(0xC0DCC0)},
-        {"도서명", 150, l, {}},   {"저자", 130, c, {}},     {"출판사", 130, l, {}},             {"출판년도", 64, l, {}},
-        {"수량", 70, l, {}},      {"판매상태", 70, c, QColor(0xFFFF00)}, {"상세보기", 70, l, {}},  {"검색결과", 64, c, {}},
+        {"", 40, c, {}},
+        {"순번", 64, c, {}},
+        {"ISBN", 120, c, QColor(0xFFFF00)},
+        {"정가", 100, r, QColor(0xC0DCC0)},
+        {"도서명", 150, l, {}},
+        {"저자", 130, c, {}},
+        {"출판사", 130, l, {}},
+        {"출판년도", 64, l, {}},
+        {"수량", 70, l, {}},
+        {"판매상태", 70, c, QColor(0xFFFF00)},
+        {"상세보기", 70, l, {}},
+        {"검색결과", 64, c, {}},
     };
     ASSERT_EQ(w->grid()->columnCount(), 12);
     for (int i = 0; i < 12; ++i) {
@@ -150,7 +164,8 @@ TEST(PriceInvestWindow, AJobThroughTheWindowWithItsStatesAndButtons)
     addRows(*w, {{"9788900000031"}, {"9788900000032"}, {"9788900000033"}, {"9790000000000"}}, false);
     // The header box ticks every row; Start then surveys them all.
     QHeaderView *header = w->grid()->view()->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
     ASSERT_EQ(w->grid()->model()->checkedCount(), 4);
 
     w->btnStartClick();
@@ -188,7 +203,7 @@ TEST(PriceInvestWindow, StopKeepsTheProgressBarAndAnotherStartBeginsAtRowOne)
     addRows(*w, {{"9788900000041"}, {"9791000000012"}, {"9788900000043"}});
     w->btnStartClick();
     ASSERT_TRUE(spinUntil([&] { return w->progressBar()->value() == 1; }, kLimitMs));
-    spinFor(200);   // the second row's search page is on its way
+    spinFor(200); // the second row's search page is on its way
     QElapsedTimer stopping;
     stopping.start();
     w->btnStopClick();
@@ -245,7 +260,7 @@ TEST(PriceInvestWindow, ClosingOrDestroyingDuringAJobStopsTheWorkerFirst)
         closing.start();
         TfrmPriceInvest *raw = w.release();
         QPointer<TfrmPriceInvest> alive(raw);
-        raw->close();   // deletes itself on close
+        raw->close(); // deletes itself on close
         ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }, 10000));
         EXPECT_LT(closing.elapsed(), 10000);
     }
@@ -351,8 +366,11 @@ TEST(PriceInvestWindow, HelpPanelShowsTheLayoutWithFiveExampleBooks)
         EXPECT_EQ(sample->item(r, 6)->text(), QString::fromLatin1(years[r]));
         EXPECT_EQ(sample->item(r, 7)->text(), QString::fromLatin1(quantities[r]));
     }
-    EXPECT_EQ(help->notes(), (QStringList{QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"순번\",\"ISBN\",\"정가\",\"도서명\",\"저자\",\"출판사\",\"출판년도\",\"수량\" "),
-                                          QStringLiteral("제일 뒤의 판매상태, 상세보기,검색결과 항목은 빼셔도 됩니다.")}));
+    EXPECT_EQ(
+        help->notes(),
+        (QStringList{QStringLiteral("타이틀 이름이 반드시 있어야 합니다. "
+                                    "\"순번\",\"ISBN\",\"정가\",\"도서명\",\"저자\",\"출판사\",\"출판년도\",\"수량\" "),
+                     QStringLiteral("제일 뒤의 판매상태, 상세보기,검색결과 항목은 빼셔도 됩니다.")}));
     button(w.get(), "Button2")->click();
     EXPECT_TRUE(help->isHidden());
     button(w.get(), "Button3")->click();
@@ -377,10 +395,14 @@ TEST(PriceInvestWindow, Screenshot)
     auto w = makeWindow();
     w->resize(1280, 560);
     const QList<QStringList> books = {
-        {"9788936433598"}, {"", "채식주의자", "한강", "창비"}, {"9791000000010"}, {"9790000000000"}, {"9788954601234"},
-        {"9791000000001"}, {"9788901234567"}, {"", "없는책", "누구", "어디"}, {"9788937460449"},
+        {"9788936433598"}, {"", "채식주의자", "한강", "창비"},
+        {"9791000000010"}, {"9790000000000"},
+        {"9788954601234"}, {"9791000000001"},
+        {"9788901234567"}, {"", "없는책", "누구", "어디"},
+        {"9788937460449"},
     };
-    const char *titles[] = {"소년이 온다", "", "칼의 노래", "어떤 책", "미생 1", "도가니", "엄마를 부탁해", "", "정의란 무엇인가"};
+    const char *titles[] = {"소년이 온다",   "", "칼의 노래",      "어떤 책", "미생 1", "도가니",
+                            "엄마를 부탁해", "", "정의란 무엇인가"};
     addRows(*w, books);
     for (int row = 1; row < w->grid()->rowCount(); ++row) {
         w->grid()->setCell(row, 1, QString::number(row));

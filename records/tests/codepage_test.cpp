@@ -42,16 +42,11 @@ TEST(CodePage, ByteCountAndCut)
         QString cut;
     };
     const Case cases[] = {
-        {949, u"가A"_s, 3, 2, u"가"_s},
-        {949, u"가나다"_s, 6, 5, u"가나"_s},
-        {949, u"A가"_s, 3, 2, u"A"_s},
-        {949, u"丂x"_s, 3, 2, u"丂"_s},       // a character 949 lacks counts two bytes
-        {949, u"𠀀x"_s, 3, 1, u""_s},         // a surrogate pair is one character
-        {949, u"똠"_s, 2, 2, u"똠"_s},
-        {949, u""_s, 0, 0, u""_s},
-        {65001, u"가A"_s, 4, 3, u"가"_s},
-        {65001, u"A𠀀B"_s, 6, 4, u"A"_s},
-        {65001, u"A𠀀B"_s, 6, 5, u"A𠀀"_s},
+        {949, u"가A"_s, 3, 2, u"가"_s},   {949, u"가나다"_s, 6, 5, u"가나"_s}, {949, u"A가"_s, 3, 2, u"A"_s},
+        {949, u"丂x"_s, 3, 2, u"丂"_s}, // a character 949 lacks counts two bytes
+        {949, u"𠀀x"_s, 3, 1, u""_s}, // a surrogate pair is one character
+        {949, u"똠"_s, 2, 2, u"똠"_s},    {949, u""_s, 0, 0, u""_s},           {65001, u"가A"_s, 4, 3, u"가"_s},
+        {65001, u"A𠀀B"_s, 6, 4, u"A"_s}, {65001, u"A𠀀B"_s, 6, 5, u"A𠀀"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -73,9 +68,9 @@ TEST(CodePage, CharacterLengthOfBytes)
         {65001, "A", 1},
         {65001, "\xEA\xB0\x80", 3},
         {65001, "\xF0\xA0\x80\x80", 4},
-        {65001, "\xEA\xB0", 1},         // cut short
-        {65001, "\xC0\x80", 1},         // overlong
-        {65001, "\xED\xA0\x80", 1},     // a surrogate
+        {65001, "\xEA\xB0", 1}, // cut short
+        {65001, "\xC0\x80", 1}, // overlong
+        {65001, "\xED\xA0\x80", 1}, // a surrogate
         {65001, "\x80", 1},
         {65001, "\xF5\x80\x80\x80", 1},
         {949, "\xB0\xA1", 2},

@@ -33,8 +33,9 @@ std::pair<qsizetype, qsizetype> firstLinePlainly(const QString &text, const QStr
 
 TEST(FieldLine, AgreesWithAPlainSplit)
 {
-    const QString pieces[] = {u"\r"_s, u"\n"_s, u"\r\n"_s, u"245"_s, u"24"_s, u"5"_s, u"$a"_s, u"x"_s,
-                              QString(QChar(0)), u"2"_s, u"\x0C\x0E"_s, u"\u00E9\u00FF"_s, u"abcdefghijk"_s};
+    const QString pieces[] = {u"\r"_s,       u"\n"_s,           u"\r\n"_s,       u"245"_s,          u"24"_s,
+                              u"5"_s,        u"$a"_s,           u"x"_s,          QString(QChar(0)), u"2"_s,
+                              u"\x0C\x0E"_s, u"\u00E9\u00FF"_s, u"abcdefghijk"_s};
     const QString tags[] = {u"245"_s, u"24"_s, u""_s, u"5$a"_s, u"x"_s, u"\r"_s, u"abc"_s};
     QRandomGenerator random(2709);
     for (int round = 0; round < 8000; ++round) {
@@ -48,8 +49,8 @@ TEST(FieldLine, AgreesWithAPlainSplit)
             const auto [start, length] = firstLinePlainly(text, tag);
 
             bool found = false;
-            const QStringView line = marcqueries::fieldLine(QStringView(text), QStringView(tag),
-                                                            marcscan::UnitStep(), found);
+            const QStringView line =
+                marcqueries::fieldLine(QStringView(text), QStringView(tag), marcscan::UnitStep(), found);
             ASSERT_EQ(found, start >= 0);
             if (found) {
                 ASSERT_EQ(line.data() - text.constData(), start);
@@ -57,8 +58,8 @@ TEST(FieldLine, AgreesWithAPlainSplit)
             }
 
             const QByteArray byteTag = tag.toLatin1();
-            const QByteArrayView byteLine = marcqueries::fieldLine(
-                QByteArrayView(bytes), QByteArrayView(byteTag), marcscan::CodePageStep{CodePage(1252)}, found);
+            const QByteArrayView byteLine = marcqueries::fieldLine(QByteArrayView(bytes), QByteArrayView(byteTag),
+                                                                   marcscan::CodePageStep{CodePage(1252)}, found);
             ASSERT_EQ(found, start >= 0);
             if (found) {
                 ASSERT_EQ(byteLine.data() - bytes.constData(), start);

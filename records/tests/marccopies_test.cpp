@@ -20,7 +20,7 @@ namespace {
 
 struct CopiesCase {
     const char *name;
-    QStringList fields;   // field lines of a line form, after the leader line
+    QStringList fields; // field lines of a line form, after the leader line
     QList<MarcCopy> copies;
 };
 
@@ -43,26 +43,16 @@ const QList<CopiesCase> copiesCases = {
     {"PunctuationBeforeTheNextCopyIsDropped",
      {u"049  $lEM0001 ;$lEM0002 ;%"_s},
      {{u"EM0001 "_s, {}, {}, {}}, {u"EM0002 ;"_s, {}, {}, {}}}},
-    {"FieldWithoutRegistrationNumberIsOneCopy",
-     {u"049  $c2$f아동%"_s},
-     {{{}, {}, u"2"_s, u"아동"_s}}},
-    {"NoHoldingsField",
-     {u"245  $a아몬드%"_s, u"090  $a813.7%"_s},
-     {}},
-    {"HoldingsFieldWithoutSubfields",
-     {u"049  %"_s},
-     {}},
-    {"TagsThatOnlyStartLikeTheHoldingsField",
-     {u"04  $lEM0009%"_s, u"0049 $lEM0008%"_s},
-     {}},
+    {"FieldWithoutRegistrationNumberIsOneCopy", {u"049  $c2$f아동%"_s}, {{{}, {}, u"2"_s, u"아동"_s}}},
+    {"NoHoldingsField", {u"245  $a아몬드%"_s, u"090  $a813.7%"_s}, {}},
+    {"HoldingsFieldWithoutSubfields", {u"049  %"_s}, {}},
+    {"TagsThatOnlyStartLikeTheHoldingsField", {u"04  $lEM0009%"_s, u"0049 $lEM0008%"_s}, {}},
 };
 
-class MarcCopies : public testing::TestWithParam<CopiesCase> {};
+class MarcCopies : public testing::TestWithParam<CopiesCase>
+{ };
 
-QString lineForm(const QStringList &fields)
-{
-    return u"000nam a\r\n"_s + fields.join(u"\r\n"_s) + u"\r\n"_s;
-}
+QString lineForm(const QStringList &fields) { return u"000nam a\r\n"_s + fields.join(u"\r\n"_s) + u"\r\n"_s; }
 
 TEST_P(MarcCopies, TextRecord)
 {
@@ -88,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Holdings, MarcCopies, testing::ValuesIn(copiesCases),
 TEST(MarcCopiesQueries, SubfieldQueryStillAnswersTheFirstRun)
 {
     // Reading the copies leaves the record's own answers as they were: the first field's first run.
-    const TMARC marc = TMARC::Create(lineForm({u"049  $lEM0001$lEM0002$cc.1$f참고$lEM0003$cc.3%"_s,
-                                               u"049  $lEM0004$cc.4%"_s}));
+    const TMARC marc =
+        TMARC::Create(lineForm({u"049  $lEM0001$lEM0002$cc.1$f참고$lEM0003$cc.3%"_s, u"049  $lEM0004$cc.4%"_s}));
     EXPECT_EQ(marcCopies(marc).size(), 4);
     EXPECT_EQ(marc.GetTagItem(u"049", u"l", false), u"EM0001EM0002"_s);
     EXPECT_EQ(marc.GetTagItem(u"049", u"c", false), u"c.1"_s);

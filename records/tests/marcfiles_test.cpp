@@ -126,12 +126,10 @@ QString exchangeLine245(const QByteArray &record)
     TMARC text;
     try {
         bytes.setMarcStr(EncodedBytes(record, CodePage::utf8()));
-    } catch (const MarcError &) {
-    }
+    } catch (const MarcError &) { }
     try {
         text.setMarcStr(QString::fromLatin1(record));
-    } catch (const MarcError &) {
-    }
+    } catch (const MarcError &) { }
     const QString answer = bytes.GetTagItem("245", false).toString();
     EXPECT_EQ(text.GetTagItem(u"245", false), answer);
     return answer;
@@ -146,15 +144,38 @@ TEST(MarcFiles, HostileRecords)
     };
     const Case cases[] = {
         {"length 99,999 on 27 bytes", "99999nam  2299999 a 4500245", u""_s},
-        {"entry past the end", QByteArray("00050nam  2200037 a 4500245999910000\x1E" "abc\x1D"), u"245"_s},
-        {"field longer than the record", QByteArray("00050nam  2200037 a 4500245999900000\x1E" "abc\x1D"),
+        {"entry past the end",
+         QByteArray("00050nam  2200037 a 4500245999910000\x1E"
+                    "abc\x1D"),
+         u"245"_s},
+        {"field longer than the record",
+         QByteArray("00050nam  2200037 a 4500245999900000\x1E"
+                    "abc\x1D"),
          u"245abc&"_s},
-        {"base address below 25", QByteArray("00040nam  2200010 a 4500245000300000\x1E" "ab\x1E\x1D"), u""_s},
-        {"base address 0", QByteArray("00040nam  2200000 a 4500245000300000\x1E" "ab\x1E\x1D"), u""_s},
-        {"blanks before numbers", QByteArray("   41nam  22   37 a 4500245 003    0\x1E" "ab\x1E\x1D"), u"245ab%"_s},
-        {"blanks after numbers", QByteArray("41   nam  2237   a 4500245 003    0\x1E" "ab\x1E\x1D"), u""_s},
-        {"negative position", QByteArray("00041nam  2200037 a 45002450003-0001\x1E" "ab\x1E\x1D"), u"245%ab"_s},
-        {"short directory piece", QByteArray("00041nam  2200030 a 45002450\x1E" "ab\x1E\x1D"), u""_s},
+        {"base address below 25",
+         QByteArray("00040nam  2200010 a 4500245000300000\x1E"
+                    "ab\x1E\x1D"),
+         u""_s},
+        {"base address 0",
+         QByteArray("00040nam  2200000 a 4500245000300000\x1E"
+                    "ab\x1E\x1D"),
+         u""_s},
+        {"blanks before numbers",
+         QByteArray("   41nam  22   37 a 4500245 003    0\x1E"
+                    "ab\x1E\x1D"),
+         u"245ab%"_s},
+        {"blanks after numbers",
+         QByteArray("41   nam  2237   a 4500245 003    0\x1E"
+                    "ab\x1E\x1D"),
+         u""_s},
+        {"negative position",
+         QByteArray("00041nam  2200037 a 45002450003-0001\x1E"
+                    "ab\x1E\x1D"),
+         u"245%ab"_s},
+        {"short directory piece",
+         QByteArray("00041nam  2200030 a 45002450\x1E"
+                    "ab\x1E\x1D"),
+         u""_s},
         {"all field terminators", QByteArray(5000, '\x1E'), u""_s},
         {"all record terminators", QByteArray(30, '\x1D'), u""_s},
         {"digits only", QByteArray(100000, '9'), u""_s},
@@ -179,7 +200,7 @@ TEST(MarcFiles, OverlappingEntriesStayBounded)
         directory += "245999900000";
     const QByteArray body = directory + '\x1E' + QByteArray(5000, 'x') + '\x1D';
     const QByteArray record = QByteArray::number(24 + body.size()) + "nam  22" +
-                              QByteArray::number(24 + directory.size() + 1) + " a 4500" + body;
+        QByteArray::number(24 + directory.size() + 1) + " a 4500" + body;
     ASSERT_EQ(record.left(5).toInt(), record.size());
     const RTMARC marc = RTMARC::Create(EncodedBytes(record, CodePage::utf8()));
     EXPECT_EQ(marc.GetTagItem("245", false).size(), 3 + 5000);

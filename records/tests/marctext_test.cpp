@@ -9,8 +9,12 @@ namespace {
 
 TEST(MarcText, MarcToPrintable)
 {
-    EXPECT_EQ(MarcToPrintable(u"a\x1F" "b\x1E\x1D\x1C"_s), u"a$b%&\x1C"_s);
-    EXPECT_EQ(MarcToPrintable(QByteArray("a\x1F" "b\x1E\x1D\xEA\xB0\x80")), QByteArray("a$b%&\xEA\xB0\x80"));
+    EXPECT_EQ(MarcToPrintable(u"a\x1F"
+                              "b\x1E\x1D\x1C"_s),
+              u"a$b%&\x1C"_s);
+    EXPECT_EQ(MarcToPrintable(QByteArray("a\x1F"
+                                         "b\x1E\x1D\xEA\xB0\x80")),
+              QByteArray("a$b%&\xEA\xB0\x80"));
 }
 
 TEST(MarcText, ReplaceAllText)
@@ -19,9 +23,12 @@ TEST(MarcText, ReplaceAllText)
         QString text, search, replacement, expected;
     };
     const Case cases[] = {
-        {u"a$b$c"_s, u"$"_s, u"\x1F"_s, u"a\x1F" "b\x1F" "c"_s},
-        {u"aaa"_s, u"aa"_s, u"b"_s, u"ba"_s},         // occurrences do not overlap
-        {u"aXa"_s, u"a"_s, u"aa"_s, u"aaXaa"_s},      // inserted text is not searched again
+        {u"a$b$c"_s, u"$"_s, u"\x1F"_s,
+         u"a\x1F"
+         "b\x1F"
+         "c"_s},
+        {u"aaa"_s, u"aa"_s, u"b"_s, u"ba"_s}, // occurrences do not overlap
+        {u"aXa"_s, u"a"_s, u"aa"_s, u"aaXaa"_s}, // inserted text is not searched again
         {u"abc"_s, u"x"_s, u"y"_s, u"abc"_s},
         {u"abc"_s, u""_s, u"y"_s, u"abc"_s},
         {u""_s, u"a"_s, u"b"_s, u""_s},

@@ -25,12 +25,12 @@ QByteArray isoRecord(const Fields &fields, CodePage codePage)
         raw.replace(u'$', QChar(0x1F)).replace(u'%', QChar(0x1E));
         const QByteArray bytes = codePage.encode(raw);
         directory += tag.toLatin1() + QByteArray::number(bytes.size()).rightJustified(4, '0') +
-                     QByteArray::number(data.size()).rightJustified(5, '0');
+            QByteArray::number(data.size()).rightJustified(5, '0');
         data += bytes;
     }
     const qsizetype base = 24 + directory.size() + 1;
     return QByteArray::number(base + data.size() + 1).rightJustified(5, '0') + "nam  22" +
-           QByteArray::number(base).rightJustified(5, '0') + " a 4500" + directory + '\x1E' + data + '\x1D';
+        QByteArray::number(base).rightJustified(5, '0') + " a 4500" + directory + '\x1E' + data + '\x1D';
 }
 
 const Fields hangulFields = {
@@ -50,10 +50,18 @@ struct Expected {
 };
 
 const QList<Expected> hangulAnswers = {
-    {"020", "a", u"9788912345678"_s}, {"020", "z", u""_s},      {"245", "a", u"도서관 이야기 "_s},
-    {"245", "d", u"김도서 지음."_s},  {"260", "b", u"똠방출판"_s}, {"260", "c", u"2026"_s},
-    {"049", "f", u"아동"_s},          {"090", "a", u"813.7"_s},    {"090", "b", u"김94ㄷ"_s},
-    {"090", "c", u"2"_s},             {"049", "c", u"c.2"_s},      {"049", "l", u"EM0000123"_s},
+    {"020", "a", u"9788912345678"_s},
+    {"020", "z", u""_s},
+    {"245", "a", u"도서관 이야기 "_s},
+    {"245", "d", u"김도서 지음."_s},
+    {"260", "b", u"똠방출판"_s},
+    {"260", "c", u"2026"_s},
+    {"049", "f", u"아동"_s},
+    {"090", "a", u"813.7"_s},
+    {"090", "b", u"김94ㄷ"_s},
+    {"090", "c", u"2"_s},
+    {"049", "c", u"c.2"_s},
+    {"049", "l", u"EM0000123"_s},
     {"650", "a", u"도서관|역사."_s},
 };
 
@@ -158,8 +166,8 @@ TEST(RTMARC, BuildingCountsTheBytesOfTheLineFormsCodePage)
 TEST(RTMARC, InsertingKeepsTheRecordsEncoding)
 {
     const QByteArray record = isoRecord(hangulFields, CodePage::utf8());
-    const RTMARC marc = RTMARC::CreateInsertTag(
-        EncodedBytes(record + u"|100|1| |$a김도서"_s.toUtf8(), CodePage::utf8()));
+    const RTMARC marc =
+        RTMARC::CreateInsertTag(EncodedBytes(record + u"|100|1| |$a김도서"_s.toUtf8(), CodePage::utf8()));
     EXPECT_EQ(marc.MarcStr().bytes(), record);
     EXPECT_EQ(marc.GetTagItem("100", "a", false).toString(), u"김도서"_s);
     EXPECT_EQ(marc.GetTagItem("245", "a", false).toString(), u"도서관 이야기 "_s);

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-InstanceGuard::InstanceGuard(const QString &name) : m_name(name) {}
+InstanceGuard::InstanceGuard(const QString &name) : m_name(name) { }
 
 QString InstanceGuard::runtimeFolder()
 {
@@ -51,10 +51,7 @@ bool InstanceGuard::acquire()
     return !(m_handle && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
-qint64 InstanceGuard::holderProcessId(const QString &)
-{
-    return 0;
-}
+qint64 InstanceGuard::holderProcessId(const QString &) { return 0; }
 
 #else
 
@@ -64,8 +61,10 @@ namespace {
 // for any runtime folder.
 sockaddr_un guardAddress(const QString &name, socklen_t *length)
 {
-    const QByteArray session = QCryptographicHash::hash(QFile::encodeName(InstanceGuard::runtimeFolder()),
-                                                        QCryptographicHash::Sha256).toHex().left(24);
+    const QByteArray session =
+        QCryptographicHash::hash(QFile::encodeName(InstanceGuard::runtimeFolder()), QCryptographicHash::Sha256)
+            .toHex()
+            .left(24);
     QByteArray text = "quenda/" + QByteArray::number(::getuid()) + '/' + session + '/' + name.toUtf8();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -76,8 +75,8 @@ sockaddr_un guardAddress(const QString &name, socklen_t *length)
 }
 
 struct Holder {
-    bool present = false;   // something listens under the name
-    bool ours = false;      // ... and it runs as this user
+    bool present = false; // something listens under the name
+    bool ours = false; // ... and it runs as this user
     qint64 pid = 0;
 };
 
@@ -116,10 +115,7 @@ InstanceGuard::~InstanceGuard()
         ::close(m_fd);
 }
 
-qint64 InstanceGuard::holderProcessId(const QString &name)
-{
-    return findHolder(name).pid;
-}
+qint64 InstanceGuard::holderProcessId(const QString &name) { return findHolder(name).pid; }
 
 bool InstanceGuard::acquire()
 {
@@ -127,8 +123,7 @@ bool InstanceGuard::acquire()
     const sockaddr_un address = guardAddress(m_name, &length);
     m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_socket >= 0) {
-        if (::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), length) == 0
-            && ::listen(m_socket, 8) == 0)
+        if (::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), length) == 0 && ::listen(m_socket, 8) == 0)
             return true;
         const bool inUse = errno == EADDRINUSE;
         ::close(m_socket);
@@ -151,7 +146,7 @@ bool InstanceGuard::acquireLockFile()
     // only when it is a real folder of this user's.
     if (::mkdir(encodedFolder.constData(), 0700) != 0 && errno != EEXIST)
         return true;
-    struct stat info{};
+    struct stat info { };
     if (::lstat(encodedFolder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
         return true;
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(m_name + QStringLiteral(".lock")));

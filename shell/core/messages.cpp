@@ -23,10 +23,7 @@ FileHook &fileHook()
     return hook;
 }
 
-QWidget *defaultParent(QWidget *parent)
-{
-    return parent ? parent : QApplication::activeWindow();
-}
+QWidget *defaultParent(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
 
 } // namespace
 
@@ -72,7 +69,8 @@ static QString askFile(const FileRequest &request, QWidget *parent)
     const QString qtFilter = toQtFilter(request.filter);
     if (request.kind == FileRequest::Kind::Open)
         return QFileDialog::getOpenFileName(owner, request.caption, request.directory, qtFilter);
-    const QFileDialog::Options options = request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    const QFileDialog::Options options =
+        request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
     return QFileDialog::getSaveFileName(owner, request.caption, request.directory, qtFilter, nullptr, options);
 }
 
@@ -92,8 +90,8 @@ QString askOpenFileName(const QString &caption, const QString &filter, QWidget *
 
 QString askSaveFileName(const QString &caption, const QString &filter, QWidget *parent, SaveMode mode)
 {
-    return askFileInRecentFolder(FileRequest{FileRequest::Kind::Save, caption, filter, QString(), mode == SaveMode::Replace},
-                                 parent);
+    return askFileInRecentFolder(
+        FileRequest{FileRequest::Kind::Save, caption, filter, QString(), mode == SaveMode::Replace}, parent);
 }
 
 MessageCapture::MessageCapture()

@@ -21,9 +21,9 @@ enum class SaveMode { Replace, Extend };
 struct FileRequest {
     enum class Kind { Open, Save } kind = Kind::Open;
     QString caption;
-    QString filter;      // "Excel|*.xls;*.xlsx" as the windows write it, or Qt's own form
-    QString directory;   // where the dialog starts: the folder last used for this kind of file
-    bool confirmOverwrite = false;   // a save dialog asks before replacing an existing file
+    QString filter; // "Excel|*.xls;*.xlsx" as the windows write it, or Qt's own form
+    QString directory; // where the dialog starts: the folder last used for this kind of file
+    bool confirmOverwrite = false; // a save dialog asks before replacing an existing file
 };
 
 // Returns the chosen path, or an empty text when the operator cancels.
@@ -50,5 +50,5 @@ public:
 
     QStringList texts;
     QList<FileRequest> fileRequests;
-    QStringList fileAnswers;   // taken front first; empty answers mean "cancelled"
+    QStringList fileAnswers; // taken front first; empty answers mean "cancelled"
 };

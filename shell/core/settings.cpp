@@ -71,8 +71,7 @@ QString problemWith(const KeyInfo &k, const QString &value)
     const QString fallback = QString::fromUtf8(k.fallback);
     const auto number = parseNumber(value);
     switch (k.form) {
-    case Form::Text:
-        return {};
+    case Form::Text: return {};
     case Form::Port:
         if (!number)
             return QStringLiteral("%1 is not a number; %2 is used").arg(name, fallback);
@@ -90,15 +89,16 @@ QString problemWith(const KeyInfo &k, const QString &value)
             return QStringLiteral("%1 is not a number; %2 is used").arg(name, fallback);
         if (!CodePage(*number).isValid())
             return QStringLiteral("%1 %2 is not a code page this system can convert; %3 is used")
-                .arg(name).arg(*number).arg(fallback);
+                .arg(name)
+                .arg(*number)
+                .arg(fallback);
         return {};
     case Form::Token: {
         // The two programs start each other with it: a value the other program might read
         // differently (empty, blanks, letters) must never be passed on.
         const QString t = value.trimmed();
-        const bool fourDigits = t.size() == 4 && std::all_of(t.begin(), t.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
+        const bool fourDigits = t.size() == 4 &&
+            std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
         if (!fourDigits)
             return QStringLiteral("%1 is not four decimal digits; the built-in token is used").arg(name);
         return {};
@@ -199,10 +199,7 @@ const Settings &Settings::instance()
 
 void Settings::setInstance(const Settings &settings) { current() = settings; }
 
-QString Settings::value(Key key) const
-{
-    return m_values.contains(key) ? m_values.value(key) : defaultValue(key);
-}
+QString Settings::value(Key key) const { return m_values.contains(key) ? m_values.value(key) : defaultValue(key); }
 
 int Settings::intValue(Key key) const
 {

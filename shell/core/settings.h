@@ -38,11 +38,11 @@ public:
     static void setInstance(const Settings &settings);
 
     QString value(Key key) const;
-    int intValue(Key key) const;   // the default when the text is no number in range
+    int intValue(Key key) const; // the default when the text is no number in range
     QString displayValue(Key key) const;
 
-    static QString iniName(Key key);      // "FtpPort"
-    static QString envName(Key key);      // "QUENDA_FTP_PORT"
+    static QString iniName(Key key); // "FtpPort"
+    static QString envName(Key key); // "QUENDA_FTP_PORT"
     static QString defaultValue(Key key);
     static bool isSecret(Key key);
     static QList<Key> allKeys();
@@ -57,7 +57,4 @@ private:
     QStringList m_warnings;
 };
 
-inline size_t qHash(Settings::Key key, size_t seed = 0) noexcept
-{
-    return ::qHash(static_cast<int>(key), seed);
-}
+inline size_t qHash(Settings::Key key, size_t seed = 0) noexcept { return ::qHash(static_cast<int>(key), seed); }

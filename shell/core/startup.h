@@ -12,7 +12,8 @@ namespace Startup {
 bool isHandoffToken(const QStringList &arguments, const QString &token);
 
 // Starts a program detached: program path, arguments, working directory. Returns whether it started.
-using Launcher = std::function<bool(const QString &program, const QStringList &arguments, const QString &workingDirectory)>;
+using Launcher =
+    std::function<bool(const QString &program, const QStringList &arguments, const QString &workingDirectory)>;
 // With markAsUpdaterStart the started program finds the updater's mark in its environment.
 Launcher detachedLauncher(bool markAsUpdaterStart = false);
 
@@ -25,7 +26,7 @@ bool takeUpdaterStartMark();
 
 struct HandoffOutcome {
     bool launched = false;
-    QString message;   // shown to the operator when not empty
+    QString message; // shown to the operator when not empty
 };
 
 // Hands off to the updater in programFolder (which ends in a separator). When its file is missing

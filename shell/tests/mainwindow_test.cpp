@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         Settings s = Settings::load(QStringLiteral("/nonexistent"));
-        s.set(Settings::Key::MakerHost, QStringLiteral("127.0.0.1:9"));   // nothing listens: no traffic leaves the machine
+        s.set(Settings::Key::MakerHost,
+              QStringLiteral("127.0.0.1:9")); // nothing listens: no traffic leaves the machine
         Settings::setInstance(s);
         main = std::make_unique<TfrmMain>();
         main->openUrl = [this](const QUrl &url) {

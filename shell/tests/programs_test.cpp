@@ -142,7 +142,8 @@ TEST(Programs, MissingUpdaterIsNamedByItsFullPath)
 {
     Installation install(false);
     const QString err = install.runMain({QStringLiteral("7319OK")});
-    EXPECT_EQ(err.trimmed(), install.folder + ProgramFiles::updaterProgram() + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
+    EXPECT_EQ(err.trimmed(),
+              install.folder + ProgramFiles::updaterProgram() + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
     EXPECT_EQ(install.runningPid(), 0);
 }
 

@@ -106,8 +106,9 @@ TEST_F(GanjiPrintTest, ControlsAsTheOperatorFindsThem)
     QStringList keys;
     for (int i = 0; i < window.searchKey()->count(); ++i)
         keys << window.searchKey()->itemText(i);
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("ISBN"), QStringLiteral("도서명"), QStringLiteral("간지번호"),
-                                 QStringLiteral("재고번호")}));
+    EXPECT_EQ(keys,
+              (QStringList{QStringLiteral("ISBN"), QStringLiteral("도서명"), QStringLiteral("간지번호"),
+                           QStringLiteral("재고번호")}));
     EXPECT_EQ(window.searchKey()->currentText(), QStringLiteral("ISBN"));
     EXPECT_TRUE(window.searchBox()->hasFocus());
     EXPECT_TRUE(window.searchBox()->text().isEmpty());
@@ -154,10 +155,11 @@ TEST_F(GanjiPrintTest, FormatHelpPanelShowsTheSlipListLayout)
     EXPECT_EQ(text(1, 2), QStringLiteral("수도원에 간 CEO"));
     EXPECT_EQ(text(0, 4), QStringLiteral("oo서점"));
     EXPECT_TRUE(text(0, 5).isEmpty());
-    EXPECT_EQ(help->notes(),
-              (QStringList{QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"간지번호\",\"ISBN\",\"도서명\",\"재고번호\","
-                                          "\"주문처\",\"기타1\",\"기타2\" "),
-                           QStringLiteral("기타1,기타2 는 임의의 데이타를 입력하시면 됩니다.")}));
+    EXPECT_EQ(
+        help->notes(),
+        (QStringList{QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"간지번호\",\"ISBN\",\"도서명\",\"재고번호\","
+                                    "\"주문처\",\"기타1\",\"기타2\" "),
+                     QStringLiteral("기타1,기타2 는 임의의 데이타를 입력하시면 됩니다.")}));
     EXPECT_EQ(FormatHelpPanel::closingText(), QStringLiteral("항목의 순서는 반드시 동일하게 맞춰주십시오."));
     QTest::mouseClick(help->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(help->isVisible());
@@ -173,9 +175,10 @@ TEST_F(GanjiPrintTest, ScanPrintsTheExampleSlip)
     ASSERT_TRUE(capture.texts.isEmpty()) << capture.texts.join(u'\n').toStdString();
     ASSERT_EQ(window.grid()->rowCount(), 18);
     EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 17 건"));
-    EXPECT_EQ(window.grid()->model()->rowCells(5),
-              (QStringList{QStringLiteral("5"), QStringLiteral("9788972923107"), QStringLiteral("경제개혁이 나라를 살린다"),
-                           QStringLiteral("1245634"), QStringLiteral("oo서점"), QString(), QString()}));
+    EXPECT_EQ(
+        window.grid()->model()->rowCells(5),
+        (QStringList{QStringLiteral("5"), QStringLiteral("9788972923107"), QStringLiteral("경제개혁이 나라를 살린다"),
+                     QStringLiteral("1245634"), QStringLiteral("oo서점"), QString(), QString()}));
 
     // Tick 간지번호, 도서명 and ISBN, then move 도서명 above ISBN.
     tick({QStringLiteral("간지번호"), QStringLiteral("도서명"), QStringLiteral("ISBN")});
@@ -202,7 +205,7 @@ TEST_F(GanjiPrintTest, ScanPrintsTheExampleSlip)
     ASSERT_EQ(isbn.size(), 1);
     EXPECT_EQ(joined(title), QStringLiteral("경제개혁이나라를"));
     EXPECT_GT(number[0].box.height(), 1.7 * isbn[0].box.height());
-    EXPECT_GT(number[0].box.left(), title[0].box.left() + 2.0);   // x 100 against x 20
+    EXPECT_GT(number[0].box.left(), title[0].box.left() + 2.0); // x 100 against x 20
     EXPECT_LT(number[0].box.bottom(), title[0].box.top() + 0.5);
     EXPECT_LT(title[0].box.bottom(), isbn[0].box.top() + 0.5);
     EXPECT_EQ(bars(words, true).size(), 4);
@@ -258,7 +261,7 @@ TEST_F(GanjiPrintTest, TickedFieldsDecideLinesAndMarks)
 TEST_F(GanjiPrintTest, EnterChecksFieldsFirstThenTheList)
 {
     scan(QStringLiteral("1"));
-    EXPECT_EQ(capture.texts, QStringList{NoFieldText});   // also with an empty list
+    EXPECT_EQ(capture.texts, QStringList{NoFieldText}); // also with an empty list
     tick({QStringLiteral("ISBN")});
     capture.texts.clear();
     window.searchBox()->clear();
@@ -303,7 +306,7 @@ TEST_F(GanjiPrintTest, SearchMatchesTheTrimmedTextExactly)
         {QStringLiteral("간지번호"), QStringLiteral("1"), 3},
         {QStringLiteral("간지번호"), QStringLiteral("  1 \t\r"), 3},
         {QStringLiteral("간지번호"), QStringLiteral("10"), 1},
-        {QStringLiteral("간지번호"), QStringLiteral(" 1"), 3},   // the cell " 1" is never matched
+        {QStringLiteral("간지번호"), QStringLiteral(" 1"), 3}, // the cell " 1" is never matched
         {QStringLiteral("간지번호"), QStringLiteral("01"), -1},
         {QStringLiteral("ISBN"), QStringLiteral("ABC"), 2},
         {QStringLiteral("ISBN"), QStringLiteral("abc"), 1},
@@ -332,7 +335,7 @@ TEST_F(GanjiPrintTest, DuplicateKeysPrintTheFirstRowEveryTime)
         EXPECT_EQ(named(words, QStringLiteral("첫째")).size(), 1);
         EXPECT_TRUE(named(words, QStringLiteral("둘째")).isEmpty());
     }
-    EXPECT_EQ(window.grid()->model()->cellStyle(1, 0).isDefault(), true);   // rows are never marked
+    EXPECT_EQ(window.grid()->model()->cellStyle(1, 0).isDefault(), true); // rows are never marked
 }
 
 TEST_F(GanjiPrintTest, NoMatchLeavesTheTextAndSaysNothing)
@@ -375,9 +378,10 @@ TEST_F(GanjiPrintTest, MovingItemsKeepsTheirTicks)
 
     order->select(QStringLiteral("ISBN"));
     window.SpinButton1DownClick();
-    EXPECT_EQ(order->items(), (QStringList{QStringLiteral("기타2"), QStringLiteral("간지번호"), QStringLiteral("도서명"),
-                                           QStringLiteral("ISBN"), QStringLiteral("재고번호"), QStringLiteral("주문처"),
-                                           QStringLiteral("기타1")}));
+    EXPECT_EQ(order->items(),
+              (QStringList{QStringLiteral("기타2"), QStringLiteral("간지번호"), QStringLiteral("도서명"),
+                           QStringLiteral("ISBN"), QStringLiteral("재고번호"), QStringLiteral("주문처"),
+                           QStringLiteral("기타1")}));
     EXPECT_EQ(order->tickedItems(), (QStringList{QStringLiteral("기타2"), QStringLiteral("간지번호")}));
 }
 
@@ -402,7 +406,7 @@ TEST_F(GanjiPrintTest, ImportAppendsAfterTheLastRow)
     EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 17 건"));
     // The busy panel showed its caption of the time and is hidden again.
     EXPECT_FALSE(window.busyPanel()->isVisible());
-    capture.fileAnswers << QString();   // a cancelled dialog changes nothing
+    capture.fileAnswers << QString(); // a cancelled dialog changes nothing
     QTest::mouseClick(window.fileOpenButton(), Qt::LeftButton);
     EXPECT_EQ(window.grid()->rowCount(), 35);
 }
@@ -427,7 +431,8 @@ TEST_F(GanjiPrintTest, APrintingFailureIsReportedAndTheBoxIsReadyAgain)
     scan(QStringLiteral("978"));
     EXPECT_EQ(panelAtReport, QStringLiteral("인쇄중..."));
     ASSERT_EQ(capture.texts.size(), 1);
-    EXPECT_TRUE(capture.texts.first().startsWith(QStringLiteral("PDF 저장 폴더를 만들 수 없습니다"))) << capture.texts.first().toStdString();
+    EXPECT_TRUE(capture.texts.first().startsWith(QStringLiteral("PDF 저장 폴더를 만들 수 없습니다")))
+        << capture.texts.first().toStdString();
     expectReadyForTheNextScan();
     EXPECT_EQ(window.grid()->rowCount(), 2);
 }

@@ -39,9 +39,13 @@ QList<int> fieldSlots(std::initializer_list<int> codes)
     return s;
 }
 
-const QStringList Row5 = {QStringLiteral("5"), QStringLiteral("9788972923107"),
-                          QStringLiteral("경제개혁이 나라를 살린다"), QStringLiteral("1245634"),
-                          QStringLiteral("oo서점"), QString(), QString()};
+const QStringList Row5 = {QStringLiteral("5"),
+                          QStringLiteral("9788972923107"),
+                          QStringLiteral("경제개혁이 나라를 살린다"),
+                          QStringLiteral("1245634"),
+                          QStringLiteral("oo서점"),
+                          QString(),
+                          QString()};
 
 } // namespace
 
@@ -78,8 +82,11 @@ TEST(SlipLayout, MarksStandForTheUntickedFields)
         {fieldSlots({1}), 1, 6},
         {fieldSlots({0, 1, 2, 3, 4, 5, 6}), 7, 0},
         {fieldSlots({}), 0, 7},
-        {{3}, 1, 6},   // a short slot list: the missing fieldSlots are empty
-        {{SlipLayout::NoField, 4, SlipLayout::NoField, 1, SlipLayout::NoField, SlipLayout::NoField, SlipLayout::NoField}, 2, 5},
+        {{3}, 1, 6}, // a short slot list: the missing fieldSlots are empty
+        {{SlipLayout::NoField, 4, SlipLayout::NoField, 1, SlipLayout::NoField, SlipLayout::NoField,
+          SlipLayout::NoField},
+         2,
+         5},
     };
     for (const Case &c : cases) {
         const QList<SlipDrawing> got = SlipLayout::layout(c.fieldSlots, Row5, Width, tenPerPoint);
@@ -130,8 +137,9 @@ TEST(SlipLayout, OnlyTheTitleIsCutToTenCharacters)
         {2, QStringLiteral("도시탐험가들"), QStringLiteral("도시탐험가들")},
         {2, QStringLiteral("로쟈의 인문학 서재"), QStringLiteral("로쟈의 인문학 서재")},
         {2, QStringLiteral("수도원에 간 CEO 이야기"), QStringLiteral("수도원에 간 CEO")},
-        {2, QStringLiteral("경제개혁이 나라를 살린다"), QStringLiteral("경제개혁이 나라를 ")},   // the trailing blank stays
-        {2, QStringLiteral("123456789\U0001F600x"), QStringLiteral("123456789")},   // never half a character
+        {2, QStringLiteral("경제개혁이 나라를 살린다"),
+         QStringLiteral("경제개혁이 나라를 ")}, // the trailing blank stays
+        {2, QStringLiteral("123456789\U0001F600x"), QStringLiteral("123456789")}, // never half a character
         {4, longText, longText},
         {0, longText, longText},
     };
@@ -176,7 +184,7 @@ TEST(SlipLayout, LineHeightsComeFromTheTextHeightFunction)
 
 TEST(SlipLayout, SlotsFollowTheTickedItemsByName)
 {
-    const QStringList names = {QStringLiteral("간지번호"), QStringLiteral("ISBN"), QStringLiteral("도서명"),
+    const QStringList names = {QStringLiteral("간지번호"), QStringLiteral("ISBN"),   QStringLiteral("도서명"),
                                QStringLiteral("재고번호"), QStringLiteral("주문처"), QStringLiteral("기타1"),
                                QStringLiteral("기타2")};
     const int no = SlipLayout::NoField;
@@ -189,13 +197,13 @@ TEST(SlipLayout, SlotsFollowTheTickedItemsByName)
         {{QStringLiteral("간지번호"), QStringLiteral("도서명"), QStringLiteral("ISBN")}, {0, 2, 1, no, no, no, no}},
         {{QStringLiteral("기타2"), QStringLiteral("주문처")}, {6, 4, no, no, no, no, no}},
         {names, {0, 1, 2, 3, 4, 5, 6}},
-        {{QStringLiteral("저자"), QStringLiteral("ISBN")}, {1, no, no, no, no, no, no}},   // not a field here
+        {{QStringLiteral("저자"), QStringLiteral("ISBN")}, {1, no, no, no, no, no, no}}, // not a field here
     };
     for (const Case &c : cases)
         EXPECT_EQ(SlipLayout::slotsFor(c.ticked, names), c.fieldSlots) << c.ticked.join(u',').toStdString();
 
     // The inspection window's names: its "기타" prints the empty seventh column.
-    const QStringList inspection = {QStringLiteral("순번"), QStringLiteral("ISBN"), QStringLiteral("도서명"),
+    const QStringList inspection = {QStringLiteral("순번"), QStringLiteral("ISBN"),   QStringLiteral("도서명"),
                                     QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판년도"),
                                     QStringLiteral("기타")};
     EXPECT_EQ(SlipLayout::slotsFor({QStringLiteral("기타")}, inspection), (QList<int>{6, no, no, no, no, no, no}));

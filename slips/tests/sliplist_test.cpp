@@ -10,18 +10,21 @@
 TEST(SlipList, ReadsTheDeliveryListAsTheWindowImportsIt)
 {
     SlipList list;
-    ASSERT_TRUE(list.read(QStringLiteral(QUENDA_SOURCE_DIR "/examples/slip_delivery.xlsx"))) << list.errorString().toStdString();
+    ASSERT_TRUE(list.read(QStringLiteral(QUENDA_SOURCE_DIR "/examples/slip_delivery.xlsx")))
+        << list.errorString().toStdString();
     EXPECT_EQ(list.rowCount(), 18);
-    EXPECT_EQ(list.rows().at(4),
-              (QStringList{QStringLiteral("5"), QStringLiteral("9788972923107"), QStringLiteral("경제개혁이 나라를 살린다"),
-                           QStringLiteral("1245634"), QStringLiteral("oo서점")}));
+    EXPECT_EQ(
+        list.rows().at(4),
+        (QStringList{QStringLiteral("5"), QStringLiteral("9788972923107"), QStringLiteral("경제개혁이 나라를 살린다"),
+                     QStringLiteral("1245634"), QStringLiteral("oo서점")}));
     EXPECT_EQ(list.cell(5, 2), QStringLiteral("경제개혁이 나라를 살린다"));
-    EXPECT_EQ(list.cell(5, 6), QString());    // past the row's last cell
-    EXPECT_EQ(list.cell(0, 0), QString());    // the titles are not a row
+    EXPECT_EQ(list.cell(5, 6), QString()); // past the row's last cell
+    EXPECT_EQ(list.cell(0, 0), QString()); // the titles are not a row
     EXPECT_EQ(list.cell(18, 0), QString());
     EXPECT_EQ(list.cell(17, 6), QStringLiteral("정가 9800"));
-    const int found = SlipSearch::findRow(list.rowCount(), [&](int row) { return list.cell(row, 1); },
-                                          SlipSearch::searchText(QStringLiteral(" 9788972923107\r\n")));
+    const int found = SlipSearch::findRow(
+        list.rowCount(), [&](int row) { return list.cell(row, 1); },
+        SlipSearch::searchText(QStringLiteral(" 9788972923107\r\n")));
     EXPECT_EQ(found, 5);
 }
 
@@ -45,8 +48,10 @@ TEST(SlipSearch, SearchTextLosesControlCharactersAndBlanksAtBothEnds)
     const QList<QPair<QString, QString>> cases = {
         {QStringLiteral("978"), QStringLiteral("978")},
         {QStringLiteral(" \t978\r\n"), QStringLiteral("978")},
-        {QStringLiteral("\x01" "97 8\x1f"), QStringLiteral("97 8")},
-        {QStringLiteral("\u3000978"), QStringLiteral("\u3000978")},   // only codes 32 and below go
+        {QStringLiteral("\x01"
+                        "97 8\x1f"),
+         QStringLiteral("97 8")},
+        {QStringLiteral("\u3000978"), QStringLiteral("\u3000978")}, // only codes 32 and below go
         {QStringLiteral("   "), QString()},
         {QString(), QString()},
     };

@@ -15,9 +15,13 @@
 
 namespace {
 
-const QStringList Row5 = {QStringLiteral("5"), QStringLiteral("9788972923107"),
-                          QStringLiteral("경제개혁이 나라를 살린다"), QStringLiteral("1245634"),
-                          QStringLiteral("oo서점"), QString(), QString()};
+const QStringList Row5 = {QStringLiteral("5"),
+                          QStringLiteral("9788972923107"),
+                          QStringLiteral("경제개혁이 나라를 살린다"),
+                          QStringLiteral("1245634"),
+                          QStringLiteral("oo서점"),
+                          QString(),
+                          QString()};
 
 QList<int> fieldSlots(QList<int> codes)
 {
@@ -27,7 +31,7 @@ QList<int> fieldSlots(QList<int> codes)
 }
 
 constexpr double PageMm = 210.0;
-constexpr double EdgeMm = 6.35;     // the quarter-inch margin of a PDF slip
+constexpr double EdgeMm = 6.35; // the quarter-inch margin of a PDF slip
 constexpr double UnitMm = 25.4 / 600;
 
 class SlipPrinterTest : public ::testing::Test
@@ -117,7 +121,7 @@ TEST_F(SlipPrinterTest, MarksCountTheUntickedFields)
 
 TEST_F(SlipPrinterTest, SlipsInAFolderSortInPrintOrder)
 {
-    SlipPrinter printer(dir.filePath(QStringLiteral("new/slips")));   // made when missing
+    SlipPrinter printer(dir.filePath(QStringLiteral("new/slips"))); // made when missing
     QStringList written;
     for (const QString &number : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
         ASSERT_TRUE(printer.printSlip(fieldSlots({0}), {number})) << printer.errorString().toStdString();
@@ -131,7 +135,8 @@ TEST_F(SlipPrinterTest, SlipsInAFolderSortInPrintOrder)
         const QList<PdfWord> words = wordsOf(written[k]);
         EXPECT_EQ(named(words, QString::number(k + 1)).size(), 1) << files[k].toStdString();
     }
-    EXPECT_TRUE(folder.entryList({QStringLiteral("*")}, QDir::Files | QDir::Hidden).size() == 3) << "no temporary files left";
+    EXPECT_TRUE(folder.entryList({QStringLiteral("*")}, QDir::Files | QDir::Hidden).size() == 3)
+        << "no temporary files left";
 }
 
 TEST(SlipPrinterNames, NamesSortByTimeThenSequence)
@@ -194,7 +199,8 @@ TEST_F(SlipPrinterTest, AFolderThatCannotBeMadeIsReported)
     blocker.close();
     SlipPrinter printer(dir.filePath(QStringLiteral("file/slips")));
     EXPECT_FALSE(printer.printSlip(fieldSlots({0}), Row5));
-    EXPECT_TRUE(printer.errorString().startsWith(QStringLiteral("PDF 저장 폴더를 만들 수 없습니다"))) << printer.errorString().toStdString();
+    EXPECT_TRUE(printer.errorString().startsWith(QStringLiteral("PDF 저장 폴더를 만들 수 없습니다")))
+        << printer.errorString().toStdString();
 }
 
 TEST(SlipPrinterDevice, NoPrinterAndNoFolderIsAClearError)
@@ -252,5 +258,5 @@ TEST(SlipPrinterDevice, TheFaceWritesHangul)
     EXPECT_TRUE(QFontDatabase::writingSystems(SlipPrinter::faceFamily()).contains(QFontDatabase::Korean))
         << SlipPrinter::faceFamily().toStdString();
     EXPECT_EQ(SlipPrinter::font(18).family(), SlipPrinter::faceFamily());
-    EXPECT_EQ(SlipPrinter::font(18).pixelSize(), 150);   // 18 points in 1/600 inch
+    EXPECT_EQ(SlipPrinter::font(18).pixelSize(), 150); // 18 points in 1/600 inch
 }

@@ -6,10 +6,7 @@
 #include <QList>
 #include <QString>
 
-inline QList<PdfWord> wordsOf(const QString &pdf, int *pages = nullptr)
-{
-    return pdfWords(pdf, pages);
-}
+inline QList<PdfWord> wordsOf(const QString &pdf, int *pages = nullptr) { return pdfWords(pdf, pages); }
 
 inline QList<PdfWord> named(const QList<PdfWord> &words, const QString &text)
 {

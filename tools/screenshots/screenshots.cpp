@@ -41,8 +41,10 @@ bool shoot(QWidget *widget, const QString &path)
 }
 
 const QList<QStringList> sampleRows = {
-    {QString(), QStringLiteral("813.6"), QStringLiteral("김57ㅊ"), QStringLiteral("v.1"), QStringLiteral("c.2"), QStringLiteral("EM0000012345")},
-    {QStringLiteral("아"), QStringLiteral("375.4"), QStringLiteral("이94ㄱ"), QString(), QString(), QStringLiteral("EM0000012346")},
+    {QString(), QStringLiteral("813.6"), QStringLiteral("김57ㅊ"), QStringLiteral("v.1"), QStringLiteral("c.2"),
+     QStringLiteral("EM0000012345")},
+    {QStringLiteral("아"), QStringLiteral("375.4"), QStringLiteral("이94ㄱ"), QString(), QString(),
+     QStringLiteral("EM0000012346")},
 };
 
 } // namespace
@@ -61,13 +63,15 @@ int main(int argc, char *argv[])
     Theme::apply(Theme::kLavenderClassico);
     bool ok = true;
 
-    QFileDialog open(nullptr, QStringLiteral("MARC 파일 열기"), QDir(templates.filePath(QStringLiteral("../../examples"))).absolutePath(),
+    QFileDialog open(nullptr, QStringLiteral("MARC 파일 열기"),
+                     QDir(templates.filePath(QStringLiteral("../../examples"))).absolutePath(),
                      toQtFilter(QStringLiteral("MRC|*.mrc|ALL|*.*")));
     open.setOption(QFileDialog::DontUseNativeDialog);
     open.resize(760, 460);
     ok &= shoot(&open, docs.filePath(QStringLiteral("file-dialog-korean.png")));
 
-    QMessageBox box(QMessageBox::NoIcon, ProgramFiles::applicationTitle(), QStringLiteral("엑셀다운로드 완료"), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, ProgramFiles::applicationTitle(), QStringLiteral("엑셀다운로드 완료"),
+                    QMessageBox::Ok);
     ok &= shoot(&box, docs.filePath(QStringLiteral("message-box-korean.png")));
 
     LabelTemplate front;
@@ -80,7 +84,7 @@ int main(int argc, char *argv[])
     data.fill(sampleRows, QStringLiteral("한국도서관"));
     LabelPropertiesDialog properties(front, &data);
     ok &= shoot(&properties, docs.filePath(QStringLiteral("labels-properties.png")));
-    properties.setCurrentPage(1);   // the page with the label name
+    properties.setCurrentPage(1); // the page with the label name
     ok &= shoot(&properties, docs.filePath(QStringLiteral("labels-properties-name.png")));
 
     TfrmLabelEdit editor;

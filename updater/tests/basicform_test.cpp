@@ -39,10 +39,11 @@ struct Window {
         config.ftpPort = FtpMirror::port();
         config.ftpUser = mirror.user();
         config.password = FtpMirror::password();
-        form = std::make_unique<TBasicFrm>(config, QStringLiteral("7319"), [this](const QString &, const QStringList &a, const QString &) {
-            starts << a;
-            return true;
-        });
+        form = std::make_unique<TBasicFrm>(config, QStringLiteral("7319"),
+                                           [this](const QString &, const QStringList &a, const QString &) {
+                                               starts << a;
+                                               return true;
+                                           });
     }
 
     // Shows the window and waits until its closing step has run.
@@ -54,7 +55,10 @@ struct Window {
     }
 
     template <typename T>
-    T *child(const char *name) const { return form->findChild<T *>(QLatin1String(name)); }
+    T *child(const char *name) const
+    {
+        return form->findChild<T *>(QLatin1String(name));
+    }
 };
 
 class BasicFormTest : public ::testing::Test

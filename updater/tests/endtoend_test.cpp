@@ -26,8 +26,8 @@ const QString kNoVersion = QStringLiteral("서버테이블에 버전정보가 �
 // A main program that carries a version marker and writes its name and arguments to "started.txt".
 QByteArray standIn(const char *version, const char *name)
 {
-    return QByteArray("#!/bin/sh\n# QUENDA-FILE-VERSION:") + version + "\n"
-         + "printf '%s\\n' '" + name + "' \"$@\" > \"$(dirname \"$0\")/started.txt\"\n";
+    return QByteArray("#!/bin/sh\n# QUENDA-FILE-VERSION:") + version + "\n" + "printf '%s\\n' '" + name +
+        "' \"$@\" > \"$(dirname \"$0\")/started.txt\"\n";
 }
 
 QByteArray readFile(const QString &path)
@@ -38,8 +38,8 @@ QByteArray readFile(const QString &path)
 
 struct Outcome {
     int exitCode = -1;
-    QString messages;        // everything the updater wrote on standard error
-    QStringList started;     // the stand-in's name, then its arguments; empty when nothing started
+    QString messages; // everything the updater wrote on standard error
+    QStringList started; // the stand-in's name, then its arguments; empty when nothing started
 };
 
 class Installation
@@ -51,7 +51,8 @@ public:
         m_folder = m_dir.path() + QStringLiteral("/Quenda 1.0/");
         QDir().mkpath(m_folder);
         EXPECT_TRUE(QFile::copy(updater, m_folder + ProgramFiles::updaterProgram())) << updater.toStdString();
-        QFile::setPermissions(m_folder + ProgramFiles::updaterProgram(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_folder + ProgramFiles::updaterProgram(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (installedVersion)
             put(ProgramFiles::mainProgram(), standIn(installedVersion, "old"), true);
     }
@@ -75,7 +76,8 @@ public:
     QStringList entries() const
     {
         QStringList all;
-        QDirIterator it(m_folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QDirIterator it(m_folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             all << it.next().mid(m_folder.size());
         all.sort();
@@ -189,8 +191,8 @@ TEST_F(UpdaterEndToEnd, AVersionThatIsNotGreaterDownloadsNothingButMakesTheFolde
         const char *installed;
     } cases[] = {
         {"1001", "1.0.0.1"},
-        {"10010", "1.0.0.9"},     // compared as texts: "1001" then "0" against "1009"
-        {"1.0.0.2", "1.0.0.1"},   // a dot sorts before the digits
+        {"10010", "1.0.0.9"}, // compared as texts: "1001" then "0" against "1009"
+        {"1.0.0.2", "1.0.0.1"}, // a dot sorts before the digits
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.server) + " against " + c.installed);
@@ -204,8 +206,9 @@ TEST_F(UpdaterEndToEnd, AVersionThatIsNotGreaterDownloadsNothingButMakesTheFolde
         const Outcome out = inst.run(db, mirror);
         EXPECT_FALSE(out.messages.contains(kNewer)) << out.messages.toStdString();
         EXPECT_FALSE(out.messages.contains(kCompleted));
-        EXPECT_EQ(inst.entries(), (QStringList{ProgramFiles::mainProgram(), ProgramFiles::updaterProgram(),
-                                               QStringLiteral("data"), QStringLiteral("data/empty")}));
+        EXPECT_EQ(inst.entries(),
+                  (QStringList{ProgramFiles::mainProgram(), ProgramFiles::updaterProgram(), QStringLiteral("data"),
+                               QStringLiteral("data/empty")}));
         EXPECT_EQ(out.started, (QStringList{QStringLiteral("old"), kToken}));
     }
 }
@@ -255,7 +258,8 @@ TEST_F(UpdaterEndToEnd, AServerThatCannotBeReachedStillStartsTheMainProgram)
         Installation inst("1.0.0.1");
         const Outcome out = inst.run(db, mirror, {{QStringLiteral("QUENDA_FTP_PORT"), closedPort}});
         EXPECT_EQ(out.messages.trimmed(),
-                  QStringLiteral("Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r서버에 접속할수 없는 계정입니다."));
+                  QStringLiteral("Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r서버에 "
+                                 "접속할수 없는 계정입니다."));
         EXPECT_FALSE(QFile::exists(inst.path(QStringLiteral("data"))));
         EXPECT_EQ(out.started, kPlainStart);
     }
@@ -303,8 +307,9 @@ TEST_F(UpdaterEndToEnd, EmptyServerFoldersAreMadeAndAServerWithoutFilesIsNotChec
         mirror.put(QStringLiteral("a.txt"), "a");
         Installation inst("1.0.0.1");
         const Outcome out = inst.run(db, mirror);
-        EXPECT_EQ(inst.entries(), (QStringList{ProgramFiles::mainProgram(), ProgramFiles::updaterProgram(), QStringLiteral("a.txt"),
-                                               QStringLiteral("empty"), QStringLiteral("empty/deeper")}));
+        EXPECT_EQ(inst.entries(),
+                  (QStringList{ProgramFiles::mainProgram(), ProgramFiles::updaterProgram(), QStringLiteral("a.txt"),
+                               QStringLiteral("empty"), QStringLiteral("empty/deeper")}));
         EXPECT_EQ(out.started, kPlainStart);
     }
     {
@@ -344,8 +349,9 @@ TEST_F(UpdaterEndToEnd, AFailedOrBrokenDownloadLeavesTheOldFileAndTheOthersArriv
         EXPECT_EQ(inst.read(QStringLiteral("a.txt")), QByteArray("new a"));
         EXPECT_EQ(inst.read(QStringLiteral("c.txt")), QByteArray("new c"));
         // No half-written file is left behind.
-        EXPECT_EQ(inst.entries(), (QStringList{ProgramFiles::mainProgram(), ProgramFiles::updaterProgram(),
-                                               QStringLiteral("a.txt"), QStringLiteral("b.bin"), QStringLiteral("c.txt")}));
+        EXPECT_EQ(inst.entries(),
+                  (QStringList{ProgramFiles::mainProgram(), ProgramFiles::updaterProgram(), QStringLiteral("a.txt"),
+                               QStringLiteral("b.bin"), QStringLiteral("c.txt")}));
         EXPECT_EQ(out.started, kPlainStart);
     }
 }
@@ -379,7 +385,8 @@ TEST_F(UpdaterEndToEnd, AnEndlessFolderTreeEndsTheRunWithAnErrorAndStillStartsTh
     mirror.put(QStringLiteral("a.txt"), "a");
     Installation inst("1.0.0.1");
     const Outcome out = inst.run(db, mirror);
-    EXPECT_TRUE(out.messages.contains(QStringLiteral("folders nested deeper than 64 levels"))) << out.messages.toStdString();
+    EXPECT_TRUE(out.messages.contains(QStringLiteral("folders nested deeper than 64 levels")))
+        << out.messages.toStdString();
     EXPECT_FALSE(out.messages.contains(kNewer));
     EXPECT_EQ(out.started, kPlainStart);
 }
@@ -394,10 +401,12 @@ TEST_F(UpdaterEndToEnd, FilesThatDoNotMatchTheIntegrityListAreNotPutInPlace)
     mirror.put(QStringLiteral("data/good.txt"), "good");
     mirror.put(QStringLiteral("data/bad.txt"), "tampered");
     mirror.put(QStringLiteral("unlisted.txt"), "unlisted");
-    auto sum = [](const QByteArray &content) { return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex(); };
-    mirror.put(QStringLiteral("SHA256SUMS"), sum(program) + "  " + ProgramFiles::mainProgram().toUtf8() + "\n"
-                                                 + sum("good") + "  data/good.txt\n"
-                                                 + sum("bad as published") + "  data/bad.txt\n");
+    auto sum = [](const QByteArray &content) {
+        return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+    };
+    mirror.put(QStringLiteral("SHA256SUMS"),
+               sum(program) + "  " + ProgramFiles::mainProgram().toUtf8() + "\n" + sum("good") + "  data/good.txt\n" +
+                   sum("bad as published") + "  data/bad.txt\n");
     Installation inst("1.0.0.1");
     inst.put(QStringLiteral("data/bad.txt"), "old bad");
     const Outcome out = inst.run(db, mirror);
@@ -420,7 +429,8 @@ TEST_F(UpdaterEndToEnd, WithoutAnUpdateServerTheMainProgramStartsAtOnce)
 
     Installation without(nullptr);
     const Outcome missing = without.run(db, mirror);
-    EXPECT_TRUE(missing.messages.contains(without.path(ProgramFiles::mainProgram()) + QStringLiteral("응용 프로그램을 찾을수가 없습니다.")))
+    EXPECT_TRUE(missing.messages.contains(without.path(ProgramFiles::mainProgram()) +
+                                          QStringLiteral("응용 프로그램을 찾을수가 없습니다.")))
         << missing.messages.toStdString();
     EXPECT_TRUE(missing.started.isEmpty());
 }

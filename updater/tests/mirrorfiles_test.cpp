@@ -38,13 +38,9 @@ TEST(ChecksumList, ReadsTheLinesSha256sumWrites)
 {
     const QByteArray a = QCryptographicHash::hash("a", QCryptographicHash::Sha256);
     const QByteArray b = QCryptographicHash::hash("b", QCryptographicHash::Sha256);
-    const QByteArray text = a.toHex() + "  Quenda\n"
-                          + b.toHex().toUpper() + " *./data/list.txt\r\n"
-                          + "not a checksum line\n"
-                          + a.toHex().left(63) + "  short\n"
-                          + QByteArray(64, 'z') + "  nothex\n"
-                          + a.toHex() + "  /sub/x\n"
-                          + b.toHex() + "  한글 이름.txt\n";
+    const QByteArray text = a.toHex() + "  Quenda\n" + b.toHex().toUpper() + " *./data/list.txt\r\n" +
+        "not a checksum line\n" + a.toHex().left(63) + "  short\n" + QByteArray(64, 'z') + "  nothex\n" + a.toHex() +
+        "  /sub/x\n" + b.toHex() + "  한글 이름.txt\n";
     const ChecksumList list = ChecksumList::parse(text);
     EXPECT_EQ(list.digest(QStringLiteral("Quenda")), a);
     EXPECT_EQ(list.digest(QStringLiteral("data/list.txt")), b);

@@ -67,12 +67,13 @@ TEST(ClosingStep, StartsTheMainProgramOnlyWhenItExistsAndPutsANewCopyInPlace)
             writeFile(program + QStringLiteral(".temp"), "new");
         QStringList arguments;
         QStringList messages;
-        const bool started = closingStep(folder, QStringLiteral("7319"),
-                                         [&](const QString &, const QStringList &a, const QString &) {
-                                             arguments = a;
-                                             return true;
-                                         },
-                                         [&](const QString &text) { messages << text; });
+        const bool started = closingStep(
+            folder, QStringLiteral("7319"),
+            [&](const QString &, const QStringList &a, const QString &) {
+                arguments = a;
+                return true;
+            },
+            [&](const QString &text) { messages << text; });
         EXPECT_EQ(started, c.started);
         EXPECT_EQ(arguments.value(0), QString::fromLatin1(c.argument));
         EXPECT_EQ(readFile(program), QByteArray(c.programAfter));

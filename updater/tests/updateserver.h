@@ -14,7 +14,11 @@ class VersionDatabase
 {
 public:
     static bool available() { return qEnvironmentVariableIsSet("QUENDA_TEST_DB_PORT"); }
-    static QString skipReason() { return QStringLiteral("the local MariaDB is not running (QUENDA_TEST_DB_PORT unset; tools/services.sh starts it)"); }
+    static QString skipReason()
+    {
+        return QStringLiteral(
+            "the local MariaDB is not running (QUENDA_TEST_DB_PORT unset; tools/services.sh starts it)");
+    }
     static int port() { return qEnvironmentVariableIntValue("QUENDA_TEST_DB_PORT"); }
     static QString user() { return qEnvironmentVariable("QUENDA_DB_USER", QStringLiteral("quenda")); }
 
@@ -30,7 +34,8 @@ public:
             return;
         }
         exec(QStringLiteral("CREATE DATABASE `%1`").arg(m_name));
-        exec(QStringLiteral("CREATE TABLE `%1`.version (TARGET VARCHAR(32) NOT NULL, version VARCHAR(32) NULL)").arg(m_name));
+        exec(QStringLiteral("CREATE TABLE `%1`.version (TARGET VARCHAR(32) NOT NULL, version VARCHAR(32) NULL)")
+                 .arg(m_name));
     }
     ~VersionDatabase()
     {
@@ -66,10 +71,10 @@ private:
 };
 
 // Skips the calling test, saying why, unless both services run.
-#define REQUIRE_UPDATE_SERVER()                                                 \
-    do {                                                                        \
-        if (!VersionDatabase::available())                                      \
-            GTEST_SKIP() << VersionDatabase::skipReason().toStdString();        \
-        if (!FtpMirror::available())                                            \
-            GTEST_SKIP() << FtpMirror::skipReason().toStdString();              \
+#define REQUIRE_UPDATE_SERVER()                                                                                        \
+    do {                                                                                                               \
+        if (!VersionDatabase::available())                                                                             \
+            GTEST_SKIP() << VersionDatabase::skipReason().toStdString();                                               \
+        if (!FtpMirror::available())                                                                                   \
+            GTEST_SKIP() << FtpMirror::skipReason().toStdString();                                                     \
     } while (false)

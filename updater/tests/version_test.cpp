@@ -16,7 +16,8 @@ TEST(VersionCompare, RemovesTheDotsOfAFileVersion)
     EXPECT_EQ(VersionCompare::withoutDots(QString()), QString());
     EXPECT_EQ(VersionCompare::withoutDots(QStringLiteral("..")), QString());
     // Each join keeps at most 20 characters of what follows the dot.
-    EXPECT_EQ(VersionCompare::withoutDots(QStringLiteral("1.") + QString(30, QLatin1Char('7'))), QStringLiteral("1") + QString(20, QLatin1Char('7')));
+    EXPECT_EQ(VersionCompare::withoutDots(QStringLiteral("1.") + QString(30, QLatin1Char('7'))),
+              QStringLiteral("1") + QString(20, QLatin1Char('7')));
 }
 
 TEST(VersionCompare, ComparesTheTextsCharacterByCharacter)
@@ -28,12 +29,12 @@ TEST(VersionCompare, ComparesTheTextsCharacterByCharacter)
     } cases[] = {
         {"1002", "1.0.0.1", true},
         {"1001", "1.0.0.1", false},
-        {"10010", "1.0.0.9", false},    // the fourth character decides: 1 before 9
-        {"1.0.0.2", "1.0.0.1", false},  // "." sorts before the digits
-        {"10011", "1.0.0.1", true},     // begins with the local digits and is longer
-        {"1001", "1.0.0.1.1", false},   // the beginning of a longer text is the smaller
+        {"10010", "1.0.0.9", false}, // the fourth character decides: 1 before 9
+        {"1.0.0.2", "1.0.0.1", false}, // "." sorts before the digits
+        {"10011", "1.0.0.1", true}, // begins with the local digits and is longer
+        {"1001", "1.0.0.1.1", false}, // the beginning of a longer text is the smaller
         {"", "1.0.0.1", false},
-        {"1", "", true},                // a program without version block is always updated
+        {"1", "", true}, // a program without version block is always updated
         {"", "", false},
     };
     for (const auto &c : cases) {
@@ -64,7 +65,11 @@ TEST(VersionInfo, FilesWithoutAMarkerGiveTenEmptyFields)
         int result;
         const char *version;
     } cases[] = {
-        {"marked", QByteArray("\x7f" "ELF...QUENDA-FILE-VERSION:1.0.0.1\0...", 38), 0, "1.0.0.1"},
+        {"marked",
+         QByteArray("\x7f"
+                    "ELF...QUENDA-FILE-VERSION:1.0.0.1\0...",
+                    38),
+         0, "1.0.0.1"},
         {"script", "#!/bin/sh\n# QUENDA-FILE-VERSION:2.3.4.5\nexit 0\n", 0, "2.3.4.5"},
         {"second marker", QByteArray("QUENDA-FILE-VERSION:%s\0QUENDA-FILE-VERSION:1.2\0", 46), 0, "1.2"},
         {"at the end", "QUENDA-FILE-VERSION:9.9", 0, "9.9"},

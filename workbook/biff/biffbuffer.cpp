@@ -10,10 +10,7 @@ void BiffBuffer::f64(double v)
     u32(quint32(bits >> 32));
 }
 
-void BiffBuffer::end(qint64 recordPos)
-{
-    patchU16(data, recordPos + 2, quint16(pos() - recordPos - 4));
-}
+void BiffBuffer::end(qint64 recordPos) { patchU16(data, recordPos + 2, quint16(pos() - recordPos - 4)); }
 
 void BiffBuffer::record(quint16 id, const QByteArray &payload)
 {

@@ -33,11 +33,8 @@ bool BiffGlobals::read(const QByteArray &stream)
     while (records.next()) {
         const QByteArrayView d = records.data();
         switch (records.type()) {
-        case FilePass:
-            return fail(SheetErrors::passwordProtected());
-        case Date1904:
-            date1904 = d.size() >= 2 && Cfb::getU16(d.data()) == 1;
-            break;
+        case FilePass: return fail(SheetErrors::passwordProtected());
+        case Date1904: date1904 = d.size() >= 2 && Cfb::getU16(d.data()) == 1; break;
         case Format: {
             RecordCursor c(d);
             quint16 id;
@@ -54,7 +51,8 @@ bool BiffGlobals::read(const QByteArray &stream)
             RecordCursor c(d);
             Sheet sheet;
             quint8 state;
-            if (!c.readU32(&sheet.offset) || !c.readU8(&state) || !c.readU8(&sheet.kind) || !c.readString(&sheet.name, 1))
+            if (!c.readU32(&sheet.offset) || !c.readU8(&state) || !c.readU8(&sheet.kind) ||
+                !c.readString(&sheet.name, 1))
                 return fail(SheetErrors::damaged(QStringLiteral("시트 목록, 위치 %1").arg(records.offset())));
             sheets.append(sheet);
             break;
@@ -63,8 +61,7 @@ bool BiffGlobals::read(const QByteArray &stream)
             if (!readSst(records))
                 return false;
             break;
-        default:
-            break;
+        default: break;
         }
         if (records.type() == Eof)
             break;

@@ -13,12 +13,12 @@
 struct BiffGlobals {
     struct Sheet {
         QString name;
-        quint32 offset = 0;    // stream position of the sheet's BOF
-        quint8 kind = 0;       // 0 worksheet, 1 macro sheet, 2 chart, 6 VBA module
+        quint32 offset = 0; // stream position of the sheet's BOF
+        quint8 kind = 0; // 0 worksheet, 1 macro sheet, 2 chart, 6 VBA module
     };
 
     QStringList sst;
-    std::vector<CellText::NumberShape> xfShape;   // per cell format index
+    std::vector<CellText::NumberShape> xfShape; // per cell format index
     bool date1904 = false;
     QList<Sheet> sheets;
 

@@ -12,7 +12,7 @@ using namespace Biff;
 
 namespace {
 
-constexpr int MaxRows = 65536;     // BIFF8 row indexes are 16 bits
+constexpr int MaxRows = 65536; // BIFF8 row indexes are 16 bits
 constexpr int MaxColumns = 256;
 
 // Cell texts of one worksheet, handed out row by row. BIFF8 writers put cells in row order (in
@@ -24,15 +24,14 @@ class CellTable
 public:
     CellTable(const BiffGlobals &globals, int maxColumns, const SheetReader::RowHandler &onRow)
         : m_globals(globals), m_maxColumns(maxColumns > 0 ? qMin(maxColumns, MaxColumns) : MaxColumns), m_onRow(onRow)
-    {
-    }
+    { }
 
     void setText(int row, int col, const QString &raw)
     {
         if (row >= MaxRows || col >= m_maxColumns || raw.isEmpty() || m_stopped)
             return;
         if (row > m_last && m_last >= 0)
-            flush();   // rows come in order: the ones before are complete
+            flush(); // rows come in order: the ones before are complete
         if (row <= m_lastEmitted)
             row = m_lastEmitted + 1;
         if (std::size_t(row) >= m_rows.size())
@@ -79,7 +78,7 @@ double rkValue(quint32 rk)
     if (rk & 0x02) {
         v = double(qint32(rk) >> 2);
     } else {
-        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;   // the high 30 bits of a double
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32; // the high 30 bits of a double
         std::memcpy(&v, &bits, sizeof v);
     }
     return (rk & 0x01) ? v / 100.0 : v;
@@ -91,8 +90,8 @@ QString readCells(RecordReader &records, const BiffGlobals &globals, CellTable &
                   const SheetReader::SizeHandler &onSize)
 {
     bool sized = false;
-    int depth = 0;   // embedded chart substreams have BOF/EOF pairs of their own
-    int pendingRow = -1, pendingCol = -1;   // a FORMULA whose text result follows in STRING
+    int depth = 0; // embedded chart substreams have BOF/EOF pairs of their own
+    int pendingRow = -1, pendingCol = -1; // a FORMULA whose text result follows in STRING
     while (records.next()) {
         const QByteArrayView d = records.data();
         const char *p = d.data();
@@ -170,10 +169,13 @@ QString readCells(RecordReader &records, const BiffGlobals &globals, CellTable &
                 break;
             }
             switch (quint8(p[6])) {
-            case 0: pendingRow = row; pendingCol = col; break;   // the text follows in STRING
+            case 0:
+                pendingRow = row;
+                pendingCol = col;
+                break; // the text follows in STRING
             case 1: table.setText(row, col, CellText::fromBool(p[8] != 0)); break;
             case 2: table.setText(row, col, CellText::fromErrorCode(quint8(p[8]))); break;
-            default: break;                                      // an empty text
+            default: break; // an empty text
             }
             break;
         }
@@ -197,13 +199,12 @@ QString readCells(RecordReader &records, const BiffGlobals &globals, CellTable &
             pendingRow = -1;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (records.hasError())
         return records.errorString();
-    return {};   // a substream without its EOF: what was read stands
+    return {}; // a substream without its EOF: what was read stands
 }
 
 } // namespace
@@ -221,7 +222,7 @@ bool BiffReader::read(const QByteArray &file, int maxColumns, const SheetReader:
     if (!cfb.open(file))
         return fail(cfb.errorString());
     if (cfb.hasStream(QStringLiteral("EncryptedPackage")) || cfb.hasStream(QStringLiteral("EncryptionInfo")))
-        return fail(SheetErrors::passwordProtected());   // an encrypted .xlsx wrapped in a compound file
+        return fail(SheetErrors::passwordProtected()); // an encrypted .xlsx wrapped in a compound file
     QByteArray stream;
     if (!cfb.hasStream(QStringLiteral("Workbook")))
         return fail(cfb.hasStream(QStringLiteral("Book")) ? SheetErrors::oldFormat() : SheetErrors::notWorkbook());
@@ -248,7 +249,8 @@ bool BiffReader::readWorkbookStream(const QByteArray &stream, int maxColumns, co
 
     RecordReader records(stream, qsizetype(sheet->offset));
     if (!records.next() || records.type() != Bof)
-        return fail(SheetErrors::damaged(QStringLiteral("시트 '%1'의 시작, 위치 %2").arg(sheet->name).arg(sheet->offset)));
+        return fail(
+            SheetErrors::damaged(QStringLiteral("시트 '%1'의 시작, 위치 %2").arg(sheet->name).arg(sheet->offset)));
     CellTable table(globals, maxColumns, onRow);
     const QString fault = readCells(records, globals, table, onSize);
     table.flush();

@@ -6,7 +6,7 @@ namespace Biff {
 
 // --- RecordReader
 
-RecordReader::RecordReader(const QByteArray &stream, qsizetype offset) : m_stream(stream), m_next(offset) {}
+RecordReader::RecordReader(const QByteArray &stream, qsizetype offset) : m_stream(stream), m_next(offset) { }
 
 bool RecordReader::next()
 {
@@ -65,7 +65,7 @@ QList<QByteArrayView> RecordReader::takeContinued()
 
 // --- RecordCursor
 
-RecordCursor::RecordCursor(QList<QByteArrayView> segments) : m_segments(std::move(segments)) {}
+RecordCursor::RecordCursor(QList<QByteArrayView> segments) : m_segments(std::move(segments)) { }
 
 bool RecordCursor::ensure()
 {
@@ -144,7 +144,7 @@ bool RecordCursor::skip(qint64 bytes)
 bool RecordCursor::readChars(QString *out, quint32 count, quint8 options)
 {
     out->clear();
-    if (qint64(count) > remaining())   // even one byte per character would not fit
+    if (qint64(count) > remaining()) // even one byte per character would not fit
         return false;
     out->reserve(qsizetype(count));
     bool wide = options & 0x01;
@@ -165,7 +165,7 @@ bool RecordCursor::readChars(QString *out, quint32 count, quint8 options)
         const qsizetype avail = (seg.size() - m_pos) / (wide ? 2 : 1);
         const qsizetype n = qMin<qsizetype>(avail, qsizetype(count) - out->size());
         if (n == 0)
-            return false;   // half a character at the end of a segment
+            return false; // half a character at the end of a segment
         const char *p = seg.data() + m_pos;
         if (wide) {
             for (qsizetype i = 0; i < n; ++i)
@@ -173,7 +173,7 @@ bool RecordCursor::readChars(QString *out, quint32 count, quint8 options)
             m_pos += 2 * n;
         } else {
             for (qsizetype i = 0; i < n; ++i)
-                out->append(QChar(uchar(p[i])));   // compressed: the low byte of UTF-16
+                out->append(QChar(uchar(p[i]))); // compressed: the low byte of UTF-16
             m_pos += n;
         }
     }

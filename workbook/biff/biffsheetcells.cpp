@@ -39,8 +39,7 @@ quint32 BiffStringTable::add(const QString &text)
     return index;
 }
 
-BiffSheetCells::Result BiffSheetCells::build(const SheetTable &table, BiffStyles &styles,
-                                             BiffStringTable &strings)
+BiffSheetCells::Result BiffSheetCells::build(const SheetTable &table, BiffStyles &styles, BiffStringTable &strings)
 {
     Result result;
     std::vector<quint16> xfOf;
@@ -86,8 +85,8 @@ BiffSheetCells::Result BiffSheetCells::build(const SheetTable &table, BiffStyles
         if (first < 0)
             continue;
         result.lastColumnPlusOne = std::max(result.lastColumnPlusOne, quint16(last + 1));
-        result.rows.push_back({row, BiffSheetWriter::rowRecord(row, quint16(first), quint16(last + 1)),
-                               std::move(bytes)});
+        result.rows.push_back(
+            {row, BiffSheetWriter::rowRecord(row, quint16(first), quint16(last + 1)), std::move(bytes)});
     }
     return result;
 }
@@ -111,7 +110,7 @@ QByteArray BiffSheetCells::columnRecords(const QList<int> &widthsPx, quint16 xf)
         b.u16(quint16(c));
         b.u16(widthUnits(widthsPx[c]));
         b.u16(xf);
-        b.u16(0x0002);      // user-set width
+        b.u16(0x0002); // user-set width
         b.u16(0);
         b.end(at);
     }

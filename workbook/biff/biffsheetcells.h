@@ -12,7 +12,7 @@
 class BiffStringTable
 {
 public:
-    explicit BiffStringTable(quint32 base = 0) : m_base(base) {}
+    explicit BiffStringTable(quint32 base = 0) : m_base(base) { }
     quint32 add(const QString &text);
     const QStringList &strings() const { return m_strings; }
     quint32 references() const { return m_references; }

@@ -33,11 +33,17 @@ qsizetype dvRangesAt(const QByteArray &d)
 bool isCell(quint16 t)
 {
     switch (t) {
-    case Biff::Blank: case Biff::MulBlank: case Biff::Number: case Biff::Rk: case Biff::MulRk:
-    case Biff::LabelSst: case Biff::Label: case Biff::RString: case Biff::BoolErr: case Biff::Formula:
-        return true;
-    default:
-        return false;
+    case Biff::Blank:
+    case Biff::MulBlank:
+    case Biff::Number:
+    case Biff::Rk:
+    case Biff::MulRk:
+    case Biff::LabelSst:
+    case Biff::Label:
+    case Biff::RString:
+    case Biff::BoolErr:
+    case Biff::Formula: return true;
+    default: return false;
     }
 }
 
@@ -46,10 +52,7 @@ bool followsFormula(quint16 t)
     return t == Biff::String || t == Biff::ShrFmla || t == Biff::Array || t == Biff::Table;
 }
 
-void shiftRow(char *p, int shift)
-{
-    Cfb::putU16(p, quint16(std::min(LastRow, Cfb::getU16(p) + shift)));
-}
+void shiftRow(char *p, int shift) { Cfb::putU16(p, quint16(std::min(LastRow, Cfb::getU16(p) + shift))); }
 
 // A range [first, last] of rows at p and p+2, left alone when it is a whole column.
 void shiftRange(char *p, int shift)

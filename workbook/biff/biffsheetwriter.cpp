@@ -8,10 +8,7 @@ namespace {
 
 constexpr size_t RowsPerBlock = 32;
 
-quint16 u16At(const QByteArray &b, qsizetype at)
-{
-    return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8));
-}
+quint16 u16At(const QByteArray &b, qsizetype at) { return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8)); }
 
 // Offset of the DEFCOLWIDTH record within `head`, or -1.
 qint64 defColWidthOffset(const QByteArray &head)
@@ -34,10 +31,10 @@ QByteArray BiffSheetWriter::rowRecord(quint16 row, quint16 firstColumn, quint16 
     b.u16(row);
     b.u16(firstColumn);
     b.u16(lastColumnPlusOne);
-    b.u16(0x00FF);          // default height
+    b.u16(0x00FF); // default height
     b.u16(0);
     b.u16(0);
-    b.u32(0x000F0100);      // default row format XF 15, reserved bit set
+    b.u32(0x000F0100); // default row format XF 15, reserved bit set
     b.end(at);
     return b.data;
 }

@@ -13,8 +13,8 @@ class BiffSheetWriter
 public:
     struct Row {
         quint16 index = 0;
-        QByteArray rowRecord;   // a whole ROW record, or empty when the row has none
-        QByteArray cells;       // its cell records (with STRING, SHRFMLA, ARRAY, TABLE after formulas)
+        QByteArray rowRecord; // a whole ROW record, or empty when the row has none
+        QByteArray cells; // its cell records (with STRING, SHRFMLA, ARRAY, TABLE after formulas)
     };
 
     // A ROW record for a row of default height whose cells span [first, last).
@@ -25,6 +25,6 @@ public:
 
     // `bof` is the sheet's BOF record, `head` the records between it (and INDEX) and the cells,
     // `tail` the records after the cells up to and including EOF. Rows must be ascending.
-    static void write(BiffBuffer &out, const QByteArray &bof, const QByteArray &head,
-                      const std::vector<Row> &rows, const QByteArray &tail);
+    static void write(BiffBuffer &out, const QByteArray &bof, const QByteArray &head, const std::vector<Row> &rows,
+                      const QByteArray &tail);
 };

@@ -9,15 +9,15 @@ namespace BiffSstScan {
 namespace {
 
 struct Segment {
-    qsizetype record;   // offset of the record header
-    qsizetype data;     // offset of its data
+    qsizetype record; // offset of the record header
+    qsizetype data; // offset of its data
     qsizetype size;
 };
 
 class Walker
 {
 public:
-    Walker(const QByteArray &s, std::vector<Segment> segs) : m_s(s), m_segs(std::move(segs)) {}
+    Walker(const QByteArray &s, std::vector<Segment> segs) : m_s(s), m_segs(std::move(segs)) { }
 
     bool ensure()
     {
@@ -84,8 +84,8 @@ private:
 
 } // namespace
 
-bool scan(const QByteArray &stream, qsizetype sstOffset, std::vector<BiffSstWriter::Start> *starts,
-          qsizetype *end, quint32 *unique)
+bool scan(const QByteArray &stream, qsizetype sstOffset, std::vector<BiffSstWriter::Start> *starts, qsizetype *end,
+          quint32 *unique)
 {
     std::vector<Segment> segs;
     qsizetype at = sstOffset;

@@ -10,6 +10,6 @@
 // characters split over records. Positions are stream offsets. `end` receives the offset after the
 // table's last record. Returns false on a table that runs out of its records.
 namespace BiffSstScan {
-bool scan(const QByteArray &stream, qsizetype sstOffset, std::vector<BiffSstWriter::Start> *starts,
-          qsizetype *end, quint32 *unique);
+bool scan(const QByteArray &stream, qsizetype sstOffset, std::vector<BiffSstWriter::Start> *starts, qsizetype *end,
+          quint32 *unique);
 } // namespace BiffSstScan

@@ -11,10 +11,7 @@ void BiffSstWriter::beginSst(quint32 total, quint32 unique)
     m_out.u32(unique);
 }
 
-void BiffSstWriter::resume(qint64 recordPos)
-{
-    m_record = recordPos;
-}
+void BiffSstWriter::resume(qint64 recordPos) { m_record = recordPos; }
 
 void BiffSstWriter::nextRecord()
 {

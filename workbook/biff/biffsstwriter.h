@@ -12,11 +12,11 @@ class BiffSstWriter
 {
 public:
     struct Start {
-        quint32 streamPos;    // where the string's header begins
+        quint32 streamPos; // where the string's header begins
         quint16 recordOffset; // from the start of its SST or CONTINUE record, header included
     };
 
-    explicit BiffSstWriter(BiffBuffer &out) : m_out(out) {}
+    explicit BiffSstWriter(BiffBuffer &out) : m_out(out) { }
 
     // A new SST record with its two counts.
     void beginSst(quint32 total, quint32 unique);

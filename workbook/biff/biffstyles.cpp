@@ -25,13 +25,12 @@ QByteArray recordOf(quint16 id, const QByteArray &payload)
 
 QList<QRgb> BiffStyles::defaultPalette()
 {
-    return {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-            0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-            0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-            0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-            0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-            0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-            0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+    return {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+            0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+            0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+            0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+            0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+            0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
 }
 
 BiffStyles::BiffStyles(const QList<QRgb> &palette, bool mayRedefine, int fontRecords, int xfRecords,
@@ -51,7 +50,7 @@ BiffStyles::BiffStyles(const QList<QRgb> &palette, bool mayRedefine, int fontRec
 QByteArray BiffStyles::defaultFontData()
 {
     BiffBuffer b;
-    b.u16(200);        // 10 pt in twips
+    b.u16(200); // 10 pt in twips
     b.u16(0);
     b.u16(AutoColor);
     b.u16(400);
@@ -126,17 +125,17 @@ quint16 BiffStyles::xfFor(const SheetCellFormat &format)
     const quint16 font = fontFor(format.bold, format.italic, fontColor);
     BiffBuffer x;
     x.u16(font);
-    x.u16(format.textCell ? 49 : 0);          // 49: the built-in text format "@"
-    x.u16(0x0001);                            // locked, a cell XF whose parent is style XF 0
-    x.u8(quint8(static_cast<int>(format.align)) | 0x20);   // horizontal; vertical bottom
+    x.u16(format.textCell ? 49 : 0); // 49: the built-in text format "@"
+    x.u16(0x0001); // locked, a cell XF whose parent is style XF 0
+    x.u8(quint8(static_cast<int>(format.align)) | 0x20); // horizontal; vertical bottom
     x.u8(0);
     x.u8(0);
-    x.u8(0xF8);                               // number, font, alignment, border, fill are its own
-    x.u32(0);                                 // no borders
+    x.u8(0xF8); // number, font, alignment, border, fill are its own
+    x.u32(0); // no borders
     quint32 fill = 0;
-    quint16 colors = 64 | (65 << 7);          // system foreground and background
+    quint16 colors = 64 | (65 << 7); // system foreground and background
     if (format.background.isValid()) {
-        fill = quint32(1) << 26;              // solid
+        fill = quint32(1) << 26; // solid
         colors = quint16(colorIndex(format.background) | (65 << 7));
     }
     x.u32(fill);

@@ -14,7 +14,7 @@
 class BiffStyles
 {
 public:
-    static QList<QRgb> defaultPalette();   // the 56 colours of indices 8..63
+    static QList<QRgb> defaultPalette(); // the 56 colours of indices 8..63
 
     // `fontRecords` and `xfRecords` count the FONT and XF records already in the workbook;
     // `baseFont` is the data of its first FONT record (our fonts copy its face and size).
@@ -24,9 +24,9 @@ public:
     // The XF index for a format, adding its font and XF when new.
     quint16 xfFor(const SheetCellFormat &format);
 
-    const QByteArray &newFontRecords() const { return m_fonts; }   // whole records
-    const QByteArray &newXfRecords() const { return m_xfs; }       // whole records
-    QList<QByteArray> newXfData() const { return m_xfData; }        // data parts, for XFCRC
+    const QByteArray &newFontRecords() const { return m_fonts; } // whole records
+    const QByteArray &newXfRecords() const { return m_xfs; } // whole records
+    QList<QByteArray> newXfData() const { return m_xfData; } // data parts, for XFCRC
     bool paletteChanged() const { return m_paletteChanged; }
     QByteArray paletteRecord() const;
 
@@ -40,7 +40,7 @@ private:
     quint16 fontFor(bool bold, bool italic, quint16 colorIndex);
 
     QList<QRgb> m_palette;
-    QList<int> m_freeSlots;        // palette positions (0-based) that may be redefined
+    QList<int> m_freeSlots; // palette positions (0-based) that may be redefined
     bool m_paletteChanged = false;
     int m_fontRecords;
     int m_xfRecords;

@@ -47,9 +47,10 @@ bool BiffWorkbookScan::scan(const QByteArray &stream, const QString &targetName,
     Biff::RecordReader reader(stream);
     while (reader.next()) {
         globals.push_back({reader.type(), reader.offset(), reader.data().toByteArray()});
-        if (globals.size() == 1 && (reader.type() != Biff::Bof || reader.data().size() < 4 ||
-                                    Cfb::getU16(reader.data().data()) != Biff::VersionBiff8 ||
-                                    Cfb::getU16(reader.data().data() + 2) != Biff::BofGlobals)) {
+        if (globals.size() == 1 &&
+            (reader.type() != Biff::Bof || reader.data().size() < 4 ||
+             Cfb::getU16(reader.data().data()) != Biff::VersionBiff8 ||
+             Cfb::getU16(reader.data().data() + 2) != Biff::BofGlobals)) {
             *error = SheetErrors::existingNotXls();
             return false;
         }
@@ -84,7 +85,8 @@ bool BiffWorkbookScan::scan(const QByteArray &stream, const QString &targetName,
             }
         } else if (r.type == Biff::BoundSheet && r.data.size() >= 8) {
             sheets.push_back({qsizetype(Cfb::getU32(r.data.constData())), quint8(r.data[5]), nameOf(r.data)});
-            if (sheets.back().kind == 0 && target < 0 && sheets.back().name.compare(targetName, Qt::CaseInsensitive) == 0)
+            if (sheets.back().kind == 0 && target < 0 &&
+                sheets.back().name.compare(targetName, Qt::CaseInsensitive) == 0)
                 target = int(sheets.size()) - 1;
             lastSheet = int(i);
         } else if (r.type == Biff::Sst && sstAt < 0) {

@@ -16,23 +16,23 @@ class BiffWorkbookScan
 public:
     struct Record {
         quint16 type;
-        qsizetype offset;   // of the header
+        qsizetype offset; // of the header
         QByteArray data;
     };
     struct Sheet {
-        qsizetype position;  // of its BOF
-        quint8 kind;         // 0 worksheet, 2 chart, 1 macro sheet
+        qsizetype position; // of its BOF
+        quint8 kind; // 0 worksheet, 2 chart, 1 macro sheet
         QString name;
-        qsizetype end = 0;   // after its EOF
+        qsizetype end = 0; // after its EOF
     };
 
     bool scan(const QByteArray &stream, const QString &targetName, QString *error);
 
     std::vector<Record> globals;
     std::vector<Sheet> sheets;
-    int target = -1;              // the worksheet named targetName, or -1
+    int target = -1; // the worksheet named targetName, or -1
     int fontCount = 0, xfCount = 0;
-    int lastFont = -1, lastXf = -1, lastSheet = -1;   // indices into globals
+    int lastFont = -1, lastXf = -1, lastSheet = -1; // indices into globals
     QByteArray baseFont;
     QList<QRgb> palette;
     QList<QByteArray> xfData;

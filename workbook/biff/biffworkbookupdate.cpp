@@ -122,7 +122,7 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
             BiffSstWriter::writeExtSst(out, allStarts);
         }
         if (r.type == Biff::Window1 && data.size() >= 16) {
-            Cfb::putU16(data.data() + 10, 0);   // sheet 1 current and first shown, one sheet selected
+            Cfb::putU16(data.data() + 10, 0); // sheet 1 current and first shown, one sheet selected
             Cfb::putU16(data.data() + 12, 0);
             Cfb::putU16(data.data() + 14, 1);
         } else if (r.type == Biff::XfCrc && data.size() >= 20) {
@@ -133,8 +133,9 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
             for (qsizetype k = 0; k + 1 < data.size(); k += 2)
                 next = std::max(next, Cfb::getU16(data.constData() + k));
             data.append(char((next + 1) & 0xFF)).append(char((next + 1) >> 8));
-        } else if (r.type == Biff::SupBook && adding && data.size() == 4 && Cfb::getU16(data.constData() + 2) == 0x0401) {
-            Cfb::putU16(data.data(), quint16(Cfb::getU16(data.constData()) + 1));   // this workbook's sheet count
+        } else if (r.type == Biff::SupBook && adding && data.size() == 4 &&
+                   Cfb::getU16(data.constData() + 2) == 0x0401) {
+            Cfb::putU16(data.data(), quint16(Cfb::getU16(data.constData()) + 1)); // this workbook's sheet count
         }
         const qint64 at = out.pos();
         appendRecord(out, r.type, data);

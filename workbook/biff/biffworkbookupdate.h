@@ -13,6 +13,6 @@
 class BiffWorkbookUpdate
 {
 public:
-    static bool update(const QByteArray &file, const SheetTable &table, const QString &sheetName,
-                       QByteArray *result, QString *error);
+    static bool update(const QByteArray &file, const SheetTable &table, const QString &sheetName, QByteArray *result,
+                       QString *error);
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int DefaultXfs = 16;   // 15 style XFs and the default cell XF 15
+constexpr int DefaultXfs = 16; // 15 style XFs and the default cell XF 15
 
 QByteArray styleXf(bool cellXf)
 {
@@ -31,12 +31,12 @@ void writeGlobals(BiffBuffer &out, BiffStyles &styles, const BiffStringTable &st
 {
     out.bytes(BiffWriter::bofRecord(0x0005));
     BiffBuffer cp;
-    cp.u16(1200);                               // texts are UTF-16
+    cp.u16(1200); // texts are UTF-16
     out.record(Biff::CodePage, cp.data);
     BiffBuffer w1;
-    for (quint16 v : {quint16(0x0168), quint16(0x001E), quint16(0x3A98), quint16(0x2328), quint16(0x0038),
-                      quint16(0), quint16(0), quint16(1), quint16(0x0258)})
-        w1.u16(v);                              // sheet 1 current, first shown, one sheet selected
+    for (quint16 v : {quint16(0x0168), quint16(0x001E), quint16(0x3A98), quint16(0x2328), quint16(0x0038), quint16(0),
+                      quint16(0), quint16(1), quint16(0x0258)})
+        w1.u16(v); // sheet 1 current, first shown, one sheet selected
     out.record(Biff::Window1, w1.data);
     out.record(Biff::Date1904, QByteArray(2, '\0'));
     const QByteArray font = BiffStyles::defaultFontData();
@@ -47,7 +47,7 @@ void writeGlobals(BiffBuffer &out, BiffStyles &styles, const BiffStringTable &st
         out.record(Biff::Xf, styleXf(i == DefaultXfs - 1));
     out.bytes(styles.newXfRecords());
     BiffBuffer style;
-    style.u16(0x8000);                          // built-in style "Normal" on XF 0
+    style.u16(0x8000); // built-in style "Normal" on XF 0
     style.u8(0);
     style.u8(0xFF);
     out.record(Biff::Style, style.data);
@@ -56,8 +56,8 @@ void writeGlobals(BiffBuffer &out, BiffStyles &styles, const BiffStringTable &st
     const qint64 bs = out.begin(Biff::BoundSheet);
     *boundSheetPos = out.pos();
     out.u32(0);
-    out.u8(0);                                  // visible
-    out.u8(0);                                  // worksheet
+    out.u8(0); // visible
+    out.u8(0); // worksheet
     out.shortString(sheetName);
     out.end(bs);
 
@@ -86,16 +86,13 @@ QByteArray BiffWriter::bofRecord(quint16 type)
     return b.data;
 }
 
-QByteArray BiffWriter::eofRecord()
-{
-    return QByteArray("\x0A\x00\x00\x00", 4);
-}
+QByteArray BiffWriter::eofRecord() { return QByteArray("\x0A\x00\x00\x00", 4); }
 
 QByteArray BiffWriter::window2Record(bool selected)
 {
     BiffBuffer b;
     const qint64 at = b.begin(Biff::Window2);
-    b.u16(selected ? 0x06B6 : 0x00B6);   // grid, headers, zeros, outline symbols; selected and shown
+    b.u16(selected ? 0x06B6 : 0x00B6); // grid, headers, zeros, outline symbols; selected and shown
     b.u16(0);
     b.u16(0);
     b.u16(64);

@@ -18,7 +18,7 @@ public:
     // The complete .xls file.
     static QByteArray workbookFile(const SheetTable &table, const QString &sheetName);
 
-    static QByteArray bofRecord(quint16 type);   // 0x0005 globals, 0x0010 worksheet
+    static QByteArray bofRecord(quint16 type); // 0x0005 globals, 0x0010 worksheet
     static QByteArray window2Record(bool selected);
     static QByteArray eofRecord();
     static void padStream(QByteArray &stream);

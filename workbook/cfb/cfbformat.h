@@ -53,13 +53,13 @@ inline void putF64(char *p, double d)
 // --- signature and sizes
 inline constexpr char Signature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
 inline constexpr int HeaderSize = 512;
-inline constexpr int HeaderDifatCount = 109;     // FAT sector ids held in the header itself
+inline constexpr int HeaderDifatCount = 109; // FAT sector ids held in the header itself
 inline constexpr int DirEntrySize = 128;
 inline constexpr quint32 MiniStreamCutoff = 4096; // streams smaller than this live in the mini stream
-inline constexpr int MiniSectorShift = 6;         // 64-byte mini sectors
+inline constexpr int MiniSectorShift = 6; // 64-byte mini sectors
 inline constexpr int MiniSectorSize = 1 << MiniSectorShift;
-inline constexpr quint16 MajorVersion3 = 3;       // 512-byte sectors
-inline constexpr quint16 MajorVersion4 = 4;       // 4096-byte sectors
+inline constexpr quint16 MajorVersion3 = 3; // 512-byte sectors
+inline constexpr quint16 MajorVersion4 = 4; // 4096-byte sectors
 inline constexpr quint16 ByteOrderMark = 0xFFFE;
 
 inline bool hasSignature(const char *data, qsizetype size)
@@ -69,11 +69,11 @@ inline bool hasSignature(const char *data, qsizetype size)
 
 // --- special sector ids in the FAT, the DIFAT and the chains
 inline constexpr quint32 MaxRegSect = 0xFFFFFFFA; // largest id of a real sector
-inline constexpr quint32 DifSect = 0xFFFFFFFC;    // the sector holds DIFAT entries
-inline constexpr quint32 FatSect = 0xFFFFFFFD;    // the sector holds FAT entries
+inline constexpr quint32 DifSect = 0xFFFFFFFC; // the sector holds DIFAT entries
+inline constexpr quint32 FatSect = 0xFFFFFFFD; // the sector holds FAT entries
 inline constexpr quint32 EndOfChain = 0xFFFFFFFE;
 inline constexpr quint32 FreeSect = 0xFFFFFFFF;
-inline constexpr quint32 NoStream = 0xFFFFFFFF;   // empty sibling or child in the directory
+inline constexpr quint32 NoStream = 0xFFFFFFFF; // empty sibling or child in the directory
 
 // --- header field offsets
 namespace Header {
@@ -84,7 +84,7 @@ inline constexpr int MajorVersion = 0x1A;
 inline constexpr int ByteOrder = 0x1C;
 inline constexpr int SectorShift = 0x1E;
 inline constexpr int MiniSectorShift = 0x20;
-inline constexpr int NumDirSectors = 0x28;        // 0 in version 3
+inline constexpr int NumDirSectors = 0x28; // 0 in version 3
 inline constexpr int NumFatSectors = 0x2C;
 inline constexpr int FirstDirSector = 0x30;
 inline constexpr int TransactionSignature = 0x34;
@@ -93,15 +93,15 @@ inline constexpr int FirstMiniFatSector = 0x3C;
 inline constexpr int NumMiniFatSectors = 0x40;
 inline constexpr int FirstDifatSector = 0x44;
 inline constexpr int NumDifatSectors = 0x48;
-inline constexpr int Difat = 0x4C;                // 109 sector ids
+inline constexpr int Difat = 0x4C; // 109 sector ids
 } // namespace Header
 
 // --- directory entry field offsets
 namespace DirEntry {
-inline constexpr int Name = 0x00;                 // up to 31 UTF-16 code units and a terminating 0
-inline constexpr int NameLength = 0x40;           // in bytes, terminator included
+inline constexpr int Name = 0x00; // up to 31 UTF-16 code units and a terminating 0
+inline constexpr int NameLength = 0x40; // in bytes, terminator included
 inline constexpr int ObjectType = 0x42;
-inline constexpr int Color = 0x43;                // 0 red, 1 black
+inline constexpr int Color = 0x43; // 0 red, 1 black
 inline constexpr int LeftSibling = 0x44;
 inline constexpr int RightSibling = 0x48;
 inline constexpr int Child = 0x4C;
@@ -110,7 +110,7 @@ inline constexpr int StateBits = 0x60;
 inline constexpr int CreationTime = 0x64;
 inline constexpr int ModifiedTime = 0x6C;
 inline constexpr int StartSector = 0x74;
-inline constexpr int StreamSize = 0x78;           // 64 bits; version 3 files use the low 32 only
+inline constexpr int StreamSize = 0x78; // 64 bits; version 3 files use the low 32 only
 inline constexpr int MaxNameChars = 31;
 } // namespace DirEntry
 
@@ -118,9 +118,6 @@ enum class ObjectType : quint8 { Unknown = 0, Storage = 1, Stream = 2, Root = 5 
 enum class Color : quint8 { Red = 0, Black = 1 };
 
 // Byte offset of a regular sector in the file.
-inline quint64 sectorOffset(quint32 sector, int sectorShift)
-{
-    return (quint64(sector) + 1) << sectorShift;
-}
+inline quint64 sectorOffset(quint32 sector, int sectorShift) { return (quint64(sector) + 1) << sectorShift; }
 
 } // namespace Cfb

@@ -7,16 +7,13 @@ using namespace Cfb;
 
 namespace {
 
-QString damaged(const QString &what)
-{
-    return QStringLiteral("파일이 손상되었습니다 (%1)").arg(what);
-}
+QString damaged(const QString &what) { return QStringLiteral("파일이 손상되었습니다 (%1)").arg(what); }
 
 QString entryName(const char *p)
 {
     int bytes = getU16(p + DirEntry::NameLength);
     if (bytes < 2 || bytes > 64 || bytes % 2 != 0)
-        bytes = 64;   // a bad length: read up to the terminator instead
+        bytes = 64; // a bad length: read up to the terminator instead
     const int maxChars = bytes / 2;
     QString name;
     for (int i = 0; i < maxChars; ++i) {
@@ -62,7 +59,7 @@ bool CfbReader::readHeader()
     m_sectorCount = quint32((body + (qint64(1) << shift) - 1) >> shift);
     m_miniCutoff = getU32(h + Header::MiniStreamCutoff);
     if (m_miniCutoff != MiniStreamCutoff)
-        m_miniCutoff = MiniStreamCutoff;   // every writer uses 4096; other values are damage
+        m_miniCutoff = MiniStreamCutoff; // every writer uses 4096; other values are damage
     m_claims.assign(m_sectorCount, Unclaimed);
     return true;
 }
@@ -129,7 +126,7 @@ bool CfbReader::followChain(quint32 start, qint64 wanted, quint32 owner, std::ve
             break;
         if (!regularSector(s) || s >= m_fat.size()) {
             if (enough)
-                break;   // junk after the data that counts
+                break; // junk after the data that counts
             return fail(damaged(QStringLiteral("섹터 %1이(가) 파일 밖에 있습니다").arg(qint64(qint32(s)))));
         }
         if (visited[s])
@@ -219,7 +216,7 @@ bool CfbReader::walkTree()
             e.startSector = getU32(p + DirEntry::StartSector);
             e.size = getU64(p + DirEntry::StreamSize);
             if (m_sectorShift == 9)
-                e.size &= 0xFFFFFFFFu;   // version 3 writers leave garbage in the high half
+                e.size &= 0xFFFFFFFFu; // version 3 writers leave garbage in the high half
             if (e.type == ObjectType::Storage)
                 storages.append({getU32(p + DirEntry::Child), e.path});
             if (e.type == ObjectType::Storage || e.type == ObjectType::Stream)
@@ -290,10 +287,7 @@ bool CfbReader::readStream(const QString &path, QByteArray *out)
     return readStream(*e, out);
 }
 
-bool CfbReader::readStream(const Entry &entry, QByteArray *out)
-{
-    return readStreamImpl(entry, out, false);
-}
+bool CfbReader::readStream(const Entry &entry, QByteArray *out) { return readStreamImpl(entry, out, false); }
 
 bool CfbReader::readStreamShared(const QString &path, QByteArray *out)
 {

@@ -16,12 +16,12 @@ class CfbReader
 {
 public:
     struct Entry {
-        int id = -1;                 // index in the directory
+        int id = -1; // index in the directory
         QString name;
-        QString path;                // "Workbook", "_VBA_PROJECT_CUR/VBA/dir"
+        QString path; // "Workbook", "_VBA_PROJECT_CUR/VBA/dir"
         Cfb::ObjectType type = Cfb::ObjectType::Unknown;
         quint32 startSector = Cfb::EndOfChain;
-        quint64 size = 0;            // streams only
+        quint64 size = 0; // streams only
     };
 
     // Takes a shallow copy of the bytes. Returns false and sets errorString() when they are not a
@@ -67,11 +67,11 @@ private:
     QByteArray m_data;
     QString m_error;
     int m_sectorShift = 9;
-    quint32 m_sectorCount = 0;       // sectors that start inside the file
+    quint32 m_sectorCount = 0; // sectors that start inside the file
     quint32 m_miniCutoff = Cfb::MiniStreamCutoff;
     std::vector<quint32> m_fat;
     std::vector<quint32> m_miniFat;
-    std::vector<quint32> m_claims;   // Owner per sector
+    std::vector<quint32> m_claims; // Owner per sector
     QByteArray m_directory;
     QByteArray m_miniStream;
     QList<Entry> m_entries;

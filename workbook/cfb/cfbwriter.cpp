@@ -23,10 +23,7 @@ void chain(std::vector<quint32> &table, quint32 first, qint64 count)
 
 } // namespace
 
-CfbWriter::CfbWriter()
-{
-    m_nodes.push_back(Node{QStringLiteral("Root Entry"), true, {}, {}, {}});
-}
+CfbWriter::CfbWriter() { m_nodes.push_back(Node{QStringLiteral("Root Entry"), true, {}, {}, {}}); }
 
 bool CfbWriter::nameLess(const QString &a, const QString &b)
 {
@@ -62,15 +59,9 @@ int CfbWriter::nodeFor(const QString &path, bool storage)
     return current;
 }
 
-void CfbWriter::addStorage(const QString &path, const QByteArray &clsid)
-{
-    m_nodes[nodeFor(path, true)].clsid = clsid;
-}
+void CfbWriter::addStorage(const QString &path, const QByteArray &clsid) { m_nodes[nodeFor(path, true)].clsid = clsid; }
 
-void CfbWriter::addStream(const QString &path, const QByteArray &data)
-{
-    m_nodes[nodeFor(path, false)].data = data;
-}
+void CfbWriter::addStream(const QString &path, const QByteArray &data) { m_nodes[nodeFor(path, false)].data = data; }
 
 QByteArray CfbWriter::build() const
 {
@@ -104,8 +95,8 @@ QByteArray CfbWriter::build() const
     for (;;) {
         const qint64 total = dataSectors + fatSectors + difatSectors;
         const qint64 needFat = sectorsFor(total, IdsPerSector);
-        const qint64 needDifat = needFat > Cfb::HeaderDifatCount
-                                     ? sectorsFor(needFat - Cfb::HeaderDifatCount, IdsPerSector - 1) : 0;
+        const qint64 needDifat =
+            needFat > Cfb::HeaderDifatCount ? sectorsFor(needFat - Cfb::HeaderDifatCount, IdsPerSector - 1) : 0;
         if (needFat == fatSectors && needDifat == difatSectors)
             break;
         fatSectors = std::max(fatSectors, needFat);
@@ -145,7 +136,8 @@ QByteArray CfbWriter::build() const
     std::vector<quint32> left(n, Cfb::NoStream), right(n, Cfb::NoStream), child(n, Cfb::NoStream);
     for (int i = 0; i < n; ++i) {
         std::vector<int> kids = m_nodes[i].children;
-        std::sort(kids.begin(), kids.end(), [this](int a, int b) { return nameLess(m_nodes[a].name, m_nodes[b].name); });
+        std::sort(kids.begin(), kids.end(),
+                  [this](int a, int b) { return nameLess(m_nodes[a].name, m_nodes[b].name); });
         auto balance = [&](auto &&self, int lo, int hi) -> quint32 {
             if (lo >= hi)
                 return Cfb::NoStream;
@@ -210,7 +202,9 @@ QByteArray CfbWriter::build() const
         for (qsizetype k = 0; k < node.name.size(); ++k)
             Cfb::putU16(e + 2 * k, node.name[k].unicode());
         Cfb::putU16(e + Cfb::DirEntry::NameLength, quint16(2 * (node.name.size() + 1)));
-        const auto type = i == 0 ? Cfb::ObjectType::Root : node.storage ? Cfb::ObjectType::Storage : Cfb::ObjectType::Stream;
+        const auto type = i == 0 ? Cfb::ObjectType::Root
+            : node.storage       ? Cfb::ObjectType::Storage
+                                 : Cfb::ObjectType::Stream;
         e[Cfb::DirEntry::ObjectType] = char(type);
         e[Cfb::DirEntry::Color] = char(Cfb::Color::Black);
         Cfb::putU32(e + Cfb::DirEntry::LeftSibling, left[size_t(i)]);

@@ -13,10 +13,10 @@ struct CompoundFileBuilder {
     struct Item {
         QString name;
         QByteArray data;
-        int parent = 0;          // directory index of the storage it sits in; 0 is the root
+        int parent = 0; // directory index of the storage it sits in; 0 is the root
         bool storage = false;
     };
-    QList<Item> items;           // directory entries 1.., in order
+    QList<Item> items; // directory entries 1.., in order
 
     // Filled by build():
     quint32 firstFatSector = 0;
@@ -106,8 +106,8 @@ struct CompoundFileBuilder {
         for (int i = 0; i < items.size(); ++i) {
             const Item &item = items[i];
             const int id = i + 1;
-            entry(id, item.name, item.storage ? Cfb::ObjectType::Storage : Cfb::ObjectType::Stream,
-                  startSectors[i], quint64(item.data.size()));
+            entry(id, item.name, item.storage ? Cfb::ObjectType::Storage : Cfb::ObjectType::Stream, startSectors[i],
+                  quint64(item.data.size()));
             // Children of one storage hang off each other's right link.
             const int prev = lastChild[item.parent];
             const int link = prev ? 128 * prev + Cfb::DirEntry::RightSibling : 128 * item.parent + Cfb::DirEntry::Child;
@@ -147,7 +147,8 @@ struct CompoundFileBuilder {
         Cfb::putU32(h + Cfb::Header::FirstDirSector, firstDirSector);
         Cfb::putU32(h + Cfb::Header::MiniStreamCutoff, 4096);
         Cfb::putU32(h + Cfb::Header::FirstMiniFatSector, miniFatStart);
-        Cfb::putU32(h + Cfb::Header::NumMiniFatSectors, miniFat.empty() ? 0 : quint32((miniFatBytes.size() + 511) / 512));
+        Cfb::putU32(h + Cfb::Header::NumMiniFatSectors,
+                    miniFat.empty() ? 0 : quint32((miniFatBytes.size() + 511) / 512));
         Cfb::putU32(h + Cfb::Header::FirstDifatSector, difatCount ? firstDifat : Cfb::EndOfChain);
         Cfb::putU32(h + Cfb::Header::NumDifatSectors, difatCount);
         for (int i = 0; i < 109; ++i)

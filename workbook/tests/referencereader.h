@@ -13,7 +13,7 @@
 
 struct SheetRows {
     QList<QPair<int, QStringList>> rows;
-    QString error;   // set when the reader refused the file
+    QString error; // set when the reader refused the file
 };
 
 inline SheetRows referenceRows(const QString &path)

@@ -32,9 +32,9 @@ QByteArray utf16(const QString &s)
 
 TEST(BiffRecords, WalksRecordsAndGathersContinues)
 {
-    const QByteArray stream = record(Biff::Bof, QByteArray(16, '\0')) + record(Biff::Sst, "abc")
-                              + record(Biff::Continue, "de") + record(Biff::Continue, "f")
-                              + record(Biff::Eof, {}) + QByteArray(3, '\0');   // sector padding
+    const QByteArray stream = record(Biff::Bof, QByteArray(16, '\0')) + record(Biff::Sst, "abc") +
+        record(Biff::Continue, "de") + record(Biff::Continue, "f") + record(Biff::Eof, {}) +
+        QByteArray(3, '\0'); // sector padding
     Biff::RecordReader r(stream);
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.type(), Biff::Bof);
@@ -60,7 +60,7 @@ TEST(BiffRecords, ARecordPastTheEndIsAnErrorWithItsOffset)
     EXPECT_FALSE(r.next());
     ASSERT_TRUE(r.hasError());
     EXPECT_TRUE(r.errorString().contains(QStringLiteral("20"))) << r.errorString().toStdString();
-    EXPECT_FALSE(r.next());   // stays stopped
+    EXPECT_FALSE(r.next()); // stays stopped
 }
 
 TEST(BiffRecords, ReadsStringsAcrossContinueRecords)
@@ -79,11 +79,15 @@ TEST(BiffRecords, ReadsStringsAcrossContinueRecords)
         {"wide", {u16(3) + '\x01' + utf16(hangul)}, 2, true, hangul},
         {"empty", {u16(0) + '\0'}, 2, true, QString()},
         {"compressed, then wide after a CONTINUE",
-         {u16(5) + '\0' + "ab", QByteArray("\x01", 1) + utf16(QStringLiteral("c") + hangul.left(2))}, 2, true,
+         {u16(5) + '\0' + "ab", QByteArray("\x01", 1) + utf16(QStringLiteral("c") + hangul.left(2))},
+         2,
+         true,
          QStringLiteral("abc") + hangul.left(2)},
         {"header fills the first record", {u16(2) + '\0', QByteArray("\x00xy", 3)}, 2, true, QStringLiteral("xy")},
         {"rich text runs and phonetic block skipped",
-         {u16(2) + '\x0C' + u16(1) + QByteArray("\x03\x00\x00\x00", 4) + "ab", QByteArray("RRRRPPP")}, 2, true,
+         {u16(2) + '\x0C' + u16(1) + QByteArray("\x03\x00\x00\x00", 4) + "ab", QByteArray("RRRRPPP")},
+         2,
+         true,
          QStringLiteral("ab")},
         {"count beyond the data", {u16(60000) + '\0' + "abc"}, 2, false, {}},
         {"wide character cut in half", {u16(2) + '\x01' + "a"}, 2, false, {}},

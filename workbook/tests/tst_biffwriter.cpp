@@ -40,13 +40,21 @@ SheetTable sampleTable()
     const quint32 fi = t.addFormat(isbn), fg = t.addFormat(grey), fy = t.addFormat(yellow),
                   fyi = t.addFormat(yellowIsbn), fb = t.addFormat(boldRed), fit = t.addFormat(italicBlue);
     t.columnWidths = {35, 110, 200, 114};
-    t.rows.push_back({{QStringLiteral("No"), 0}, {QStringLiteral("ISBN"), fi}, {QStringLiteral("도서명"), 0},
+    t.rows.push_back({{QStringLiteral("No"), 0},
+                      {QStringLiteral("ISBN"), fi},
+                      {QStringLiteral("도서명"), 0},
                       {QStringLiteral("별치기호(049$f)"), fg}});
-    t.rows.push_back({{QStringLiteral("1"), 0}, {QStringLiteral("9788936433598"), fi},
-                      {QStringLiteral("소년이 온다"), 0}, {QStringLiteral("0012345"), fg}});
-    t.rows.push_back({{QStringLiteral("2"), fy}, {QStringLiteral("9788954651134"), fyi},
-                      {QStringLiteral("15000"), fb}, {QString(), fy}});
-    t.rows.push_back({{QStringLiteral("-3"), 0}, {QStringLiteral("2.5"), fit}, {QStringLiteral("+5"), 0},
+    t.rows.push_back({{QStringLiteral("1"), 0},
+                      {QStringLiteral("9788936433598"), fi},
+                      {QStringLiteral("소년이 온다"), 0},
+                      {QStringLiteral("0012345"), fg}});
+    t.rows.push_back({{QStringLiteral("2"), fy},
+                      {QStringLiteral("9788954651134"), fyi},
+                      {QStringLiteral("15000"), fb},
+                      {QString(), fy}});
+    t.rows.push_back({{QStringLiteral("-3"), 0},
+                      {QStringLiteral("2.5"), fit},
+                      {QStringLiteral("+5"), 0},
                       {QStringLiteral("1,000"), 0}});
     return t;
 }
@@ -58,15 +66,30 @@ TEST(SheetTableTest, TextsThatANumberCellWouldChangeStayTexts)
         bool number;
         double value;
     } cases[] = {
-        {"1", true, 1},          {"2018", true, 2018},     {"15000", true, 15000},
-        {"-3", true, -3},        {"2.5", true, 2.5},        {"0", true, 0},
-        {"0.05", true, 0.05},    {"9788936433598", true, 9788936433598.0},
+        {"1", true, 1},
+        {"2018", true, 2018},
+        {"15000", true, 15000},
+        {"-3", true, -3},
+        {"2.5", true, 2.5},
+        {"0", true, 0},
+        {"0.05", true, 0.05},
+        {"9788936433598", true, 9788936433598.0},
         {"123456789012345", true, 123456789012345.0},
-        {"1234567890123456", false, 0}, {"0012345", false, 0}, {"+5", false, 0},
-        {"1,000", false, 0},     {"2.50", false, 0},        {"1e5", false, 0},
-        {" 7", false, 0},        {"7 ", false, 0},          {"-0", false, 0},
-        {"", false, 0},          {"-", false, 0},           {"2.", false, 0},
-        {".5", false, 0},        {"89-7", false, 0},        {"１２", false, 0},
+        {"1234567890123456", false, 0},
+        {"0012345", false, 0},
+        {"+5", false, 0},
+        {"1,000", false, 0},
+        {"2.50", false, 0},
+        {"1e5", false, 0},
+        {" 7", false, 0},
+        {"7 ", false, 0},
+        {"-0", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"2.", false, 0},
+        {".5", false, 0},
+        {"89-7", false, 0},
+        {"１２", false, 0},
     };
     for (const auto &c : cases) {
         const auto v = SheetTable::plainNumber(QString::fromUtf8(c.text));
@@ -129,9 +152,12 @@ TEST(BiffWriterTest, FullSheetOf65536RowsNeedsDifatAndReadsBack)
     SheetTable t;
     t.rows.resize(BiffWriter::MaxRows);
     for (int r = 0; r < BiffWriter::MaxRows; ++r)
-        t.rows[size_t(r)] = {{QString::number(r + 1), 0}, {QStringLiteral("row %1 of a long list").arg(r), 0},
-                             {QStringLiteral("제목 %1").arg(r % 997), 0}, {QStringLiteral("2018"), 0},
-                             {QStringLiteral("출판사 %1").arg(r % 89), 0}, {QStringLiteral("978%1").arg(r), 0}};
+        t.rows[size_t(r)] = {{QString::number(r + 1), 0},
+                             {QStringLiteral("row %1 of a long list").arg(r), 0},
+                             {QStringLiteral("제목 %1").arg(r % 997), 0},
+                             {QStringLiteral("2018"), 0},
+                             {QStringLiteral("출판사 %1").arg(r % 89), 0},
+                             {QStringLiteral("978%1").arg(r), 0}};
     const QByteArray file = BiffWriter::workbookFile(t, QStringLiteral("ResultSheet"));
     // More FAT sectors than the header's 109 slots: the DIFAT chain is in use.
     ASSERT_GT(file.size(), 109LL * 128 * 512);

@@ -37,7 +37,7 @@ TEST(CfbReader, ReadsStreamsFromSectorsMiniStreamAndStorages)
     CfbReader r;
     ASSERT_TRUE(r.open(b.build())) << r.errorString().toStdString();
     QByteArray out;
-    ASSERT_TRUE(r.readStream(QStringLiteral("WORKBOOK"), &out));   // letter case ignored
+    ASSERT_TRUE(r.readStream(QStringLiteral("WORKBOOK"), &out)); // letter case ignored
     EXPECT_EQ(out, pattern(10000, 1));
     ASSERT_TRUE(r.readStream(QStringLiteral("\x05summaryinformation"), &out));
     EXPECT_EQ(out, pattern(300, 2));
@@ -50,7 +50,7 @@ TEST(CfbReader, ReadsStreamsFromSectorsMiniStreamAndStorages)
     EXPECT_EQ(out.size(), 10000);
 
     EXPECT_TRUE(r.hasStream(QStringLiteral("workbook")));
-    EXPECT_FALSE(r.hasStream(QStringLiteral("_VBA_PROJECT_CUR")));   // a storage, not a stream
+    EXPECT_FALSE(r.hasStream(QStringLiteral("_VBA_PROJECT_CUR"))); // a storage, not a stream
     EXPECT_FALSE(r.readStream(QStringLiteral("Book"), &out));
     EXPECT_FALSE(r.errorString().isEmpty());
     EXPECT_EQ(r.streamPaths().size(), 4);
@@ -88,7 +88,8 @@ TEST(CfbReader, RefusesDamagedFilesWithAMessage)
          [](CompoundFileBuilder &b) { b.setU32(b.fatEntryOffset(b.startSectors[0] + 3), b.startSectors[0]); }},
         {"chain points outside the file",
          [](CompoundFileBuilder &b) { b.setU32(b.fatEntryOffset(b.startSectors[0] + 1), 0x00FFFFFF); }},
-        {"chain ends early", [](CompoundFileBuilder &b) { b.setU32(b.fatEntryOffset(b.startSectors[0] + 1), Cfb::EndOfChain); }},
+        {"chain ends early",
+         [](CompoundFileBuilder &b) { b.setU32(b.fatEntryOffset(b.startSectors[0] + 1), Cfb::EndOfChain); }},
         {"chain runs into the directory",
          [](CompoundFileBuilder &b) { b.setU32(b.fatEntryOffset(b.startSectors[0] + 1), b.firstDirSector); }},
         {"stream size far beyond the file",
@@ -99,8 +100,10 @@ TEST(CfbReader, RefusesDamagedFilesWithAMessage)
          [](CompoundFileBuilder &b) { b.setU32(b.dirEntryOffset(2) + Cfb::DirEntry::LeftSibling, 0); }},
         {"directory sibling out of range",
          [](CompoundFileBuilder &b) { b.setU32(b.dirEntryOffset(2) + Cfb::DirEntry::RightSibling, 5000); }},
-        {"directory chain loops", [](CompoundFileBuilder &b) { b.setU32(b.fatEntryOffset(b.firstDirSector), b.firstDirSector); }},
-        {"mini chain loops", [](CompoundFileBuilder &b) {
+        {"directory chain loops",
+         [](CompoundFileBuilder &b) { b.setU32(b.fatEntryOffset(b.firstDirSector), b.firstDirSector); }},
+        {"mini chain loops",
+         [](CompoundFileBuilder &b) {
              // The mini FAT is the sector just before the directory here.
              b.setU32(b.sectorOffset(b.firstDirSector - 1) + 4 * (b.startSectors[1] + 1), b.startSectors[1]);
          }},
@@ -108,11 +111,13 @@ TEST(CfbReader, RefusesDamagedFilesWithAMessage)
          [](CompoundFileBuilder &b) { b.setU32(b.dirEntryOffset(0) + Cfb::DirEntry::StreamSize, 0x7FFFFFFF); }},
         {"FAT sector count beyond the file",
          [](CompoundFileBuilder &b) { b.setU32(Cfb::Header::NumFatSectors, 0x10000000); }},
-        {"FAT sector listed twice", [](CompoundFileBuilder &b) {
+        {"FAT sector listed twice",
+         [](CompoundFileBuilder &b) {
              b.setU32(Cfb::Header::NumFatSectors, 2);
              b.setU32(Cfb::Header::Difat + 4, b.firstFatSector);
          }},
-        {"sector size not 512 or 4096", [](CompoundFileBuilder &b) { Cfb::putU16(b.bytes.data() + Cfb::Header::SectorShift, 30); }},
+        {"sector size not 512 or 4096",
+         [](CompoundFileBuilder &b) { Cfb::putU16(b.bytes.data() + Cfb::Header::SectorShift, 30); }},
         {"cut in the middle", [](CompoundFileBuilder &b) { b.bytes.truncate(b.bytes.size() / 3); }},
         {"header only", [](CompoundFileBuilder &b) { b.bytes.truncate(512); }},
         {"not a compound file", [](CompoundFileBuilder &b) { b.bytes[0] = 'P'; }},
@@ -126,8 +131,8 @@ TEST(CfbReader, RefusesDamagedFilesWithAMessage)
         c.damage(b);
         CfbReader r;
         QByteArray out;
-        const bool ok = r.open(b.bytes) && r.readStream(QStringLiteral("Workbook"), &out)
-                        && r.readStream(QStringLiteral("Small"), &out);
+        const bool ok = r.open(b.bytes) && r.readStream(QStringLiteral("Workbook"), &out) &&
+            r.readStream(QStringLiteral("Small"), &out);
         EXPECT_FALSE(ok);
         EXPECT_FALSE(r.errorString().isEmpty());
     }
@@ -143,7 +148,8 @@ TEST(CfbReader, OpensTheWorkbookStreamOfRealFiles)
         CfbReader r;
         const bool opened = r.open(readTestFile(name));
         QByteArray out;
-        const QString stream = r.hasStream(QStringLiteral("Book")) ? QStringLiteral("Book") : QStringLiteral("Workbook");
+        const QString stream =
+            r.hasStream(QStringLiteral("Book")) ? QStringLiteral("Book") : QStringLiteral("Workbook");
         const bool read = opened && r.readStream(stream, &out);
         if (name == QLatin1String("xlrd_corrupted_error.xls")) {
             // Two chains claim the same sectors.
@@ -153,6 +159,6 @@ TEST(CfbReader, OpensTheWorkbookStreamOfRealFiles)
         }
         ASSERT_TRUE(read) << r.errorString().toStdString();
         ASSERT_GE(out.size(), 8);
-        EXPECT_EQ(Cfb::getU16(out.constData()), 0x0809);   // BOF
+        EXPECT_EQ(Cfb::getU16(out.constData()), 0x0809); // BOF
     }
 }

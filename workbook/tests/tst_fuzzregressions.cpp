@@ -33,7 +33,8 @@ TEST(FuzzRegressions, XlsInputsEndCleanly)
             continue;
         BiffReader reader;
         const QByteArray rest = input.mid(1);
-        const bool ok = (input[0] & 1) ? reader.readWorkbookStream(rest, 0, {}, anyRow) : reader.read(rest, 0, {}, anyRow);
+        const bool ok =
+            (input[0] & 1) ? reader.readWorkbookStream(rest, 0, {}, anyRow) : reader.read(rest, 0, {}, anyRow);
         EXPECT_TRUE(ok || !reader.errorString().isEmpty());
     }
 }
@@ -48,7 +49,8 @@ TEST(FuzzRegressions, XlsxInputsEndCleanly)
             XlsxReader::Workbook book;
             book.sharedStrings = {QStringLiteral("ISBN")};
             XlsxSheet sheet(book, 0);
-            const bool ok = sheet.read(rest, [](int) {}, anyRow);
+            const bool ok = sheet.read(
+                rest, [](int) {}, anyRow);
             EXPECT_TRUE(ok || !sheet.errorString().isEmpty());
         } else {
             XlsxReader reader;

@@ -32,7 +32,8 @@ SheetTable listOf(const QString &tag, int rows)
     t.columnWidths = {40, 120, 200};
     t.rows.push_back({{QStringLiteral("No"), 0}, {QStringLiteral("ISBN"), fi}, {QStringLiteral("도서명"), 0}});
     for (int r = 1; r <= rows; ++r)
-        t.rows.push_back({{QString::number(r), r == 1 ? fy : 0}, {QStringLiteral("978893643359%1").arg(r % 10), fi},
+        t.rows.push_back({{QString::number(r), r == 1 ? fy : 0},
+                          {QStringLiteral("978893643359%1").arg(r % 10), fi},
                           {QStringLiteral("%1 책 %2").arg(tag).arg(r), 0}});
     return t;
 }
@@ -43,7 +44,10 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString cellText(const QJsonArray &rows, int r, int c) { return rows[r].toArray()[c].toArray()[1].toVariant().toString(); }
+QString cellText(const QJsonArray &rows, int r, int c)
+{
+    return rows[r].toArray()[c].toArray()[1].toVariant().toString();
+}
 QString cellKind(const QJsonArray &rows, int r, int c) { return rows[r].toArray()[c].toArray()[0].toString(); }
 
 // A workbook made by another writer (xlwt or openpyxl): three sheets, one with formulas and merged cells.
@@ -110,7 +114,7 @@ TEST_P(SheetFileWriterTest, SavingTwicePutsTheSecondListAboveTheFirst)
     EXPECT_EQ(cellText(rows, 6, 2), QStringLiteral("first 책 3"));
     EXPECT_EQ(cellKind(rows, 6, 1), QStringLiteral("s"));
     EXPECT_EQ(cellKind(rows, 6, 0), QStringLiteral("n"));
-    EXPECT_EQ(rows[4].toArray()[0].toArray()[2].toString(), QStringLiteral("FFFF00"));   // formats moved along
+    EXPECT_EQ(rows[4].toArray()[0].toArray()[2].toString(), QStringLiteral("FFFF00")); // formats moved along
     if (haveSsconvert()) {
         const QStringList csv = ssconvertCsv(file, QStringLiteral("ResultSheet"));
         ASSERT_EQ(csv.size(), 7);
@@ -126,7 +130,8 @@ TEST_P(SheetFileWriterTest, OtherSheetsKeepCellsFormulasMergesAndFormats)
     QString error;
     ASSERT_TRUE(SheetFileWriter::write(file, listOf(QStringLiteral("new"), 2), &error)) << error.toStdString();
     const QJsonObject after = dump(file);
-    EXPECT_EQ(sheetNames(after), (QStringList{QStringLiteral("Orders"), QStringLiteral("ResultSheet"), QStringLiteral("Notes")}));
+    EXPECT_EQ(sheetNames(after),
+              (QStringList{QStringLiteral("Orders"), QStringLiteral("ResultSheet"), QStringLiteral("Notes")}));
     EXPECT_EQ(sheet(after, QStringLiteral("Orders")), sheet(before, QStringLiteral("Orders")));
     EXPECT_EQ(sheet(after, QStringLiteral("Notes")).value(QStringLiteral("rows")),
               sheet(before, QStringLiteral("Notes")).value(QStringLiteral("rows")));
@@ -148,7 +153,7 @@ TEST_P(SheetFileWriterTest, OtherSheetsKeepCellsFormulasMergesAndFormats)
     if (haveSsconvert()) {
         const QStringList csv = ssconvertCsv(file, QStringLiteral("ResultSheet"));
         ASSERT_GE(csv.size(), 5);
-        EXPECT_EQ(csv[4], QStringLiteral("x,1,2"));   // the moved formula still adds to its own row
+        EXPECT_EQ(csv[4], QStringLiteral("x,1,2")); // the moved formula still adds to its own row
     }
 }
 
@@ -164,7 +169,7 @@ TEST_P(SheetFileWriterTest, AWorkbookWithoutResultSheetGetsOneAfterTheLast)
     EXPECT_EQ(sheetRows(d, QStringLiteral("ResultSheet")).size(), 3);
     EXPECT_EQ(sheetRows(d, QStringLiteral("Data")).size(), 2);
     if (haveLibreOffice()) {
-        const QStringList csv = libreOfficeCsv(file);   // the first sheet
+        const QStringList csv = libreOfficeCsv(file); // the first sheet
         ASSERT_EQ(csv.size(), 2);
         EXPECT_EQ(csv[1], QStringLiteral("1,9788936433591,x 책 1"));
     }
@@ -271,7 +276,8 @@ TEST(SheetFileWriterRealWorkbookTest, ValidationAndConditionalFormatRangesMoveWi
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("ranges.xlsx"));
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral(R"(
 import sys, openpyxl
 from openpyxl.worksheet.datavalidation import DataValidation
 from openpyxl.formatting.rule import CellIsRule
@@ -282,14 +288,17 @@ dv = DataValidation(type='whole', operator='between', formula1='0', formula2='10
 ws.conditional_formatting.add('A2:A3', CellIsRule(operator='equal', formula=['"t2"'], fill=PatternFill('solid', fgColor='FF0000')))
 ws['A5'].hyperlink = 'https://example.org/'
 wb.save(sys.argv[1])
-)"), source});
+)"),
+             source});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     auto convert = [&](const QString &file, const char *to) {
         QProcess lo;
-        lo.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
-                                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QString::fromLatin1(to),
-                                            QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), file});
+        lo.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=") +
+                      QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QString::fromLatin1(to),
+                  QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), file});
         lo.waitForFinished(180000);
         return dir.filePath(QStringLiteral("out/") + QFileInfo(file).completeBaseName() + QLatin1Char('.') +
                             QString::fromLatin1(to).section(QLatin1Char(':'), 0, 0));
@@ -301,21 +310,23 @@ wb.save(sys.argv[1])
     QFile::remove(dir.filePath(QStringLiteral("out/ranges.xlsx")));
     const QString back = convert(xls, "xlsx");
     ASSERT_TRUE(QFile::exists(back));
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral(R"(
 import sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1])['ResultSheet']
 print(' '.join(str(d.sqref) for d in ws.data_validations.dataValidation))
 print(' '.join(str(r.sqref) for r in ws.conditional_formatting))
 print(' '.join(h.ref for h in ws._hyperlinks) or ' '.join(c.coordinate for row in ws.iter_rows() for c in row if c.hyperlink))
 print(ws['A4'].value, ws['B8'].value)
-)"), back});
+)"),
+             back});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4) << p.readAllStandardError().toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("B5:B8"));
     EXPECT_EQ(lines[1], QStringLiteral("A5:A6"));
     EXPECT_EQ(lines[2], QStringLiteral("A8"));
-    EXPECT_EQ(lines[3], QStringLiteral("t1 5"));   // the old rows follow the three new ones
+    EXPECT_EQ(lines[3], QStringLiteral("t1 5")); // the old rows follow the three new ones
 }
 
 // In an .xlsx the notes of ResultSheet move with their cells and the stale calculation chain goes.
@@ -380,20 +391,23 @@ TEST(SheetFileWriterRealWorkbookTest, WritesIntoWorkbooksOfOtherProgramsKeepingT
 {
     QUENDA_REQUIRE_TESTDATA();
     QTemporaryDir dir;
-    for (const char *name : {"sheetjs_merge_cells.xls", "sheetjs_number_format_vba.xls", "poi_StringContinueRecords.xls",
-                             "sheetjs_comments_stress_test.xls", "sheetjs_rich_text_stress.xls", "openpyxl_bug304_prefixed_ns.xlsx",
-                             "sheetjs_rich_text_stress.xlsx"}) {
+    for (const char *name :
+         {"sheetjs_merge_cells.xls", "sheetjs_number_format_vba.xls", "poi_StringContinueRecords.xls",
+          "sheetjs_comments_stress_test.xls", "sheetjs_rich_text_stress.xls", "openpyxl_bug304_prefixed_ns.xlsx",
+          "sheetjs_rich_text_stress.xlsx"}) {
         const QString file = dir.filePath(QString::fromLatin1(name));
         ASSERT_TRUE(QFile::copy(testData(QStringLiteral("xls/")) + QString::fromLatin1(name), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         const QJsonObject before = dump(file);
         QString error;
-        ASSERT_TRUE(SheetFileWriter::write(file, listOf(QStringLiteral("new"), 2), &error)) << name << error.toStdString();
+        ASSERT_TRUE(SheetFileWriter::write(file, listOf(QStringLiteral("new"), 2), &error))
+            << name << error.toStdString();
         const QJsonObject after = dump(file);
         const QStringList names = sheetNames(before);
         EXPECT_EQ(sheetNames(after), names + QStringList{QStringLiteral("ResultSheet")}) << name;
         for (const QString &s : names)
-            EXPECT_EQ(sheet(after, s).value(QStringLiteral("rows")), sheet(before, s).value(QStringLiteral("rows"))) << name;
+            EXPECT_EQ(sheet(after, s).value(QStringLiteral("rows")), sheet(before, s).value(QStringLiteral("rows")))
+                << name;
         EXPECT_EQ(cellText(sheetRows(after, QStringLiteral("ResultSheet")), 2, 2), QStringLiteral("new 책 2")) << name;
     }
 }
@@ -403,13 +417,15 @@ TEST(SheetFileWriterRealWorkbookTest, WritesIntoWorkbooksOfOtherProgramsKeepingT
 QString xlrdResultCell(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sys, xlrd\n"
-                            "try:\n  b = xlrd.open_workbook(sys.argv[1])\nexcept Exception as e:\n  print('error: %s' % e); sys.exit()\n"
-                            "n = b.sheet_names()\n"
-                            "print(b.sheet_by_name('ResultSheet').cell_value(2, 2) if 'ResultSheet' in n else 'opened')"),
-             path});
+    p.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, xlrd\n"
+                        "try:\n  b = xlrd.open_workbook(sys.argv[1])\nexcept Exception as e:\n  print('error: %s' % "
+                        "e); sys.exit()\n"
+                        "n = b.sheet_names()\n"
+                        "print(b.sheet_by_name('ResultSheet').cell_value(2, 2) if 'ResultSheet' in n else 'opened')"),
+         path});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -423,13 +439,13 @@ TEST(SheetFileWriterRealWorkbookTest, EveryXlsWrittenIntoStaysReadableByXlrd)
     int written = 0;
     for (const QString &name : data.entryList({QStringLiteral("*.xls")}, QDir::Files)) {
         if (xlrdResultCell(data.filePath(name)).startsWith(QStringLiteral("error")))
-            continue;   // xlrd cannot read the original either
+            continue; // xlrd cannot read the original either
         const QString file = dir.filePath(name);
         ASSERT_TRUE(QFile::copy(data.filePath(name), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         QString error;
         if (!SheetFileWriter::write(file, listOf(QStringLiteral("new"), 2), &error))
-            continue;   // refused, and left as it was (tested elsewhere)
+            continue; // refused, and left as it was (tested elsewhere)
         ++written;
         EXPECT_EQ(xlrdResultCell(file), QStringLiteral("new 책 2")) << name.toStdString();
     }
@@ -480,7 +496,8 @@ TEST(DurableSaveTest, LeftoverTemporaryFilesOfOursGoAtTheNextSave)
     const QString target = dir.filePath(QStringLiteral("list.xls"));
     QString error;
     ASSERT_TRUE(SheetFileWriter::write(target, listOf(QStringLiteral("a"), 2), &error)) << error.toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.xls")}) << "nothing left beside it";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("list.xls")})
+        << "nothing left beside it";
 
     // Leftovers: the shapes of names our saves give, from this machine and another.
     const QString thisHost = [] {

@@ -8,10 +8,7 @@
 
 namespace {
 
-QString testFile(const QString &name)
-{
-    return testData(QStringLiteral("xls/")) + name;
-}
+QString testFile(const QString &name) { return testData(QStringLiteral("xls/")) + name; }
 
 } // namespace
 

@@ -8,8 +8,8 @@
 
 TEST(SheetReaderFixtures, ReadLikeTheIndependentReaders)
 {
-    for (const char *name : {"books.xlsx", "books.xls", "below.xlsx", "below.xls", "notitle.xlsx", "titleonly.xlsx",
-                             "titleonly.xls"}) {
+    for (const char *name :
+         {"books.xlsx", "books.xls", "below.xlsx", "below.xls", "notitle.xlsx", "titleonly.xlsx", "titleonly.xls"}) {
         SCOPED_TRACE(name);
         const QString path = fixture(QString::fromLatin1(name));
         ASSERT_FALSE(path.isEmpty()) << "make_fixtures.py failed";
@@ -26,15 +26,16 @@ TEST(SheetReaderFixtures, CellTextsFollowTheWorkListRules)
     for (const char *name : {"books.xlsx", "books.xls"}) {
         SCOPED_TRACE(name);
         const SheetRows rows = ourRows(fixture(QString::fromLatin1(name)));
-        ASSERT_EQ(rows.rows.size(), 5);   // the empty sheet row 4 does not come out
+        ASSERT_EQ(rows.rows.size(), 5); // the empty sheet row 4 does not come out
         const QStringList first = rows.rows[1].second;
-        EXPECT_EQ(first, (QStringList{"9788912345678", "도시탐험가들", "저자 하나", "비채", "15000", "2018-01-14", "TRUE"}));
+        EXPECT_EQ(first,
+                  (QStringList{"9788912345678", "도시탐험가들", "저자 하나", "비채", "15000", "2018-01-14", "TRUE"}));
         const QStringList second = rows.rows[2].second;
         EXPECT_EQ(second.value(2), QString());
         EXPECT_EQ(second.value(4), QStringLiteral("0.5"));
         EXPECT_EQ(second.value(5), QStringLiteral("2014-03-02 13:45:00"));
         EXPECT_EQ(second.value(6), QStringLiteral("FALSE"));
-        EXPECT_EQ(rows.rows[3].first, 4);   // sheet row 5, after the empty one
+        EXPECT_EQ(rows.rows[3].first, 4); // sheet row 5, after the empty one
         EXPECT_EQ(rows.rows[3].second.value(1), QStringLiteral("로쟈의 인문학 서재"));
         EXPECT_EQ(rows.rows[4].second.value(4), QStringLiteral("100000000000000000000"));
     }

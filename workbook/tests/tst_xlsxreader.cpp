@@ -49,7 +49,8 @@ Result readSheet(const QByteArray &sheetData, const QByteArray &sharedStrings = 
 TEST(XlsxReader, ReadsCellsOfEveryType)
 {
     const Result r = readSheet(
-        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"inlineStr\"><is><r><t>in</t></r><r><t>line</t></r>"
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" "
+        "t=\"inlineStr\"><is><r><t>in</t></r><r><t>line</t></r>"
         "<rPh><t>phon</t></rPh></is></c></row>"
         "<row><c><v>9788912345678</v></c><c s=\"1\"><v>43114</v></c><c t=\"b\"><v>1</v></c><c t=\"e\"><v>#N/A</v></c>"
         "<c t=\"str\"><f>A1</f><v> text </v></c><c t=\"d\"><v>2018-01-14T00:00:00Z</v></c></row>"
@@ -57,7 +58,7 @@ TEST(XlsxReader, ReadsCellsOfEveryType)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(r.rows.size(), 3);
     EXPECT_EQ(r.rows[0].second, (QStringList{"ISBN", "", "inline"}));
-    EXPECT_EQ(r.rows[1].first, 1);   // a row without r= follows the one before
+    EXPECT_EQ(r.rows[1].first, 1); // a row without r= follows the one before
     EXPECT_EQ(r.rows[1].second, (QStringList{"9788912345678", "2018-01-14", "TRUE", "#N/A", "text", "2018-01-14"}));
     EXPECT_EQ(r.rows[2].first, 4);
     EXPECT_EQ(r.rows[2].second, (QStringList{"", "0.00000015"}));
@@ -65,10 +66,11 @@ TEST(XlsxReader, ReadsCellsOfEveryType)
 
 TEST(XlsxReader, SharedStringsJoinRunsAndLeaveOutPhoneticRuns)
 {
-    const Result r = readSheet("<row><c t=\"s\"><v>1</v></c></row>",
-                               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si>"
-                               "<si><r><rPr><b/></rPr><t>도서</t></r><r><t xml:space=\"preserve\"> 명</t></r>"
-                               "<rPh sb=\"0\" eb=\"1\"><t>と</t></rPh><phoneticPr fontId=\"1\"/></si></sst>");
+    const Result r =
+        readSheet("<row><c t=\"s\"><v>1</v></c></row>",
+                  "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si>"
+                  "<si><r><rPr><b/></rPr><t>도서</t></r><r><t xml:space=\"preserve\"> 명</t></r>"
+                  "<rPh sb=\"0\" eb=\"1\"><t>と</t></rPh><phoneticPr fontId=\"1\"/></si></sst>");
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(r.rows.size(), 1);
     EXPECT_EQ(r.rows[0].second, QStringList{"도서 명"});
@@ -78,10 +80,13 @@ TEST(XlsxReader, ReadsStrictNamespacesAndPrefixes)
 {
     QList<QPair<QString, QByteArray>> parts = workbookParts({});
     const QByteArray strict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
-    parts[2].second = "<x:workbook xmlns:x=\"" + strict + "\" xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\">"
-                      "<x:workbookPr date1904=\"true\"/><x:sheets><x:sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></x:sheets></x:workbook>";
-    parts[6].second = "<x:worksheet xmlns:x=\"" + strict + "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" s=\"1\"><x:v>1</x:v></x:c>"
-                      "</x:row></x:sheetData></x:worksheet>";
+    parts[2].second = "<x:workbook xmlns:x=\"" + strict +
+        "\" xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\">"
+        "<x:workbookPr date1904=\"true\"/><x:sheets><x:sheet name=\"A\" sheetId=\"1\" "
+        "r:id=\"rId1\"/></x:sheets></x:workbook>";
+    parts[6].second = "<x:worksheet xmlns:x=\"" + strict +
+        "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" s=\"1\"><x:v>1</x:v></x:c>"
+        "</x:row></x:sheetData></x:worksheet>";
     const Result r = readBytes(makeZip(parts));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(r.rows.size(), 1);
@@ -90,8 +95,9 @@ TEST(XlsxReader, ReadsStrictNamespacesAndPrefixes)
 
 TEST(XlsxReader, RefusesHostileAndDamagedPackagesWithAReason)
 {
-    const QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
-                              "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>&b;</t></si></sst>";
+    const QByteArray laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>&b;</t></si></sst>";
     QByteArray truncated = makeZip(workbookParts("<row><c><v>1</v></c></row>"));
     truncated.truncate(truncated.size() / 2);
     const struct {
@@ -100,10 +106,13 @@ TEST(XlsxReader, RefusesHostileAndDamagedPackagesWithAReason)
         const char *reason;
     } cases[] = {
         {"entity declarations", makeZip(workbookParts("<row><c t=\"s\"><v>0</v></c></row>", laughs)), "DTD"},
-        {"shared string index out of range", makeZip(workbookParts("<row><c t=\"s\"><v>7</v></c></row>")), "공유 문자열 7"},
+        {"shared string index out of range", makeZip(workbookParts("<row><c t=\"s\"><v>7</v></c></row>")),
+         "공유 문자열 7"},
         {"negative shared string index", makeZip(workbookParts("<row><c t=\"s\"><v>-1</v></c></row>")), "공유 문자열"},
-        {"cell reference past the last column", makeZip(workbookParts("<row><c r=\"ZZZZ1\"><v>1</v></c></row>")), "셀 위치"},
-        {"row number past the last row", makeZip(workbookParts("<row r=\"99999999\"><c><v>1</v></c></row>")), "행 번호"},
+        {"cell reference past the last column", makeZip(workbookParts("<row><c r=\"ZZZZ1\"><v>1</v></c></row>")),
+         "셀 위치"},
+        {"row number past the last row", makeZip(workbookParts("<row r=\"99999999\"><c><v>1</v></c></row>")),
+         "행 번호"},
         {"broken XML", makeZip(workbookParts("<row><c><v>1</c></row>")), "손상"},
         {"cut zip", truncated, "손상"},
         {"zip signature only", QByteArray("PK\x03\x04garbage", 11), "손상"},
@@ -175,10 +184,11 @@ TEST(XlsxReader, ScannerAndXmlReaderGiveTheSameRows)
     // Hand-made sheets with what a scanner can trip on.
     const QList<QByteArray> sheets = {
         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[a<b]]>&amp;&#xAC00;&#44032;\r\nz</t></is></c>"
-        "<!-- a comment --><c r=\"B1\" t=\"str\"><f>1&lt;2</f><v>x&quot;y</v></c><c r=\"C1\"/><c r=\"D1\"><v/></c></row>"
+        "<!-- a comment --><c r=\"B1\" t=\"str\"><f>1&lt;2</f><v>x&quot;y</v></c><c r=\"C1\"/><c "
+        "r=\"D1\"><v/></c></row>"
         "<row r=\"2\"/><row r=\"3\" spans='1:2'><c r='A3' s='1'><v> 43114 </v></c></row>",
-        "<row><c><v>1</v></c></row><row r=\"1\"><c><v>2</v></c></row>",   // out of order
-        "<row><c t=\"s\"><v>5</v></c></row>",                              // no such shared string
+        "<row><c><v>1</v></c></row><row r=\"1\"><c><v>2</v></c></row>", // out of order
+        "<row><c t=\"s\"><v>5</v></c></row>", // no such shared string
     };
     QTemporaryDir dir;
     for (int i = 0; i < sheets.size(); ++i) {
@@ -217,11 +227,12 @@ TEST(XlsxReader, ElapsedTimeFormatsReadAsDurations)
                                "<c s=\"4\"><v>1.5</v></c><c s=\"5\"><v>1</v></c></row>");
     for (auto &part : parts) {
         if (part.first == QLatin1String("xl/styles.xml"))
-            part.second = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                          "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"[HH]\"/>"
-                          "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm:ss\"/><numFmt numFmtId=\"166\" formatCode=\"[mm]:ss\"/>"
-                          "</numFmts><cellXfs count=\"6\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
-                          "<xf numFmtId=\"166\"/><xf numFmtId=\"46\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+            part.second =
+                "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"[HH]\"/>"
+                "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm:ss\"/><numFmt numFmtId=\"166\" formatCode=\"[mm]:ss\"/>"
+                "</numFmts><cellXfs count=\"6\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+                "<xf numFmtId=\"166\"/><xf numFmtId=\"46\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
     }
     const Result r = readBytes(makeZip(parts));
     ASSERT_TRUE(r.ok) << r.error.toStdString();

@@ -16,10 +16,10 @@ TEST(XmlText, DecodesReferencesAndLineEnds)
         {"one\r\ntwo\rthree\n", true, "one\ntwo\nthree\n"},
         {"", true, ""},
         {"&bogus;", false, ""},
-        {"&#xD800;", false, ""},     // a lone surrogate is no character
+        {"&#xD800;", false, ""}, // a lone surrogate is no character
         {"&#0;", false, ""},
         {"&#99999999999;", false, ""},
-        {"&amp", false, ""},          // cut off
+        {"&amp", false, ""}, // cut off
         {"&#x;", false, ""},
     };
     for (const auto &c : cases) {

@@ -26,8 +26,7 @@ QString isoDateText(const QString &value)
 
 XlsxCells::XlsxCells(const XlsxReader::Workbook &book, int maxColumns, const SheetReader::RowHandler &onRow)
     : m_book(book), m_maxColumns(maxColumns > 0 ? qMin(maxColumns, MaxColumns) : MaxColumns), m_onRow(onRow)
-{
-}
+{ }
 
 bool XlsxCells::fail(const QString &message)
 {
@@ -119,7 +118,8 @@ bool XlsxCells::setValue(QByteArrayView type, int style, const QString &value, b
             return fail(QStringLiteral("공유 문자열 %1이(가) 없습니다").arg(value));
         store(m_book.sharedStrings.at(index).toString());
     } else if (type == "b") {
-        store(CellText::fromBool(value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0));
+        store(CellText::fromBool(value == QLatin1String("1") ||
+                                 value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0));
     } else if (type == "d") {
         store(isoDateText(value.trimmed()));
     } else if (type.isEmpty() || type == "n") {
@@ -128,7 +128,7 @@ bool XlsxCells::setValue(QByteArrayView type, int style, const QString &value, b
             return setNumber(style, number.toLatin1());
         store(value);
     } else {
-        store(value);   // "str" (formula text), "inlineStr", "e" (error code text)
+        store(value); // "str" (formula text), "inlineStr", "e" (error code text)
     }
     return true;
 }
@@ -140,7 +140,7 @@ bool XlsxCells::endRow()
     if (!m_rowUsed)
         return true;
     if (m_rowIndex <= m_lastEmitted)
-        m_rowIndex = m_lastEmitted + 1;   // out of order: keep document order
+        m_rowIndex = m_lastEmitted + 1; // out of order: keep document order
     if (m_rowIndex >= MaxRows)
         return fail(QStringLiteral("행 번호가 시트 범위를 넘습니다"));
     if (!m_onRow(m_rowIndex, m_cells)) {

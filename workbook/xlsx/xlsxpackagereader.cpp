@@ -57,10 +57,7 @@ qint64 XlsxPackageReader::locate(const QString &part) const
     return index;
 }
 
-bool XlsxPackageReader::has(const QString &part) const
-{
-    return locate(part) >= 0;
-}
+bool XlsxPackageReader::has(const QString &part) const { return locate(part) >= 0; }
 
 bool XlsxPackageReader::read(const QString &part, QByteArray *out)
 {
@@ -72,8 +69,8 @@ bool XlsxPackageReader::read(const QString &part, QByteArray *out)
     }
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
-        && st.size > zip_uint64_t(m_partSizeLimit)) {
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        st.size > zip_uint64_t(m_partSizeLimit)) {
         m_error = SheetErrors::damaged(QStringLiteral("'%1'이(가) 너무 큽니다").arg(part));
         return false;
     }
@@ -90,7 +87,8 @@ bool XlsxPackageReader::read(const QString &part, QByteArray *out)
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
         if (n < 0) {
-            m_error = SheetErrors::damaged(QStringLiteral("'%1': %2").arg(part, QString::fromUtf8(zip_file_strerror(file))));
+            m_error =
+                SheetErrors::damaged(QStringLiteral("'%1': %2").arg(part, QString::fromUtf8(zip_file_strerror(file))));
             ok = false;
             break;
         }
@@ -114,8 +112,8 @@ QList<XlsxPackageReader::Relationship> XlsxPackageReader::relationships(const QS
     const qsizetype slash = part.lastIndexOf(u'/');
     const QString folder = slash < 0 ? QString() : part.left(slash);
     const QString file = slash < 0 ? part : part.mid(slash + 1);
-    const QString relsPart = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") + file
-                             + QStringLiteral(".rels");
+    const QString relsPart =
+        (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") + file + QStringLiteral(".rels");
     QList<Relationship> list;
     QByteArray data;
     const QString savedError = m_error;
@@ -134,7 +132,7 @@ QList<XlsxPackageReader::Relationship> XlsxPackageReader::relationships(const QS
                      resolve(folder, xml.attribute(QLatin1StringView("Target")))});
     }
     if (xml.hasError())
-        list.clear();   // a broken relationship part counts as none; callers fall back
+        list.clear(); // a broken relationship part counts as none; callers fall back
     return list;
 }
 

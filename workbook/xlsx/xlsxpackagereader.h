@@ -16,8 +16,8 @@ class XlsxPackageReader
 public:
     struct Relationship {
         QString id;
-        QString type;      // the full type URI; compare its last segment ("/worksheet")
-        QString target;    // resolved to a part name inside the package ("xl/worksheets/sheet1.xml")
+        QString type; // the full type URI; compare its last segment ("/worksheet")
+        QString target; // resolved to a part name inside the package ("xl/worksheets/sheet1.xml")
     };
 
     XlsxPackageReader() = default;
@@ -55,9 +55,9 @@ private:
 class XlsxXml : public QXmlStreamReader
 {
 public:
-    explicit XlsxXml(const QByteArray &data) : QXmlStreamReader(data) {}
+    explicit XlsxXml(const QByteArray &data) : QXmlStreamReader(data) { }
     // Reads the device in small steps instead of turning all of it into text first.
-    explicit XlsxXml(QIODevice *device) : QXmlStreamReader(device) {}
+    explicit XlsxXml(QIODevice *device) : QXmlStreamReader(device) { }
     TokenType next()
     {
         const TokenType t = readNext();
@@ -71,8 +71,8 @@ public:
     bool isMainNamespace() const
     {
         const QStringView ns = namespaceUri();
-        return ns.isEmpty() || ns == QLatin1StringView("http://schemas.openxmlformats.org/spreadsheetml/2006/main")
-               || ns == QLatin1StringView("http://purl.oclc.org/ooxml/spreadsheetml/main");
+        return ns.isEmpty() || ns == QLatin1StringView("http://schemas.openxmlformats.org/spreadsheetml/2006/main") ||
+            ns == QLatin1StringView("http://purl.oclc.org/ooxml/spreadsheetml/main");
     }
     // The value of an attribute by local name, whatever its prefix.
     QString attribute(QLatin1StringView localName) const;

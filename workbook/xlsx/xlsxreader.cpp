@@ -19,7 +19,8 @@ bool isTrue(const QString &v)
 
 QString xmlFault(const QString &part, const XlsxXml &xml)
 {
-    return SheetErrors::damaged(QStringLiteral("%1, 위치 %2: %3").arg(part).arg(xml.characterOffset()).arg(xml.errorString()));
+    return SheetErrors::damaged(
+        QStringLiteral("%1, 위치 %2: %3").arg(part).arg(xml.characterOffset()).arg(xml.errorString()));
 }
 
 // The workbook part named by [Content_Types].xml, for packages whose relationships are broken.
@@ -62,7 +63,8 @@ bool XlsxReader::read(const QByteArray &file, int maxColumns, const SheetReader:
     if (!package.read(book.sheetPart, &sheet))
         return fail(package.errorString());
     XlsxSheet parser(book, maxColumns);
-    const bool read = m_xmlReaderOnly ? parser.readWithXmlReader(sheet, onSize, onRow) : parser.read(sheet, onSize, onRow);
+    const bool read =
+        m_xmlReaderOnly ? parser.readWithXmlReader(sheet, onSize, onRow) : parser.read(sheet, onSize, onRow);
     if (!read)
         return fail(SheetErrors::damaged(QStringLiteral("%1: %2").arg(book.sheetPart, parser.errorString())));
     return true;
@@ -89,7 +91,7 @@ bool XlsxReader::findParts(XlsxPackageReader &package, Workbook *book)
     while (!xml.atEnd()) {
         xml.next();
         if (!xml.isStartElement() || !xml.isMainNamespace())
-            continue;   // extensions reuse the names (x15:workbookPr)
+            continue; // extensions reuse the names (x15:workbookPr)
         if (xml.isStart(L("workbookPr")))
             book->date1904 = isTrue(xml.attribute(L("date1904")));
         else if (xml.isStart(L("sheet")))
@@ -132,7 +134,7 @@ bool XlsxReader::readOptionalPart(XlsxPackageReader &package, const QString &par
 {
     data->clear();
     if (part.isEmpty() || !package.has(part))
-        return true;   // a workbook without shared strings or styles
+        return true; // a workbook without shared strings or styles
     return package.read(part, data) || fail(package.errorString());
 }
 
@@ -149,7 +151,7 @@ bool XlsxReader::readSharedStrings(XlsxPackageReader &package, Workbook *book)
     buffer.open(QIODevice::ReadOnly);
     XlsxXml xml(&buffer);
     QString current;
-    int phonetic = 0;   // inside <rPh>: reading aids, not text
+    int phonetic = 0; // inside <rPh>: reading aids, not text
     while (!xml.atEnd()) {
         switch (xml.next()) {
         case QXmlStreamReader::StartElement:
@@ -168,8 +170,7 @@ bool XlsxReader::readSharedStrings(XlsxPackageReader &package, Workbook *book)
                 --phonetic;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (xml.hasError())

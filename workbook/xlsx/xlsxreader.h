@@ -33,7 +33,8 @@ public:
         std::vector<CellText::NumberShape> xfShape;
         CellText::NumberShape shape(int xf) const
         {
-            return xf >= 0 && std::size_t(xf) < xfShape.size() ? xfShape[std::size_t(xf)] : CellText::NumberShape::Number;
+            return xf >= 0 && std::size_t(xf) < xfShape.size() ? xfShape[std::size_t(xf)]
+                                                               : CellText::NumberShape::Number;
         }
     };
 
@@ -45,6 +46,6 @@ private:
     bool readStyles(XlsxPackageReader &package, Workbook *book);
 
     QString m_error;
-    qint64 m_partSizeLimit = 0;   // 0: the package's default
+    qint64 m_partSizeLimit = 0; // 0: the package's default
     bool m_xmlReaderOnly = false;
 };

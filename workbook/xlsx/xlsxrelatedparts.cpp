@@ -10,11 +10,12 @@ namespace XlsxRelatedParts {
 namespace {
 
 // Relationship targets of a part's .rels whose type ends in `typeSuffix`, as package paths.
-QStringList targets(const XlsxParts &parts, const QString &source, const QString &typeSuffix, QStringList *ids = nullptr)
+QStringList targets(const XlsxParts &parts, const QString &source, const QString &typeSuffix,
+                    QStringList *ids = nullptr)
 {
     const QString folder = source.section(QLatin1Char('/'), 0, -2);
     const QString rels = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/") +
-                         source.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+        source.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
     QStringList out;
     QXmlStreamReader r(XlsxPackageFile::part(parts, rels));
     while (!r.atEnd()) {
@@ -41,7 +42,8 @@ QStringList targets(const XlsxParts &parts, const QString &source, const QString
     return out;
 }
 
-QByteArray replaceAll(const QByteArray &xml, const QRegularExpression &re, const std::function<QString(const QRegularExpressionMatch &)> &f)
+QByteArray replaceAll(const QByteArray &xml, const QRegularExpression &re,
+                      const std::function<QString(const QRegularExpressionMatch &)> &f)
 {
     const QString text = QString::fromUtf8(xml);
     QString out;
@@ -66,8 +68,9 @@ void shiftNotes(XlsxParts &parts, const QString &sheetPath, int shift)
         const QByteArray xml = XlsxPackageFile::part(parts, comments);
         if (!xml.isEmpty())
             XlsxPackageFile::setPart(parts, comments, replaceAll(xml, ref, [shift](const QRegularExpressionMatch &m) {
-                return m.captured(1) + XlsxSheetShift::shiftReferences(m.captured(2), shift) + QLatin1Char('"');
-            }));
+                                         return m.captured(1) + XlsxSheetShift::shiftReferences(m.captured(2), shift) +
+                                             QLatin1Char('"');
+                                     }));
     }
     // VML note shapes carry their cell as <x:Row>n</x:Row> (0-based).
     static const QRegularExpression row(QStringLiteral("(<(\\w+:)?Row>)\\s*(\\d+)\\s*(</(\\w+:)?Row>)"));
@@ -75,8 +78,9 @@ void shiftNotes(XlsxParts &parts, const QString &sheetPath, int shift)
         const QByteArray xml = XlsxPackageFile::part(parts, vml);
         if (!xml.isEmpty())
             XlsxPackageFile::setPart(parts, vml, replaceAll(xml, row, [shift](const QRegularExpressionMatch &m) {
-                return m.captured(1) + QString::number(m.captured(3).toInt() + shift) + m.captured(4);
-            }));
+                                         return m.captured(1) + QString::number(m.captured(3).toInt() + shift) +
+                                             m.captured(4);
+                                     }));
     }
 }
 
@@ -86,11 +90,15 @@ void dropCalcChain(XlsxParts &parts, const QString &workbookPath, QByteArray &wo
     const QStringList chains = targets(parts, workbookPath, QStringLiteral("/calcChain"), &ids);
     for (qsizetype i = 0; i < chains.size(); ++i) {
         parts.removeIf([&](const auto &p) { return p.first == chains[i]; });
-        const QRegularExpression rel(QStringLiteral("<Relationship\\b[^>]*\\bId=\"%1\"[^>]*/>").arg(QRegularExpression::escape(ids[i])));
+        const QRegularExpression rel(
+            QStringLiteral("<Relationship\\b[^>]*\\bId=\"%1\"[^>]*/>").arg(QRegularExpression::escape(ids[i])));
         workbookRels = QString::fromUtf8(workbookRels).remove(rel).toUtf8();
-        const QRegularExpression type(QStringLiteral("<Override\\b[^>]*\\bPartName=\"/%1\"[^>]*/>").arg(QRegularExpression::escape(chains[i])));
+        const QRegularExpression type(
+            QStringLiteral("<Override\\b[^>]*\\bPartName=\"/%1\"[^>]*/>").arg(QRegularExpression::escape(chains[i])));
         XlsxPackageFile::setPart(parts, QStringLiteral("[Content_Types].xml"),
-                                 QString::fromUtf8(XlsxPackageFile::part(parts, QStringLiteral("[Content_Types].xml"))).remove(type).toUtf8());
+                                 QString::fromUtf8(XlsxPackageFile::part(parts, QStringLiteral("[Content_Types].xml")))
+                                     .remove(type)
+                                     .toUtf8());
     }
 }
 

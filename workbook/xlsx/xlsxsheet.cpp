@@ -24,7 +24,7 @@ QString inlineText(QXmlStreamReader &xml)
             else
                 ++depth;
         } else if (token == QXmlStreamReader::EndElement && depth-- == 0) {
-            break;   // </is>
+            break; // </is>
         }
     }
     return text;
@@ -32,19 +32,16 @@ QString inlineText(QXmlStreamReader &xml)
 
 } // namespace
 
-XlsxSheet::XlsxSheet(const XlsxReader::Workbook &book, int maxColumns) : m_book(book), m_maxColumns(maxColumns) {}
+XlsxSheet::XlsxSheet(const XlsxReader::Workbook &book, int maxColumns) : m_book(book), m_maxColumns(maxColumns) { }
 
-bool XlsxSheet::read(const QByteArray &data, const SheetReader::SizeHandler &onSize, const SheetReader::RowHandler &onRow)
+bool XlsxSheet::read(const QByteArray &data, const SheetReader::SizeHandler &onSize,
+                     const SheetReader::RowHandler &onRow)
 {
     XlsxSheetScanner scanner(m_book, m_maxColumns);
     switch (scanner.read(data, onSize, onRow)) {
-    case XlsxSheetScanner::Result::Done:
-        return true;
-    case XlsxSheetScanner::Result::Failed:
-        m_error = scanner.errorString();
-        return false;
-    case XlsxSheetScanner::Result::NotTaken:
-        break;
+    case XlsxSheetScanner::Result::Done: return true;
+    case XlsxSheetScanner::Result::Failed: m_error = scanner.errorString(); return false;
+    case XlsxSheetScanner::Result::NotTaken: break;
     }
     return readWithXmlReader(data, onSize, onRow);
 }
@@ -57,7 +54,7 @@ bool XlsxSheet::readWithXmlReader(const QByteArray &data, const SheetReader::Siz
     int sizeHint = 0;
     auto failed = [&] {
         m_error = cells.error();
-        return m_error.isEmpty();   // stopped by the handler: not a failure
+        return m_error.isEmpty(); // stopped by the handler: not a failure
     };
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.next();
@@ -85,7 +82,7 @@ bool XlsxSheet::readWithXmlReader(const QByteArray &data, const SheetReader::Siz
                     value = inlineText(xml);
                     inlineString = true;
                 } else {
-                    xml.skipCurrentElement();   // the formula, extensions
+                    xml.skipCurrentElement(); // the formula, extensions
                 }
             }
             if (!cells.setValue(type, style, value, inlineString))

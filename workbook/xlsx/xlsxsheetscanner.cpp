@@ -8,18 +8,15 @@
 
 struct XlsxSheetScanner::Tag {
     enum Kind { Start, End, Other } kind = Other;
-    QByteArrayView local;      // the name without its prefix
+    QByteArrayView local; // the name without its prefix
     bool selfClosing = false;
     QByteArrayView r, s, t, ref;
-    QByteArray decoded[4];     // values that held references
+    QByteArray decoded[4]; // values that held references
 };
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 QByteArrayView localName(QByteArrayView name)
 {
@@ -30,7 +27,7 @@ QByteArrayView localName(QByteArrayView name)
 }
 
 // Name comparisons without a strlen or a library call each time.
-template<std::size_t N>
+template <std::size_t N>
 bool is(QByteArrayView name, const char (&literal)[N])
 {
     return name.size() == qsizetype(N - 1) && std::memcmp(name.data(), literal, N - 1) == 0;
@@ -74,7 +71,7 @@ XlsxSheetScanner::Step XlsxSheetScanner::nextTag(Tag *tag)
             return skipTo("-->") ? Step::Ok : truncated();
         if (rest.startsWith("![CDATA["))
             return skipTo("]]>") ? Step::Ok : truncated();
-        return Step::NotTaken;   // <!DOCTYPE and its kin
+        return Step::NotTaken; // <!DOCTYPE and its kin
     }
     if (*m_p == '?') {
         const char *start = m_p;
@@ -88,8 +85,8 @@ XlsxSheetScanner::Step XlsxSheetScanner::nextTag(Tag *tag)
         const qsizetype quote = pi.indexOf('"', enc) >= 0 ? pi.indexOf('"', enc) : pi.indexOf('\'', enc);
         const QByteArrayView value = quote < 0 ? QByteArrayView() : pi.sliced(quote + 1);
         return value.size() >= 6 && qstrnicmp(value.data(), "utf-8", 5) == 0 && (value[5] == '"' || value[5] == '\'')
-                   ? Step::Ok
-                   : Step::NotTaken;
+            ? Step::Ok
+            : Step::NotTaken;
     }
     tag->kind = *m_p == '/' ? Tag::End : Tag::Start;
     if (tag->kind == Tag::End)
@@ -133,7 +130,11 @@ XlsxSheetScanner::Step XlsxSheetScanner::nextTag(Tag *tag)
             return truncated();
         const QByteArrayView value(m_p, static_cast<const char *>(close) - m_p);
         m_p = static_cast<const char *>(close) + 1;
-        const int slot = is(attrName, "r") ? 0 : is(attrName, "s") ? 1 : is(attrName, "t") ? 2 : is(attrName, "ref") ? 3 : -1;
+        const int slot = is(attrName, "r") ? 0
+            : is(attrName, "s")            ? 1
+            : is(attrName, "t")            ? 2
+            : is(attrName, "ref")          ? 3
+                                           : -1;
         if (slot < 0)
             continue;
         QByteArrayView kept = value;
@@ -209,7 +210,7 @@ XlsxSheetScanner::Step XlsxSheetScanner::readInline(QString *text)
         if (tag.kind == Tag::End) {
             if (is(tag.local, "is"))
                 return Step::Ok;
-            continue;   // the end of a run
+            continue; // the end of a run
         }
         if (tag.kind != Tag::Start || tag.selfClosing || is(tag.local, "r"))
             continue;
@@ -232,7 +233,7 @@ XlsxSheetScanner::Step XlsxSheetScanner::readCell(XlsxCells &cells, const Tag &c
     const QByteArrayView type = c.t;
     if (c.selfClosing)
         return Step::Ok;
-    QByteArray &raw = m_raw;   // reused from cell to cell
+    QByteArray &raw = m_raw; // reused from cell to cell
     raw.resize(0);
     QString inlineText;
     bool inlineString = false;
@@ -252,13 +253,14 @@ XlsxSheetScanner::Step XlsxSheetScanner::readCell(XlsxCells &cells, const Tag &c
             inlineString = true;
             s = readInline(&inlineText);
         } else {
-            s = skipElement();   // the formula, extensions
+            s = skipElement(); // the formula, extensions
         }
         if (s != Step::Ok)
             return s;
     }
-    const bool ok = (type.isEmpty() || is(type, "n")) && !inlineString ? cells.setNumber(style, raw)
-                    : cells.setValue(type, style, inlineString ? inlineText : QString::fromUtf8(raw), inlineString);
+    const bool ok = (type.isEmpty() || is(type, "n")) && !inlineString
+        ? cells.setNumber(style, raw)
+        : cells.setValue(type, style, inlineString ? inlineText : QString::fromUtf8(raw), inlineString);
     return ok ? Step::Ok : Step::Failed;
 }
 
@@ -303,7 +305,7 @@ XlsxSheetScanner::Result XlsxSheetScanner::read(const QByteArray &xml, const She
     while (m_p < m_end && isSpace(*m_p))
         ++m_p;
     if (m_p >= m_end || *m_p != '<')
-        return Result::NotTaken;   // UTF-16 or not XML at all: the general reader decides
+        return Result::NotTaken; // UTF-16 or not XML at all: the general reader decides
     XlsxCells cells(m_book, m_maxColumns, onRow);
     int sizeHint = 0;
     Tag tag;

@@ -14,7 +14,7 @@ class XlsxSheetScanner
 public:
     enum class Result { Done, Failed, NotTaken };
 
-    XlsxSheetScanner(const XlsxReader::Workbook &book, int maxColumns) : m_book(book), m_maxColumns(maxColumns) {}
+    XlsxSheetScanner(const XlsxReader::Workbook &book, int maxColumns) : m_book(book), m_maxColumns(maxColumns) { }
     Result read(const QByteArray &xml, const SheetReader::SizeHandler &onSize, const SheetReader::RowHandler &onRow);
     QString errorString() const { return m_error; }
 

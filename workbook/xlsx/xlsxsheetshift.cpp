@@ -13,7 +13,7 @@ constexpr int MaxRows = 1048576;
 bool nameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_' ||
-           c == '-' || c == '.';
+        c == '-' || c == '.';
 }
 
 QByteArray localName(const QByteArray &qualified)
@@ -45,7 +45,7 @@ bool rewriteTag(const QByteArray &name, QByteArray &tag, int shift, bool selecte
     qsizetype i = 0;
     while (i < tag.size()) {
         // Attribute: name = "value"
-        if (tag[i] == '=' ) {
+        if (tag[i] == '=') {
             qsizetype nameEnd = out.size();
             while (nameEnd > 0 && out[nameEnd - 1] == ' ')
                 --nameEnd;
@@ -96,8 +96,8 @@ bool rewriteTag(const QByteArray &name, QByteArray &tag, int shift, bool selecte
 // that names rows.
 bool needsLook(QByteArrayView tag)
 {
-    static const char *const words[] = {"r=", "ref=", "sqref=", "activeCell=", "topLeftCell=", "tabSelected=",
-                                        "sheetData", "f>", "f ", "f/"};
+    static const char *const words[] = {
+        "r=", "ref=", "sqref=", "activeCell=", "topLeftCell=", "tabSelected=", "sheetData", "f>", "f ", "f/"};
     for (const char *w : words)
         if (tag.contains(QByteArrayView(w)))
             return true;
@@ -183,8 +183,8 @@ bool shift(const QByteArray &xml, const QByteArray &rowsOnTop, int shift, bool s
         if (lt < 0)
             break;
         // Comments, CDATA, processing instructions and declarations pass unchanged.
-        for (const auto &[open, close] : {std::pair<const char *, const char *>{"<!--", "-->"}, {"<![CDATA[", "]]>"},
-                                          {"<?", "?>"}, {"<!", ">"}}) {
+        for (const auto &[open, close] :
+             {std::pair<const char *, const char *>{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}}) {
             if (lt + 1 < xml.size() && (xml[lt + 1] == '!' || xml[lt + 1] == '?') &&
                 QByteArrayView(xml).sliced(lt).startsWith(open)) {
                 const qsizetype end = xml.indexOf(close, lt);

@@ -5,10 +5,7 @@ namespace {
 const char XmlHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 const char MainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-bool needsPreserve(const QString &text)
-{
-    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-}
+bool needsPreserve(const QString &text) { return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace()); }
 
 void appendNumber(QByteArray &out, int n)
 {
@@ -50,7 +47,7 @@ QByteArray XlsxStringTable::items() const
 QByteArray XlsxStringTable::part() const
 {
     return QByteArray(XmlHeader) + "<sst xmlns=\"" + MainNs + "\" count=\"" + QByteArray::number(m_references) +
-           "\" uniqueCount=\"" + QByteArray::number(m_strings.size()) + "\">" + items() + "</sst>";
+        "\" uniqueCount=\"" + QByteArray::number(m_strings.size()) + "\">" + items() + "</sst>";
 }
 
 namespace XlsxSheetWriter {
@@ -81,10 +78,7 @@ QByteArray columnName(int column)
     return name;
 }
 
-double widthChars(int px)
-{
-    return qRound((px - 5) / 7.0 * 100) / 100.0;
-}
+double widthChars(int px) { return qRound((px - 5) / 7.0 * 100) / 100.0; }
 
 QByteArray cols(const QList<int> &widthsPx)
 {
@@ -93,7 +87,7 @@ QByteArray cols(const QList<int> &widthsPx)
         if (widthsPx[c] <= 0)
             continue;
         out += "<col min=\"" + QByteArray::number(c + 1) + "\" max=\"" + QByteArray::number(c + 1) + "\" width=\"" +
-               QByteArray::number(widthChars(widthsPx[c]), 'g', 6) + "\" customWidth=\"1\"/>";
+            QByteArray::number(widthChars(widthsPx[c]), 'g', 6) + "\" customWidth=\"1\"/>";
     }
     return out.isEmpty() ? out : "<cols>" + out + "</cols>";
 }
@@ -126,7 +120,7 @@ void appendRows(QByteArray &out, const SheetTable &table, XlsxStyles &styles, Xl
                 out += "\"/>";
             } else if (table.numberValue(cell)) {
                 out += "\"><v>";
-                out += cell.text.toLatin1();   // a plain number: its text is its canonical form
+                out += cell.text.toLatin1(); // a plain number: its text is its canonical form
                 out += "</v></c>";
             } else {
                 out += "\" t=\"s\"><v>";
@@ -148,7 +142,8 @@ QByteArray worksheetPart(const SheetTable &table, XlsxStyles &styles, XlsxString
     out += "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
     const int columns = table.columnCount();
     if (!table.rows.empty() && columns > 0)
-        out += "<dimension ref=\"A1:" + columnName(columns - 1) + QByteArray::number(qsizetype(table.rows.size())) + "\"/>";
+        out += "<dimension ref=\"A1:" + columnName(columns - 1) + QByteArray::number(qsizetype(table.rows.size())) +
+            "\"/>";
     out += selected ? "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
                     : "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
     out += "<sheetFormatPr defaultRowHeight=\"12.75\"/>";

@@ -11,7 +11,7 @@
 class XlsxStringTable
 {
 public:
-    explicit XlsxStringTable(int base = 0) : m_base(base) {}
+    explicit XlsxStringTable(int base = 0) : m_base(base) { }
     int add(const QString &text);
     const QStringList &strings() const { return m_strings; }
     int references() const { return m_references; }
@@ -34,9 +34,8 @@ void appendRows(QByteArray &out, const SheetTable &table, XlsxStyles &styles, Xl
 QByteArray cols(const QList<int> &widthsPx);
 // Width in characters of the default font for a width in pixels.
 double widthChars(int px);
-QByteArray columnName(int column);                 // 0 -> "A"
-QByteArray worksheetPart(const SheetTable &table, XlsxStyles &styles, XlsxStringTable &strings,
-                         bool selected);
+QByteArray columnName(int column); // 0 -> "A"
+QByteArray worksheetPart(const SheetTable &table, XlsxStyles &styles, XlsxStringTable &strings, bool selected);
 void appendEscaped(QByteArray &out, const QString &text);
 
 } // namespace XlsxSheetWriter

@@ -5,10 +5,9 @@ const char DefaultFont[] = "<font><sz val=\"10\"/><name val=\"Arial\"/><family v
 }
 
 XlsxStyles::XlsxStyles(int existingFonts, int existingFills, int existingXfs)
-    : m_fontCount(existingFonts), m_fillCount(existingFills), m_xfCount(existingXfs),
-      m_firstFont(existingFonts), m_firstFill(existingFills), m_firstXf(existingXfs)
-{
-}
+    : m_fontCount(existingFonts), m_fillCount(existingFills), m_xfCount(existingXfs), m_firstFont(existingFonts),
+      m_firstFill(existingFills), m_firstXf(existingXfs)
+{ }
 
 QByteArray XlsxStyles::argb(const QColor &color)
 {
@@ -19,7 +18,8 @@ int XlsxStyles::fontFor(const SheetCellFormat &f)
 {
     if (!f.bold && !f.italic && !f.foreground.isValid())
         return 0;
-    const QString key = QStringLiteral("%1%2%3").arg(f.bold).arg(f.italic).arg(f.foreground.isValid() ? f.foreground.rgb() : 0);
+    const QString key =
+        QStringLiteral("%1%2%3").arg(f.bold).arg(f.italic).arg(f.foreground.isValid() ? f.foreground.rgb() : 0);
     if (const auto it = m_fontIndex.constFind(key); it != m_fontIndex.constEnd())
         return *it;
     QByteArray x = "<font>";
@@ -44,7 +44,7 @@ int XlsxStyles::fillFor(const QColor &color)
     if (const auto it = m_fillIndex.constFind(key); it != m_fillIndex.constEnd())
         return *it;
     m_fills += "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"" + argb(color) +
-               "\"/><bgColor indexed=\"64\"/></patternFill></fill>";
+        "\"/><bgColor indexed=\"64\"/></patternFill></fill>";
     m_fillIndex.insert(key, m_fillCount);
     return m_fillCount++;
 }
@@ -55,9 +55,8 @@ int XlsxStyles::xfFor(const SheetCellFormat &f)
         return *it;
     const int font = fontFor(f);
     const int fill = fillFor(f.background);
-    QByteArray x = "<xf numFmtId=\"" + QByteArray(f.textCell ? "49" : "0") + "\" fontId=\"" +
-                   QByteArray::number(font) + "\" fillId=\"" + QByteArray::number(fill) +
-                   "\" borderId=\"0\" xfId=\"0\"";
+    QByteArray x = "<xf numFmtId=\"" + QByteArray(f.textCell ? "49" : "0") + "\" fontId=\"" + QByteArray::number(font) +
+        "\" fillId=\"" + QByteArray::number(fill) + "\" borderId=\"0\" xfId=\"0\"";
     if (f.textCell)
         x += " applyNumberFormat=\"1\"";
     if (font)
@@ -80,12 +79,12 @@ QByteArray XlsxStyles::stylesPart() const
                    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     s += "<fonts count=\"" + QByteArray::number(m_fontCount) + "\">" + DefaultFont + m_fonts + "</fonts>";
     s += "<fills count=\"" + QByteArray::number(m_fillCount) +
-         "\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>" +
-         m_fills + "</fills>";
+        "\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>" +
+        m_fills + "</fills>";
     s += "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>";
     s += "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
     s += "<cellXfs count=\"" + QByteArray::number(m_xfCount) +
-         "\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>" + m_xfs + "</cellXfs>";
+        "\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>" + m_xfs + "</cellXfs>";
     s += "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>";
     s += "</styleSheet>";
     return s;

@@ -147,7 +147,8 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
         *error = SheetErrors::existingNotWritable();
         return false;
     }
-    const QString relsPath = resolve(workbookPath, QStringLiteral("_rels/") + workbookPath.section(QLatin1Char('/'), -1) + QStringLiteral(".rels"));
+    const QString relsPath = resolve(
+        workbookPath, QStringLiteral("_rels/") + workbookPath.section(QLatin1Char('/'), -1) + QStringLiteral(".rels"));
     QByteArray relsXml = part(parts, relsPath);
     const QList<Rel> rels = readRels(relsXml);
     auto relTarget = [&](const QString &suffix) {
@@ -166,8 +167,13 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
         if (wr.isStartElement() && wr.name() == QStringLiteral("sheet")) {
             ++sheetCount;
             maxSheetId = std::max(maxSheetId, wr.attributes().value(QStringLiteral("sheetId")).toInt());
-            const QString id = wr.attributes().value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"), QStringLiteral("id")).toString();
-            if (targetPart.isEmpty() && wr.attributes().value(QStringLiteral("name")).compare(sheetName, Qt::CaseInsensitive) == 0)
+            const QString id =
+                wr.attributes()
+                    .value(QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                           QStringLiteral("id"))
+                    .toString();
+            if (targetPart.isEmpty() &&
+                wr.attributes().value(QStringLiteral("name")).compare(sheetName, Qt::CaseInsensitive) == 0)
                 for (const Rel &rel : rels)
                     if (rel.id == id) {
                         targetPart = resolve(workbookPath, rel.target);
@@ -189,7 +195,9 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
         *error = SheetErrors::existingDamaged(QStringLiteral("스타일 파트가 없습니다"));
         return false;
     }
-    auto countChildren = [](QByteArray xml, const QString &local) { return std::max(0, appendChildren(xml, local, {}, 0)); };
+    auto countChildren = [](QByteArray xml, const QString &local) {
+        return std::max(0, appendChildren(xml, local, {}, 0));
+    };
     XlsxStyles newStyles(countChildren(styles, QStringLiteral("fonts")), countChildren(styles, QStringLiteral("fills")),
                          countChildren(styles, QStringLiteral("cellXfs")));
     const int oldStrings = strings.isEmpty() ? 0 : countItems(strings);
@@ -199,16 +207,21 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
     const QByteArray stylesPrefix = rootPrefix(styles);
     appendChildren(styles, QStringLiteral("fonts"), withPrefix(newStyles.fonts(), stylesPrefix), newStyles.fontCount());
     appendChildren(styles, QStringLiteral("fills"), withPrefix(newStyles.fills(), stylesPrefix), newStyles.fillCount());
-    appendChildren(styles, QStringLiteral("cellXfs"), withPrefix(newStyles.cellXfs(), stylesPrefix), newStyles.xfCount());
+    appendChildren(styles, QStringLiteral("cellXfs"), withPrefix(newStyles.cellXfs(), stylesPrefix),
+                   newStyles.xfCount());
     setPart(parts, stylesPath, styles);
     if (strings.isEmpty()) {
         stringsPath = resolve(workbookPath, QStringLiteral("sharedStrings.xml"));
         setPart(parts, stringsPath, newStrings.part());
-        relsXml.replace("</Relationships>", "<Relationship Id=\"rIdQuendaStrings\" Type=\"" + QByteArray(SharedStringsType) +
-                                                "\" Target=\"sharedStrings.xml\"/></Relationships>");
+        relsXml.replace("</Relationships>",
+                        "<Relationship Id=\"rIdQuendaStrings\" Type=\"" + QByteArray(SharedStringsType) +
+                            "\" Target=\"sharedStrings.xml\"/></Relationships>");
         QByteArray types = part(parts, QStringLiteral("[Content_Types].xml"));
-        types.replace("</Types>", "<Override PartName=\"/" + stringsPath.toUtf8() +
-                                      "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>");
+        types.replace("</Types>",
+                      "<Override PartName=\"/" + stringsPath.toUtf8() +
+                          "\" "
+                          "ContentType=\"application/"
+                          "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>");
         setPart(parts, QStringLiteral("[Content_Types].xml"), types);
     } else {
         // Only the start tag of <sst> changes; the items go before its end tag.
@@ -226,17 +239,19 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
         const auto m = countAttr.match(startTag);
         if (m.hasMatch())
             startTag.replace(m.capturedStart(), m.capturedLength(),
-                             m.captured(1) + QStringLiteral("count=\"%1\"").arg(m.captured(2).toInt() + newStrings.references()));
-        startTag.replace(uniqueAttr, QStringLiteral("uniqueCount=\"%1\"").arg(oldStrings + newStrings.strings().size()));
+                             m.captured(1) +
+                                 QStringLiteral("count=\"%1\"").arg(m.captured(2).toInt() + newStrings.references()));
+        startTag.replace(uniqueAttr,
+                         QStringLiteral("uniqueCount=\"%1\"").arg(oldStrings + newStrings.strings().size()));
         const QByteArray text = strings.left(open) + startTag.toUtf8() + strings.mid(openEnd, close - openEnd) +
-                                withPrefix(newStrings.items(), prefix) + strings.mid(close);
+            withPrefix(newStrings.items(), prefix) + strings.mid(close);
         setPart(parts, stringsPath, text);
     }
 
     if (!targetPart.isEmpty()) {
         QByteArray shifted;
         if (!XlsxSheetShift::shift(part(parts, targetPart), withPrefix(rows, rootPrefix(part(parts, targetPart))),
-                        int(table.rows.size()), targetIndex == 0, &shifted, error))
+                                   int(table.rows.size()), targetIndex == 0, &shifted, error))
             return false;
         setPart(parts, targetPart, shifted);
         XlsxRelatedParts::shiftNotes(parts, targetPart, int(table.rows.size()));
@@ -256,20 +271,26 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
         setPart(parts, sheetPath, sheet);
         const QByteArray relId = "rIdQuenda" + QByteArray::number(maxSheetId + 1);
         const QString relative = sheetPath.mid(workbookPath.section(QLatin1Char('/'), 0, -2).size() + 1);
-        relsXml.replace("</Relationships>", "<Relationship Id=\"" + relId + "\" Type=\"" + QByteArray(WorksheetType) +
-                                                "\" Target=\"" + relative.toUtf8() + "\"/></Relationships>");
+        relsXml.replace("</Relationships>",
+                        "<Relationship Id=\"" + relId + "\" Type=\"" + QByteArray(WorksheetType) + "\" Target=\"" +
+                            relative.toUtf8() + "\"/></Relationships>");
         QByteArray types = part(parts, QStringLiteral("[Content_Types].xml"));
-        types.replace("</Types>", "<Override PartName=\"/" + sheetPath.toUtf8() +
-                                      "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>");
+        types.replace(
+            "</Types>",
+            "<Override PartName=\"/" + sheetPath.toUtf8() +
+                "\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>");
         setPart(parts, QStringLiteral("[Content_Types].xml"), types);
         const QByteArray prefix = rootPrefix(workbook);
         QByteArray name;
         XlsxSheetWriter::appendEscaped(name, sheetName);
         const QByteArray closing = "</" + prefix + "sheets>";
         // The r: prefix is declared on the workbook element in every writer we know of; declare it here anyway.
-        workbook.replace(closing, "<" + prefix + "sheet name=\"" + name + "\" sheetId=\"" + QByteArray::number(maxSheetId + 1) +
-                                      "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" r:id=\"" +
-                                      relId + "\"/>" + closing);
+        workbook.replace(
+            closing,
+            "<" + prefix + "sheet name=\"" + name + "\" sheetId=\"" + QByteArray::number(maxSheetId + 1) +
+                "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" r:id=\"" + relId +
+                "\"/>" + closing);
     }
     static const QRegularExpression activeTab(QStringLiteral("activeTab=\"\\d+\""));
     workbook = QString::fromUtf8(workbook).replace(activeTab, QStringLiteral("activeTab=\"0\"")).toUtf8();

@@ -8,5 +8,4 @@ class XlsxWriter
 {
 public:
     static XlsxParts workbookParts(const SheetTable &table, const QString &sheetName);
-
 };

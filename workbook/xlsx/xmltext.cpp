@@ -20,8 +20,9 @@ bool decode(QByteArrayView raw, QByteArray *out)
 {
     if (raw.isEmpty())
         return true;
-    if (!std::memchr(raw.data(), '&', std::size_t(raw.size())) && !std::memchr(raw.data(), '\r', std::size_t(raw.size()))) {
-        out->append(raw);   // the usual case: nothing to replace
+    if (!std::memchr(raw.data(), '&', std::size_t(raw.size())) &&
+        !std::memchr(raw.data(), '\r', std::size_t(raw.size()))) {
+        out->append(raw); // the usual case: nothing to replace
         return true;
     }
     out->reserve(out->size() + raw.size());
@@ -41,18 +42,23 @@ bool decode(QByteArrayView raw, QByteArray *out)
         if (semi < 0 || semi - i > 12)
             return false;
         const QByteArrayView name = raw.sliced(i + 1, semi - i - 1);
-        if (name == "lt") out->append('<');
-        else if (name == "gt") out->append('>');
-        else if (name == "amp") out->append('&');
-        else if (name == "quot") out->append('"');
-        else if (name == "apos") out->append('\'');
+        if (name == "lt")
+            out->append('<');
+        else if (name == "gt")
+            out->append('>');
+        else if (name == "amp")
+            out->append('&');
+        else if (name == "quot")
+            out->append('"');
+        else if (name == "apos")
+            out->append('\'');
         else if (name.startsWith('#')) {
             const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
             const QByteArrayView digits = name.sliced(hex ? 2 : 1);
             quint32 code = 0;
             const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-            if (digits.isEmpty() || res.ec != std::errc() || res.ptr != digits.data() + digits.size() || code == 0
-                || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            if (digits.isEmpty() || res.ec != std::errc() || res.ptr != digits.data() + digits.size() || code == 0 ||
+                code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                 return false;
             appendUtf8(out, char32_t(code));
         } else {

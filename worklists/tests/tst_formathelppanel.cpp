@@ -12,7 +12,8 @@ TEST(FormatHelpPanel, ToggleShowsWritesExamplesAndHides)
     FormatHelpPanel panel(&grid);
     panel.setSampleColumns({"간지번호", "ISBN", "도서명"});
     panel.setExampleRows({{"1", "9788992036320", "도시탐험가들"}, {"2", "9791185264035", "수도원에 간 CEO"}});
-    panel.setNotes({FormatHelpPanel::titleLine({"간지번호", "ISBN", "도서명"}), "기타1,기타2 는 임의의 데이타를 입력하시면 됩니다."});
+    panel.setNotes({FormatHelpPanel::titleLine({"간지번호", "ISBN", "도서명"}),
+                    "기타1,기타2 는 임의의 데이타를 입력하시면 됩니다."});
     EXPECT_TRUE(panel.isHidden());
 
     panel.toggle();
@@ -20,7 +21,8 @@ TEST(FormatHelpPanel, ToggleShowsWritesExamplesAndHides)
     EXPECT_EQ(panel.sampleGrid()->horizontalHeaderItem(1)->text(), QStringLiteral("ISBN"));
     ASSERT_NE(panel.sampleGrid()->item(1, 2), nullptr);
     EXPECT_EQ(panel.sampleGrid()->item(1, 2)->text(), QStringLiteral("수도원에 간 CEO"));
-    EXPECT_EQ(panel.notes().first(), QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"간지번호\",\"ISBN\",\"도서명\" "));
+    EXPECT_EQ(panel.notes().first(),
+              QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"간지번호\",\"ISBN\",\"도서명\" "));
     // Centred over the grid.
     EXPECT_NEAR(panel.geometry().center().x(), grid.rect().center().x(), 1);
     EXPECT_NEAR(panel.geometry().center().y(), grid.rect().center().y(), 1);
@@ -28,7 +30,7 @@ TEST(FormatHelpPanel, ToggleShowsWritesExamplesAndHides)
     panel.sampleGrid()->item(0, 0)->setText(QStringLiteral("edited"));
     panel.toggle();
     EXPECT_TRUE(panel.isHidden());
-    EXPECT_EQ(panel.sampleGrid()->item(0, 0)->text(), QStringLiteral("1"));   // written again on every press
+    EXPECT_EQ(panel.sampleGrid()->item(0, 0)->text(), QStringLiteral("1")); // written again on every press
 
     panel.toggle();
     panel.closeButton()->click();

@@ -24,8 +24,9 @@ void fillLabelGrid(WorkListGrid &grid)
         grid.model()->setColumnBackground(c, QColor(0xA4, 0xA0, 0xA0));
         grid.model()->setColumnAlignment(c, Qt::AlignHCenter);
     }
-    grid.model()->addRow({QString(), QStringLiteral("1"), QStringLiteral("9788936433598"), QStringLiteral("소년이 온다"),
-                          QStringLiteral("한강"), QStringLiteral("창비"), QStringLiteral("아"), QStringLiteral("813.6")});
+    grid.model()->addRow({QString(), QStringLiteral("1"), QStringLiteral("9788936433598"),
+                          QStringLiteral("소년이 온다"), QStringLiteral("한강"), QStringLiteral("창비"),
+                          QStringLiteral("아"), QStringLiteral("813.6")});
     grid.model()->addRow({QString(), QStringLiteral("2"), QStringLiteral("8936433592"), QStringLiteral("채식주의자"),
                           QStringLiteral("한강"), QStringLiteral("창비"), QString(), QStringLiteral("813")});
     grid.model()->setCellFont(2, 3, true, false);
@@ -57,7 +58,7 @@ TEST(SheetExportTest, ExportsTheGridFromItsFirstWrittenColumnWithItsLooks)
     ASSERT_EQ(capture.fileRequests.size(), 1);
     EXPECT_EQ(capture.fileRequests[0].filter, QStringLiteral("Excel|*.xlsx,*.xls"));
     EXPECT_EQ(capture.texts, QStringList{QStringLiteral("엑셀다운로드 완료")});
-    EXPECT_EQ(asked.size(), 3 * 7);                       // every written cell, the header row too
+    EXPECT_EQ(asked.size(), 3 * 7); // every written cell, the header row too
     EXPECT_EQ(asked.front(), (QList<int>{1, 0, 1, 1}));
     EXPECT_EQ(asked.back(), (QList<int>{7, 2, 7, 3}));
 
@@ -67,12 +68,12 @@ TEST(SheetExportTest, ExportsTheGridFromItsFirstWrittenColumnWithItsLooks)
     ASSERT_EQ(rows.size(), 3);
     auto cell = [&](int r, int c) { return rows[r].toArray()[c].toArray(); };
     EXPECT_EQ(cell(0, 0)[1].toString(), QStringLiteral("No"));
-    EXPECT_EQ(cell(1, 0)[0].toString(), QStringLiteral("n"));          // sequence numbers are numbers
-    EXPECT_EQ(cell(2, 1)[0].toString(), QStringLiteral("s"));          // the ISBN column is text
+    EXPECT_EQ(cell(1, 0)[0].toString(), QStringLiteral("n")); // sequence numbers are numbers
+    EXPECT_EQ(cell(2, 1)[0].toString(), QStringLiteral("s")); // the ISBN column is text
     EXPECT_EQ(cell(2, 1)[1].toString(), QStringLiteral("8936433592"));
     EXPECT_EQ(cell(0, 1)[0].toString(), QStringLiteral("s"));
-    EXPECT_EQ(cell(1, 5)[2].toString(), QStringLiteral("A4A0A0"));     // grey call-number columns
-    EXPECT_EQ(cell(2, 5)[2].toString(), QStringLiteral("A4A0A0"));     // also where empty
+    EXPECT_EQ(cell(1, 5)[2].toString(), QStringLiteral("A4A0A0")); // grey call-number columns
+    EXPECT_EQ(cell(2, 5)[2].toString(), QStringLiteral("A4A0A0")); // also where empty
     EXPECT_EQ(cell(2, 6)[0].toString(), QStringLiteral("n"));
     EXPECT_EQ(cell(2, 2)[3].toString(), QStringLiteral("FF0000"));
     EXPECT_TRUE(cell(2, 2)[4].toBool());
@@ -129,8 +130,11 @@ TEST(SheetExportTest, DefaultExtension)
 {
     const struct {
         const char *in, *out;
-    } cases[] = {{"list", "list.xls"}, {"/a/b/list", "/a/b/list.xls"}, {"list.xlsx", "list.xlsx"},
-                 {"list.txt", "list.txt"}, {"/a.b/list", "/a.b/list.xls"}};
+    } cases[] = {{"list", "list.xls"},
+                 {"/a/b/list", "/a/b/list.xls"},
+                 {"list.xlsx", "list.xlsx"},
+                 {"list.txt", "list.txt"},
+                 {"/a.b/list", "/a.b/list.xls"}};
     for (const auto &c : cases)
         EXPECT_EQ(SheetFileWriter::withDefaultExtension(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }

@@ -28,16 +28,18 @@ struct LabelWindowLike {
         grid->setColumns(titles);
         grid->model()->setCheckColumn(true);
         import.setColumns(10, 2);
-        import.setRowExtras([](QStringList &cells, int gridRow, int) { cells[1] = QString::number(gridRow); });
+        import.setRowExtras([](QStringList &cells, int gridRow, int) { cells[1] = QString::number(gridRow);
+    });
         import.setCountLabel(label, [](int n) { return QStringLiteral("총 ") + QString::number(n) + QStringLiteral(" 건 "); });
-        SheetImport::BusyIndicator busy;
-        busy.show = [this] { events << QStringLiteral("show"); };
-        busy.setTotal = [this](int total) { events << QStringLiteral("total %1").arg(total); };
-        busy.progress = [this](int done) { progress << done; };
-        busy.hide = [this] { events << QStringLiteral("hide"); };
-        import.setBusyIndicator(busy);
-    }
-};
+SheetImport::BusyIndicator busy;
+busy.show = [this] { events << QStringLiteral("show"); };
+busy.setTotal = [this](int total) { events << QStringLiteral("total %1").arg(total); };
+busy.progress = [this](int done) { progress << done; };
+busy.hide = [this] { events << QStringLiteral("hide"); };
+import.setBusyIndicator(busy);
+} // namespace
+}
+;
 
 } // namespace
 
@@ -66,7 +68,7 @@ TEST(SheetImport, ReadsFromSheetRow2ThroughTheLastUsedRowAndAppends)
     ASSERT_EQ(w.grid->rowCount(), 14);
     EXPECT_EQ(w.grid->cell(9, 2), QStringLiteral("9788912345678"));
     EXPECT_EQ(w.grid->cell(9, 1), QStringLiteral("9"));
-    EXPECT_EQ(w.grid->cell(4, 2), QStringLiteral("9788912345678"));   // earlier rows untouched
+    EXPECT_EQ(w.grid->cell(4, 2), QStringLiteral("9788912345678")); // earlier rows untouched
     EXPECT_EQ(w.label->text(), QStringLiteral("총 5 건 "));
 }
 
@@ -109,7 +111,8 @@ TEST(SheetImport, AFaultShowsTheMessageKeepsTheRowsAndHidesTheIndicator)
     EXPECT_EQ(w.import.importFile(fixture(QStringLiteral("broken.xlsx"))), 2);
     EXPECT_EQ(w.grid->rowCount(), 3);
     ASSERT_EQ(capture.texts.size(), 1);
-    EXPECT_TRUE(capture.texts[0].startsWith(QStringLiteral("작업이 취소되었습니다. Data확인요망-파일이 손상되었습니다")))
+    EXPECT_TRUE(
+        capture.texts[0].startsWith(QStringLiteral("작업이 취소되었습니다. Data확인요망-파일이 손상되었습니다")))
         << capture.texts[0].toStdString();
     EXPECT_EQ(w.events.last(), QStringLiteral("hide"));
 
@@ -118,7 +121,8 @@ TEST(SheetImport, AFaultShowsTheMessageKeepsTheRowsAndHidesTheIndicator)
     text.write("ISBN\t도서명\n978\tx\n");
     text.close();
     EXPECT_EQ(w.import.importFile(text.fileName()), 0);
-    EXPECT_EQ(capture.texts.last(), QStringLiteral("작업이 취소되었습니다. Data확인요망-엑셀 통합 문서(.xls, .xlsx)가 아닙니다"));
+    EXPECT_EQ(capture.texts.last(),
+              QStringLiteral("작업이 취소되었습니다. Data확인요망-엑셀 통합 문서(.xls, .xlsx)가 아닙니다"));
     EXPECT_EQ(w.events.count(QStringLiteral("show")), w.events.count(QStringLiteral("hide")));
 }
 
@@ -126,7 +130,7 @@ TEST(SheetImport, TheButtonAsksForAWorkbookAndCancellingChangesNothing)
 {
     LabelWindowLike w;
     MessageCapture capture;
-    w.import.run();   // no answer queued: the operator cancels
+    w.import.run(); // no answer queued: the operator cancels
     ASSERT_EQ(capture.fileRequests.size(), 1);
     EXPECT_EQ(capture.fileRequests[0].filter, QStringLiteral("Excel|*.xls;*.xlsx"));
     EXPECT_EQ(w.grid->rowCount(), 1);
@@ -142,7 +146,8 @@ TEST(SheetImport, ProgressBarRunsFromZeroToTheRowCountAndHides)
 {
     QWidget window;
     auto *grid = new WorkListGrid(&window);
-    grid->setColumns({QString(), "순번", "ISBN", "정가", "도서명", "저자", "출판사", "출판년도", "수량", "판매상태", "상세보기"});
+    grid->setColumns(
+        {QString(), "순번", "ISBN", "정가", "도서명", "저자", "출판사", "출판년도", "수량", "판매상태", "상세보기"});
     auto *bar = new QProgressBar(&window);
     bar->hide();
     SheetImport import(grid, &window);
@@ -154,6 +159,6 @@ TEST(SheetImport, ProgressBarRunsFromZeroToTheRowCountAndHides)
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(bar->maximum(), 5);
     EXPECT_EQ(bar->value(), 5);
-    EXPECT_EQ(grid->cell(1, 2), QStringLiteral("도시탐험가들"));   // sheet column B to grid column 2
-    EXPECT_EQ(grid->cell(1, 7), QString());                       // columns past the map stay empty
+    EXPECT_EQ(grid->cell(1, 2), QStringLiteral("도시탐험가들")); // sheet column B to grid column 2
+    EXPECT_EQ(grid->cell(1, 7), QString()); // columns past the map stay empty
 }

@@ -22,7 +22,8 @@ namespace {
 WorkListGrid *makeGrid(const QList<QStringList> &rows, bool checkColumn = true)
 {
     auto *grid = new WorkListGrid;
-    grid->setColumns({QString(), QStringLiteral("ISBN"), QStringLiteral("서명"), QStringLiteral("가격")}, {30, 120, 200, 80});
+    grid->setColumns({QString(), QStringLiteral("ISBN"), QStringLiteral("서명"), QStringLiteral("가격")},
+                     {30, 120, 200, 80});
     grid->model()->setCheckColumn(checkColumn);
     grid->model()->appendRows(rows);
     grid->resize(700, 400);
@@ -66,8 +67,9 @@ TEST(WorkListGrid, HeaderBoxChecksAndClearsAllRows)
 
 TEST(WorkListGrid, HeaderClickSortsNumbersAsNumbersAndKeepsRowState)
 {
-    std::unique_ptr<WorkListGrid> grid(makeGrid({{"", "", "다", "9000"}, {"", "", "가", "15000"}, {"", "", "나", ""}, {"", "", "라", "800"}}));
-    grid->setChecked(2, true);   // 가 / 15000
+    std::unique_ptr<WorkListGrid> grid(
+        makeGrid({{"", "", "다", "9000"}, {"", "", "가", "15000"}, {"", "", "나", ""}, {"", "", "라", "800"}}));
+    grid->setChecked(2, true); // 가 / 15000
     grid->model()->setCellBackground(2, 3, Qt::yellow);
     clickHeader(grid.get(), 3);
     QStringList prices;
@@ -97,7 +99,8 @@ QStringList columnTexts(const WorkListGrid *grid, int column)
 
 TEST(WorkListGrid, DraggingASectionBorderResizesWithoutSorting)
 {
-    std::unique_ptr<WorkListGrid> grid(makeGrid({{"", "", "다", "9000"}, {"", "", "가", "15000"}, {"", "", "나", "800"}}));
+    std::unique_ptr<WorkListGrid> grid(
+        makeGrid({{"", "", "다", "9000"}, {"", "", "가", "15000"}, {"", "", "나", "800"}}));
     QHeaderView *header = grid->view()->horizontalHeader();
     QWidget *viewport = header->viewport();
     const int y = header->height() / 2;
@@ -132,13 +135,13 @@ TEST(WorkListGrid, NewRowsClearTheSortIndicator)
     QHeaderView *header = grid->view()->horizontalHeader();
     clickHeader(grid.get(), 2);
     ASSERT_TRUE(header->isSortIndicatorShown());
-    grid->model()->appendRows({{"", "", "마"}, {"", "", "라"}});   // an import adds rows in file order
+    grid->model()->appendRows({{"", "", "마"}, {"", "", "라"}}); // an import adds rows in file order
     EXPECT_FALSE(header->isSortIndicatorShown());
 
     clickHeader(grid.get(), 2);
     ASSERT_TRUE(header->isSortIndicatorShown());
-    grid->setRowCount(1);                                          // a new load starts empty ...
-    grid->model()->appendRows({{"", "", "다"}, {"", "", "가"}});   // ... and fills in file order
+    grid->setRowCount(1); // a new load starts empty ...
+    grid->model()->appendRows({{"", "", "다"}, {"", "", "가"}}); // ... and fills in file order
     EXPECT_FALSE(header->isSortIndicatorShown());
     clickHeader(grid.get(), 2);
     EXPECT_EQ(columnTexts(grid.get(), 2), (QStringList{"가", "다"})) << "the next click sorts ascending afresh";
@@ -149,7 +152,7 @@ TEST(BackgroundWork, LongWorkShowsTheBusyPanelWhileTheWindowPaints)
     std::unique_ptr<WorkListGrid> grid(makeGrid({}));
     BusyPanel *panel = grid->busyPanel();
     panel->setCaption(QStringLiteral("처리중입니다....."));
-    QStringList seen;   // what the window showed while the work ran: its event loop kept going
+    QStringList seen; // what the window showed while the work ran: its event loop kept going
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] { seen << (panel->isVisible() ? panel->caption() : QString()); });
     look.start(50);
@@ -174,11 +177,8 @@ TEST(WorkListGrid, NumericDetection)
         std::vector<QString> cells;
         bool numeric;
     } cases[] = {
-        {{"1", "2.5", "-3", ""}, true},
-        {{"1", "2a"}, false},
-        {{"", " "}, false},
-        {{"9788912345678", "8912345678"}, true},
-        {{"89-1234-567-8"}, false},
+        {{"1", "2.5", "-3", ""}, true},          {{"1", "2a"}, false},       {{"", " "}, false},
+        {{"9788912345678", "8912345678"}, true}, {{"89-1234-567-8"}, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(WorkListModel::columnIsNumeric(c.cells), c.numeric);

@@ -18,7 +18,8 @@ namespace {
 using Status = LookupResult::Status;
 using Book = FakeItemLookupService::Book;
 
-const Book kBook{u"9788912345679"_s, u"수도원에 간 CEO"_s, u"브루노 피셔 지음"_s, u"다반"_s, u"Sun, 31 Dec 2013 15:00:00 GMT"_s};
+const Book kBook{u"9788912345679"_s, u"수도원에 간 CEO"_s, u"브루노 피셔 지음"_s, u"다반"_s,
+                 u"Sun, 31 Dec 2013 15:00:00 GMT"_s};
 
 class BookLookupTest : public ::testing::Test
 {
@@ -47,8 +48,9 @@ TEST_F(BookLookupTest, AsksWithTheDocumentedRequest)
     ASSERT_EQ(requests.size(), 1);
     const FakeItemLookupService::Request &r = requests.first();
     EXPECT_EQ(r.method, "GET");
-    EXPECT_EQ(r.target, "/ttb/api/ItemLookUp.aspx?ttbkey=testkey0123456789&itemIdType=isbn13&ItemId=9788912345679"
-                        "&output=xml&Cover=big");
+    EXPECT_EQ(r.target,
+              "/ttb/api/ItemLookUp.aspx?ttbkey=testkey0123456789&itemIdType=isbn13&ItemId=9788912345679"
+              "&output=xml&Cover=big");
     EXPECT_EQ(r.headers.value("accept"), "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     EXPECT_EQ(r.headers.value("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
     EXPECT_EQ(r.headers.value("host"), service.host().toLatin1());
@@ -58,15 +60,15 @@ TEST_F(BookLookupTest, TheIsbnAskedFor)
 {
     struct Case {
         QString scanned;
-        QByteArray itemId;   // as it stands in the request
+        QByteArray itemId; // as it stands in the request
     };
     const Case cases[] = {
-        {u"8912345678"_s, "9788912345679"},       // ten characters: the thirteen-digit form
+        {u"8912345678"_s, "9788912345679"}, // ten characters: the thirteen-digit form
         {u"891234567X"_s, "9788912345679"},
-        {u"9788912345679"_s, "9788912345679"},    // thirteen: unchanged
-        {u"978-89-1234-567-9"_s, "978-89-1234-567-9"},   // any other length: as scanned, hyphens too
-        {u"89-1234567"_s, "0"},                   // ten characters that are no ISBN-10
-        {u"1234 & x=1#a"_s, "1234%20%26%20x%3D1%23a"},   // a scan cannot change the query
+        {u"9788912345679"_s, "9788912345679"}, // thirteen: unchanged
+        {u"978-89-1234-567-9"_s, "978-89-1234-567-9"}, // any other length: as scanned, hyphens too
+        {u"89-1234567"_s, "0"}, // ten characters that are no ISBN-10
+        {u"1234 & x=1#a"_s, "1234%20%26%20x%3D1%23a"}, // a scan cannot change the query
         {u"도서"_s, "%EB%8F%84%EC%84%9C"},
     };
     for (const Case &c : cases) {
@@ -137,7 +139,8 @@ TEST_F(BookLookupTest, EveryFailureSaysWhy)
         EXPECT_LT(timer.elapsed(), 3500);
         EXPECT_EQ(result.status, c.status);
         EXPECT_TRUE(result.replyText().isEmpty());
-        EXPECT_TRUE(result.errorText().startsWith(u"ISBN "_s + c.isbn + u" 도서정보 조회 실패: "_s)) << result.errorText().toStdString();
+        EXPECT_TRUE(result.errorText().startsWith(u"ISBN "_s + c.isbn + u" 도서정보 조회 실패: "_s))
+            << result.errorText().toStdString();
         EXPECT_TRUE(result.errorText().contains(c.cause)) << result.errorText().toStdString();
         EXPECT_FALSE(result.errorText().contains(u"testkey"_s));
     }
@@ -169,9 +172,12 @@ TEST_F(BookLookupTest, NoServiceAtTheHost)
 TEST(ItemLookupRequest, HostForms)
 {
     const std::pair<QString, QString> cases[] = {
-        {u"www.aladin.co.kr"_s, u"http://www.aladin.co.kr/ttb/api/ItemLookUp.aspx?ttbkey=k&itemIdType=isbn13&ItemId=1&output=xml&Cover=big"_s},
-        {u"127.0.0.1:8080"_s, u"http://127.0.0.1:8080/ttb/api/ItemLookUp.aspx?ttbkey=k&itemIdType=isbn13&ItemId=1&output=xml&Cover=big"_s},
-        {u"[::1]:8080"_s, u"http://[::1]:8080/ttb/api/ItemLookUp.aspx?ttbkey=k&itemIdType=isbn13&ItemId=1&output=xml&Cover=big"_s},
+        {u"www.aladin.co.kr"_s,
+         u"http://www.aladin.co.kr/ttb/api/ItemLookUp.aspx?ttbkey=k&itemIdType=isbn13&ItemId=1&output=xml&Cover=big"_s},
+        {u"127.0.0.1:8080"_s,
+         u"http://127.0.0.1:8080/ttb/api/ItemLookUp.aspx?ttbkey=k&itemIdType=isbn13&ItemId=1&output=xml&Cover=big"_s},
+        {u"[::1]:8080"_s,
+         u"http://[::1]:8080/ttb/api/ItemLookUp.aspx?ttbkey=k&itemIdType=isbn13&ItemId=1&output=xml&Cover=big"_s},
     };
     for (const auto &[host, url] : cases)
         EXPECT_EQ(ItemLookupRequest::url(host, u"k"_s, u"1"_s).toString(QUrl::FullyEncoded), url);

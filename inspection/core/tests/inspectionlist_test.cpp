@@ -15,9 +15,9 @@ TEST(KeepLettersAndDigits, Cases)
         {u"수도원에 간 CEO"_s, u"수도원에간CEO"_s},
         {u"수도원에 간 CEO (양장, 2판)"_s, u"수도원에간CEO양장2판"_s},
         {u"Charlotte's Web: a novel!"_s, u"CharlottesWebanovel"_s},
-        {u"論語 · 맹자 ㄱㄴ"_s, u"論語맹자ㄱㄴ"_s},   // Chinese characters and jamo are letters
-        {u"Ⅲ권 ① ½ ١٢"_s, u"권١٢"_s},          // digits are decimal digits of any script
-        {u"𠀀 x"_s, u"𠀀x"_s},                   // a letter beyond 16 bits stays whole
+        {u"論語 · 맹자 ㄱㄴ"_s, u"論語맹자ㄱㄴ"_s}, // Chinese characters and jamo are letters
+        {u"Ⅲ권 ① ½ ١٢"_s, u"권١٢"_s}, // digits are decimal digits of any script
+        {u"𠀀 x"_s, u"𠀀x"_s}, // a letter beyond 16 bits stays whole
         {u" - ... "_s, u""_s},
         {u""_s, u""_s},
     };
@@ -50,16 +50,16 @@ TEST_F(InspectionListTest, MatchesByIsbnTitleOrReducedTitleInRowOrder)
         QString title;
         int row;
     } cases[] = {
-        {u"9788992036320"_s, u"딴 책"_s, 1},                     // the ISBN cell, trimmed
+        {u"9788992036320"_s, u"딴 책"_s, 1}, // the ISBN cell, trimmed
         {u" 9788992036320"_s, u""_s, 1},
-        {u"9780000000000"_s, u"로쟈의 인문학 서재"_s, 2},          // the title cell, trimmed
-        {u"9791185264035"_s, u"로쟈의 인문학 서재 "_s, 2},         // an earlier title wins
-        {u"9780000000000"_s, u"수도원에 간 CEO (개정판)"_s, 4},    // the reply's reduced title holds the row's
-        {u"9780000000000"_s, u"인문학"_s, 2},                     // the row's holds the reply's
-        {u""_s, u""_s, 0},                                        // empty fields match no empty cell
-        {u""_s, u"!!!"_s, 0},                                     // an empty reduced title lies in nothing
+        {u"9780000000000"_s, u"로쟈의 인문학 서재"_s, 2}, // the title cell, trimmed
+        {u"9791185264035"_s, u"로쟈의 인문학 서재 "_s, 2}, // an earlier title wins
+        {u"9780000000000"_s, u"수도원에 간 CEO (개정판)"_s, 4}, // the reply's reduced title holds the row's
+        {u"9780000000000"_s, u"인문학"_s, 2}, // the row's holds the reply's
+        {u""_s, u""_s, 0}, // empty fields match no empty cell
+        {u""_s, u"!!!"_s, 0}, // an empty reduced title lies in nothing
         {u"9780000000000"_s, u"CEO"_s, 4},
-        {u"9780000000000"_s, u"ceo"_s, 0},                        // letter case counts
+        {u"9780000000000"_s, u"ceo"_s, 0}, // letter case counts
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((c.isbn + u'/' + c.title).toStdString());

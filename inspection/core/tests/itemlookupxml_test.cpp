@@ -54,7 +54,8 @@ TEST(ItemLookupXml, FieldsKeepQuotesBarsAndEmptiesAndLoseBoldTags)
             EXPECT_EQ(result.book, c.fields);
         }
     }
-    const LookupResult empty = ItemLookupXml::read(FakeItemLookupService::bookXml(cases[1].book, Version::Classic), u"x"_s);
+    const LookupResult empty =
+        ItemLookupXml::read(FakeItemLookupService::bookXml(cases[1].book, Version::Classic), u"x"_s);
     EXPECT_EQ(empty.replyText(), u"9791111111111|A|B \"quoted\"|||2006"_s);
 }
 
@@ -79,7 +80,8 @@ TEST(ItemLookupXml, NoBookAndBrokenReplies)
         {"not XML at all", "Service Unavailable", Status::BadReply},
         {"empty body", "", Status::BadReply},
         {"total no number", "<object><totalResults>many</totalResults><item/></object>", Status::BadReply},
-        {"bad pubDate", "<object><totalResults>1</totalResults><item><pubDate>Mon, 31 Apr 2018 00:00:00 GMT</pubDate></item></object>",
+        {"bad pubDate",
+         "<object><totalResults>1</totalResults><item><pubDate>Mon, 31 Apr 2018 00:00:00 GMT</pubDate></item></object>",
          Status::BadReply},
         {"truncated", FakeItemLookupService::bookXml(kBook, Version::Classic).left(400), Status::BadReply},
     };
@@ -90,7 +92,8 @@ TEST(ItemLookupXml, NoBookAndBrokenReplies)
         EXPECT_TRUE(result.replyText().isEmpty());
         EXPECT_TRUE(result.errorText().contains(u"9788992036320"_s));
     }
-    const LookupResult error = ItemLookupXml::read(FakeItemLookupService::error(3, u"잘못된 TTBKey 입니다."_s).body, u"1"_s);
+    const LookupResult error =
+        ItemLookupXml::read(FakeItemLookupService::error(3, u"잘못된 TTBKey 입니다."_s).body, u"1"_s);
     EXPECT_EQ(error.serviceCode, u"3"_s);
     EXPECT_EQ(error.errorText(), u"ISBN 1 도서정보 조회 실패: 도서정보 서비스 오류 3 - 잘못된 TTBKey 입니다."_s);
 }
@@ -98,7 +101,8 @@ TEST(ItemLookupXml, NoBookAndBrokenReplies)
 TEST(ItemLookupXml, MissingElementsReadAsEmpty)
 {
     const LookupResult result = ItemLookupXml::read(
-        "<object><totalResults>1</totalResults><item><isbn13>9788992036320</isbn13><title>T</title></item></object>", u"x"_s);
+        "<object><totalResults>1</totalResults><item><isbn13>9788992036320</isbn13><title>T</title></item></object>",
+        u"x"_s);
     ASSERT_EQ(result.status, Status::Found);
     EXPECT_EQ(result.replyText(), u"9788992036320|T|||1899"_s);
 }
@@ -106,10 +110,12 @@ TEST(ItemLookupXml, MissingElementsReadAsEmpty)
 TEST(ItemLookupXml, CharsetOfTheHttpReplyCountsOnlyWithoutADeclaration)
 {
     const QString title = u"도서관"_s;
-    QByteArray eucKr = "<object><totalResults>1</totalResults><item><title>\xB5\xB5\xBC\xAD\xB0\xFC</title></item></object>";
+    QByteArray eucKr =
+        "<object><totalResults>1</totalResults><item><title>\xB5\xB5\xBC\xAD\xB0\xFC</title></item></object>";
     EXPECT_EQ(ItemLookupXml::read(eucKr, u"x"_s, "euc-kr").book.title, title);
     // The fake's replies declare UTF-8, which wins over a wrong HTTP charset.
-    const QByteArray declared = FakeItemLookupService::bookXml({u"1"_s, title, u""_s, u""_s, u""_s}, Version::Namespaced);
+    const QByteArray declared =
+        FakeItemLookupService::bookXml({u"1"_s, title, u""_s, u""_s, u""_s}, Version::Namespaced);
     EXPECT_EQ(ItemLookupXml::read(declared, u"x"_s, "euc-kr").book.title, title);
 }
 
@@ -124,7 +130,7 @@ TEST(ItemLookupXml, PublicationYearInKoreanTime)
         {u"Sun, 31 Dec 2023 15:00:00 +0000"_s, u"2024"_s},
         {u"Mon, 01 Jan 2024 00:00:00 +0900"_s, u"2024"_s},
         {u"Sun, 31 Dec 2023 20:00:00 -0500"_s, u"2024"_s},
-        {u"Sun, 31 Dec 2023 15:00:00 KST"_s, u"2023"_s},   // a local zone is taken as it stands
+        {u"Sun, 31 Dec 2023 15:00:00 KST"_s, u"2023"_s}, // a local zone is taken as it stands
         {u"Sun, 31 Dec 2023 15:00:00"_s, u"2023"_s},
         {u"2024-01-05"_s, u"2024"_s},
         {u"2007-10-05"_s, u"2007"_s},

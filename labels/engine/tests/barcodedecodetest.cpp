@@ -16,8 +16,9 @@ QString decoded(LabelElement::Symbology symbology, const QString &value, const Q
     element.kind = LabelElement::Kind::Barcode;
     element.symbology = symbology;
     element.box = QRectF(QPointF(3, 3), size);
-    constexpr double pixelsPerMm = 12;   // about 300 dpi
-    QImage image(qRound((size.width() + 6) * pixelsPerMm), qRound((size.height() + 6) * pixelsPerMm), QImage::Format_RGB32);
+    constexpr double pixelsPerMm = 12; // about 300 dpi
+    QImage image(qRound((size.width() + 6) * pixelsPerMm), qRound((size.height() + 6) * pixelsPerMm),
+                 QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     LabelRenderer::useMillimetres(&painter, pixelsPerMm * 25.4);

@@ -26,7 +26,8 @@ ZintModules zintModules(LabelElement::Symbology symbology, const QString &data)
     symbol->input_mode = UNICODE_MODE;
     const QByteArray bytes = BarcodeSymbol::encodedData(symbology, data).toUtf8();
     EXPECT_LT(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                              static_cast<int>(bytes.size())), ZINT_ERROR);
+                              static_cast<int>(bytes.size())),
+              ZINT_ERROR);
     ZintModules modules{symbol->rows, symbol->width, {}};
     for (int row = 0; row < symbol->rows; ++row) {
         std::vector<bool> line;
@@ -48,10 +49,7 @@ QImage renderElement(const LabelElement &element, const QString &value)
     return image;
 }
 
-bool isDark(const QImage &image, int x, int y)
-{
-    return qGray(image.pixel(x, y)) < 128;
-}
+bool isDark(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 
 // Run lengths (dark, light, dark, …) of one pixel row from the first dark pixel to the last.
 std::vector<double> runs(const std::vector<bool> &dark)
@@ -80,10 +78,8 @@ TEST(Barcode, LinearBarsMatchLibzintsEncoding)
         S symbology;
         QString data;
     } cases[] = {
-        {S::Code128, QStringLiteral("EM0000012345")},
-        {S::Code39, QStringLiteral("em12345")},
-        {S::Codabar, QStringLiteral("1234567890")},
-        {S::Codabar, QStringLiteral("B40156B")},
+        {S::Code128, QStringLiteral("EM0000012345")}, {S::Code39, QStringLiteral("em12345")},
+        {S::Codabar, QStringLiteral("1234567890")},   {S::Codabar, QStringLiteral("B40156B")},
         {S::Ean13, QStringLiteral("978893643367")},
     };
     for (const auto &c : cases) {
@@ -143,12 +139,12 @@ TEST(Barcode, QrModulesMatchLibzintsEncoding)
                 right = qMax(right, x);
             }
     const double module = (right - left + 1.0) / modules.width;
-    EXPECT_GT(left, 2 * module);   // a quiet zone
+    EXPECT_GT(left, 2 * module); // a quiet zone
     int wrong = 0;
     for (int row = 0; row < modules.rows; ++row)
         for (int column = 0; column < modules.width; ++column)
-            wrong += isDark(image, left + qRound((column + 0.5) * module), top + qRound((row + 0.5) * module))
-                     != modules.dark[row][column];
+            wrong += isDark(image, left + qRound((column + 0.5) * module), top + qRound((row + 0.5) * module)) !=
+                modules.dark[row][column];
     EXPECT_EQ(wrong, 0);
 }
 

@@ -8,7 +8,7 @@ namespace {
 struct CutCase {
     const char *name;
     QString value;
-    int width;   // fld1's
+    int width; // fld1's
     int codePage;
     QString expected;
 };
@@ -20,14 +20,17 @@ TEST(LabelDataSet, CutsToTheFieldWidthAtCharacterBoundaries)
         {"ascii fits", QStringLiteral("EM0000012345"), 20, 949, QStringLiteral("EM0000012345")},
         {"25 characters keep 20 bytes", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"), 20, 949,
          QStringLiteral("ABCDEFGHIJKLMNOPQRST")},
-        {"hangul counts two", QStringLiteral("가나다라마바사아자차카"), 20, 949, QStringLiteral("가나다라마바사아자차")},
-        {"hangul never split", QStringLiteral("A가나다라마바사아자차카"), 20, 949, QStringLiteral("A가나다라마바사아자")},
+        {"hangul counts two", QStringLiteral("가나다라마바사아자차카"), 20, 949,
+         QStringLiteral("가나다라마바사아자차")},
+        {"hangul never split", QStringLiteral("A가나다라마바사아자차카"), 20, 949,
+         QStringLiteral("A가나다라마바사아자")},
         {"missing character counts two", QStringLiteral("ABCDEFGHIJKLMNOPQR") + emoji, 20, 949,
          QStringLiteral("ABCDEFGHIJKLMNOPQR") + emoji},
         {"missing character not split", QStringLiteral("ABCDEFGHIJKLMNOPQRS") + emoji, 20, 949,
          QStringLiteral("ABCDEFGHIJKLMNOPQRS")},
         {"utf-8 counts three for hangul", QStringLiteral("가나다라마바사"), 20, 65001, QStringLiteral("가나다라마바")},
-        {"single-byte code page", QStringLiteral("café au lait, sans sucre"), 20, 1252, QStringLiteral("café au lait, sans s")},
+        {"single-byte code page", QStringLiteral("café au lait, sans sucre"), 20, 1252,
+         QStringLiteral("café au lait, sans s")},
     };
     for (const CutCase &c : cases) {
         SCOPED_TRACE(c.name);

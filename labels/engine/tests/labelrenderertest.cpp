@@ -53,13 +53,13 @@ protected:
     QTemporaryDir dir;
     LabelTemplate labelTemplate;
     LabelDataSet data{949};
-    QList<QPair<int, int>> reported;   // (pages done, pages in all) as the writer told them
+    QList<QPair<int, int>> reported; // (pages done, pages in all) as the writer told them
 };
 
 TEST_F(LabelPdf, EachPageIsReportedAsItIsPainted)
 {
     int pages = 0;
-    render(45, 1, &pages);   // 21 labels a sheet: three pages
+    render(45, 1, &pages); // 21 labels a sheet: three pages
     ASSERT_EQ(pages, 3);
     EXPECT_EQ(reported, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 }
@@ -68,7 +68,7 @@ TEST_F(LabelPdf, EveryLabelLandsInItsCellAcrossThenDown)
 {
     int pages = 0;
     const QList<PdfWord> words = render(45, 1, &pages);
-    EXPECT_EQ(pages, 3);   // 21 + 21 + 3
+    EXPECT_EQ(pages, 3); // 21 + 21 + 3
     int found = 0;
     for (const PdfWord &word : words) {
         if (word.text.startsWith(QLatin1String("EM"))) {
@@ -88,7 +88,7 @@ TEST_F(LabelPdf, StartPositionLeavesTheFirstCellsEmpty)
 {
     int pages = 0;
     const QList<PdfWord> words = render(18, 5, &pages);
-    EXPECT_EQ(pages, 2);   // cells 5–21 hold 17 labels, the 18th goes over
+    EXPECT_EQ(pages, 2); // cells 5–21 hold 17 labels, the 18th goes over
     QList<int> cells;
     for (const PdfWord &word : words)
         if (word.text.startsWith(QLatin1String("EM"))) {

@@ -117,7 +117,7 @@ TEST(TemplateFile, LayoutsThatDoNotFitThePaperAreRefusedWithTheReason)
     const struct {
         const char *name;
         void (*change)(SheetLayout &);
-        const char *reason;   // nullptr: loads
+        const char *reason; // nullptr: loads
     } cases[] = {
         {"as saved", [](SheetLayout &) {}, nullptr},
         {"labels right of the paper", [](SheetLayout &l) { l.marginLeft = 300; }, "용지 너비"},

@@ -26,8 +26,8 @@ QList<QPair<QString, QString>> queryPairs(const QString &url)
 
 QList<QPair<QString, QString>> expectedPairs(const QStringList &values)
 {
-    const QStringList keys = {"detail_yn", "query", "domain", "disp_no", "title", "theme", "author", "company",
-                              "isbn", "sPrice", "ePrice", "sYear", "sMonth", "eYear", "eMonth", "scode"};
+    const QStringList keys = {"detail_yn", "query",  "domain", "disp_no", "title",  "theme", "author", "company",
+                              "isbn",      "sPrice", "ePrice", "sYear",   "sMonth", "eYear", "eMonth", "scode"};
     QList<QPair<QString, QString>> pairs;
     for (int i = 0; i < keys.size(); ++i)
         pairs << qMakePair(keys[i], values[i]);
@@ -36,9 +36,11 @@ QList<QPair<QString, QString>> expectedPairs(const QStringList &values)
 
 TEST(SearchUrl, IsbnShapeSendsTheSixteenKeysWithTheIsbnAlone)
 {
-    const QString url = searchUrl(profile, host, QStringLiteral("9788936433598"), QStringLiteral("제목"), QStringLiteral("저자"),
-                                  QStringLiteral("출판사"));
-    EXPECT_EQ(queryPairs(url), expectedPairs({"Y", "9788936433598", "BOOK", "", "", "", "", "", "9788936433598", "", "", "", "1", "", "1", "004"}));
+    const QString url = searchUrl(profile, host, QStringLiteral("9788936433598"), QStringLiteral("제목"),
+                                  QStringLiteral("저자"), QStringLiteral("출판사"));
+    EXPECT_EQ(queryPairs(url),
+              expectedPairs({"Y", "9788936433598", "BOOK", "", "", "", "", "", "9788936433598", "", "", "", "1", "",
+                             "1", "004"}));
     EXPECT_TRUE(url.endsWith(QStringLiteral("&sMonth=1&eYear=&eMonth=1&scode=004")));
 }
 
@@ -48,16 +50,22 @@ TEST(SearchUrl, WordsShapeEscapesTitleAuthorAndPublisher)
         const char *title, *author, *publisher;
         QStringList values;
     } cases[] = {
-        {"가", "나 다", "Press",
-         {"Y", "%uAC00%20%uB098%20%uB2E4%20Press", "BOOK", "", "%uAC00", "", "%uB098%20%uB2E4", "Press", "", "", "", "", "1", "", "1", "004"}},
+        {"가",
+         "나 다",
+         "Press",
+         {"Y", "%uAC00%20%uB098%20%uB2E4%20Press", "BOOK", "", "%uAC00", "", "%uB098%20%uB2E4", "Press", "", "", "", "",
+          "1", "", "1", "004"}},
         {"", "", "", {"Y", "%20%20", "BOOK", "", "", "", "", "", "", "", "", "", "1", "", "1", "004"}},
         // "&", "=", "?", "+" and "#" cannot cut the query apart.
-        {"Tom & Jerry", "a=b", "c?d+e#f",
-         {"Y", "Tom%20%26%20Jerry%20a%3Db%20c%3Fd%2Be%23f", "BOOK", "", "Tom%20%26%20Jerry", "", "a%3Db", "c%3Fd%2Be%23f", "", "", "", "", "1", "", "1", "004"}},
+        {"Tom & Jerry",
+         "a=b",
+         "c?d+e#f",
+         {"Y", "Tom%20%26%20Jerry%20a%3Db%20c%3Fd%2Be%23f", "BOOK", "", "Tom%20%26%20Jerry", "", "a%3Db",
+          "c%3Fd%2Be%23f", "", "", "", "", "1", "", "1", "004"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(queryPairs(searchUrl(profile, host, QString(), QString::fromUtf8(c.title), QString::fromUtf8(c.author),
-                                       QString::fromUtf8(c.publisher))),
+        EXPECT_EQ(queryPairs(searchUrl(profile, host, QString(), QString::fromUtf8(c.title),
+                                       QString::fromUtf8(c.author), QString::fromUtf8(c.publisher))),
                   expectedPairs(c.values))
             << c.title;
 }
@@ -72,7 +80,8 @@ TEST(SearchUrl, IsbnWithQueryCharactersIsEscapedToo)
 TEST(SearchPage, NoResultTextHitMarkerOrNeither)
 {
     const QUrl pageUrl(QStringLiteral("http://www.yes24.com/SearchCorner/Search/List?query=1"));
-    const QString hit = QStringLiteral("<li><span class=\"goods_cnt\">1</span>\n<a href=\"%1\" class=\"x\"><img src=\"a.jpg\"></a></li>");
+    const QString hit = QStringLiteral(
+        "<li><span class=\"goods_cnt\">1</span>\n<a href=\"%1\" class=\"x\"><img src=\"a.jpg\"></a></li>");
     const struct {
         const char *name;
         QString page;
@@ -80,17 +89,32 @@ TEST(SearchPage, NoResultTextHitMarkerOrNeither)
         QString link;
     } cases[] = {
         {"no result, the text after the query's markup",
-         QStringLiteral("<p><em>\"x\"</em>에 대한 검색결과가 없습니다.</p>") + hit.arg(QStringLiteral("/Product/Goods/1")), SearchResult::NoResult, {}},
-        {"path from the root", hit.arg(QStringLiteral("/Product/Goods/1")), SearchResult::Hit, QStringLiteral("http://www.yes24.com/Product/Goods/1")},
-        {"relative path", hit.arg(QStringLiteral("../Product/Goods/2")), SearchResult::Hit, QStringLiteral("http://www.yes24.com/SearchCorner/Product/Goods/2")},
-        {"whole address on the host", hit.arg(QStringLiteral("https://www.yes24.com/Product/Goods/3")), SearchResult::Hit,
-         QStringLiteral("https://www.yes24.com/Product/Goods/3")},
-        {"serialised ampersand", hit.arg(QStringLiteral("/Goods?a=1&amp;b=2")), SearchResult::Hit, QStringLiteral("http://www.yes24.com/Goods?a=1&b=2")},
-        {"another host", hit.arg(QStringLiteral("http://elsewhere.example/Product/Goods/1")), SearchResult::NoResult, {}},
+         QStringLiteral("<p><em>\"x\"</em>에 대한 검색결과가 없습니다.</p>") +
+             hit.arg(QStringLiteral("/Product/Goods/1")),
+         SearchResult::NoResult,
+         {}},
+        {"path from the root", hit.arg(QStringLiteral("/Product/Goods/1")), SearchResult::Hit,
+         QStringLiteral("http://www.yes24.com/Product/Goods/1")},
+        {"relative path", hit.arg(QStringLiteral("../Product/Goods/2")), SearchResult::Hit,
+         QStringLiteral("http://www.yes24.com/SearchCorner/Product/Goods/2")},
+        {"whole address on the host", hit.arg(QStringLiteral("https://www.yes24.com/Product/Goods/3")),
+         SearchResult::Hit, QStringLiteral("https://www.yes24.com/Product/Goods/3")},
+        {"serialised ampersand", hit.arg(QStringLiteral("/Goods?a=1&amp;b=2")), SearchResult::Hit,
+         QStringLiteral("http://www.yes24.com/Goods?a=1&b=2")},
+        {"another host",
+         hit.arg(QStringLiteral("http://elsewhere.example/Product/Goods/1")),
+         SearchResult::NoResult,
+         {}},
         {"another scheme", hit.arg(QStringLiteral("javascript:alert(1)")), SearchResult::NoResult, {}},
         {"neither marker (a changed page)", QStringLiteral("<p>점검 중</p>"), SearchResult::NoResult, {}},
-        {"marker without the link end", QStringLiteral("<span class=\"goods_cnt\">1</span><a href=\"/x\">"), SearchResult::NoResult, {}},
-        {"second hit only", QStringLiteral("<span class=\"goods_cnt\">2</span><a href=\"/x\"><img></a>"), SearchResult::NoResult, {}},
+        {"marker without the link end",
+         QStringLiteral("<span class=\"goods_cnt\">1</span><a href=\"/x\">"),
+         SearchResult::NoResult,
+         {}},
+        {"second hit only",
+         QStringLiteral("<span class=\"goods_cnt\">2</span><a href=\"/x\"><img></a>"),
+         SearchResult::NoResult,
+         {}},
     };
     for (const auto &c : cases) {
         const SearchResult r = readSearchPage(profile, c.page, pageUrl, host);
@@ -110,7 +134,8 @@ TEST(SearchPage, HostWithPortMustMatch)
 
 TEST(Slice, TextBetweenMarkerAndEnd)
 {
-    EXPECT_EQ(slice(QStringLiteral("a<m>x</e>y</e>"), QStringLiteral("<m>"), QStringLiteral("</e>")), QStringLiteral("x"));
+    EXPECT_EQ(slice(QStringLiteral("a<m>x</e>y</e>"), QStringLiteral("<m>"), QStringLiteral("</e>")),
+              QStringLiteral("x"));
     EXPECT_EQ(slice(QStringLiteral("</e>a<m>x"), QStringLiteral("<m>"), QStringLiteral("</e>")), QString());
     EXPECT_EQ(slice(QStringLiteral("a</e>"), QStringLiteral("<m>"), QStringLiteral("</e>")), QString());
 }
@@ -163,10 +188,12 @@ TEST(DetailPage, WritesPriceIsbnStatusMarksAndLinkInTheirColours)
 
 TEST(DetailPage, StatusOtherThanOnSaleIsRedAndAFilledIsbnIsNotWritten)
 {
-    for (const QString &status : {QStringLiteral("품절"), QStringLiteral("판매중 "), QStringLiteral("판매중지"), QString()}) {
+    for (const QString &status :
+         {QStringLiteral("품절"), QStringLiteral("판매중 "), QStringLiteral("판매중지"), QString()}) {
         const RowWrites writes = ParseDetailPage(profile, kDetail.arg(status), kLink, false);
         EXPECT_EQ(find(writes, ColIsbn), nullptr);
-        EXPECT_EQ(find(writes, ColStatus)->foreground, status.trimmed() == QStringLiteral("판매중") ? Black : Red) << status.toStdString();
+        EXPECT_EQ(find(writes, ColStatus)->foreground, status.trimmed() == QStringLiteral("판매중") ? Black : Red)
+            << status.toStdString();
     }
 }
 

@@ -60,15 +60,15 @@ TEST(SiteProfile, AFileReplacesOnlyWhatItNames)
 TEST(SiteProfile, ADamagedFileGivesTheBuiltInProfileAndTheReason)
 {
     const char *damaged[] = {
-        "{\"hitMarker\": ",                            // not JSON
-        "[1, 2]",                                      // not an object
-        "{\"hitMarker\": 5}",                          // no text
-        "{\"noResultText\": \"\"}",                    // an empty marker
-        "{\"price\": {\"marker\": \"<th>\"}}",         // a slice without its end
-        "{\"query\": []}",                             // no keys
-        "{\"query\": [{\"isbn\": \"{isbn}\"}]}",       // a key without its name
-        "{\"searchPath\": \"Search\"}",                // not a path
-        "{\"linkRemovals\": [\"\"]}",                  // an empty removal
+        "{\"hitMarker\": ", // not JSON
+        "[1, 2]", // not an object
+        "{\"hitMarker\": 5}", // no text
+        "{\"noResultText\": \"\"}", // an empty marker
+        "{\"price\": {\"marker\": \"<th>\"}}", // a slice without its end
+        "{\"query\": []}", // no keys
+        "{\"query\": [{\"isbn\": \"{isbn}\"}]}", // a key without its name
+        "{\"searchPath\": \"Search\"}", // not a path
+        "{\"linkRemovals\": [\"\"]}", // an empty removal
     };
     for (const char *content : damaged) {
         QTemporaryDir dir;
@@ -76,7 +76,8 @@ TEST(SiteProfile, ADamagedFileGivesTheBuiltInProfileAndTheReason)
         EXPECT_EQ(SiteProfile::load(writeFile(dir, content), &error), SiteProfile::builtIn()) << content;
         EXPECT_FALSE(error.isEmpty()) << content;
     }
-    const QString message = SiteProfile::damagedMessage(QStringLiteral("/opt/quenda/bookstore.json"), QStringLiteral("why"));
+    const QString message =
+        SiteProfile::damagedMessage(QStringLiteral("/opt/quenda/bookstore.json"), QStringLiteral("why"));
     EXPECT_TRUE(message.contains(QStringLiteral("/opt/quenda/bookstore.json")));
     EXPECT_TRUE(message.contains(QStringLiteral("why")));
 }

@@ -60,7 +60,10 @@ struct SurveyRun {
         worker->wait();
     }
     void start() { worker->start(); }
-    bool ended(int limitMs = kLimitMs) { return spinUntil([this] { return worker->isFinished(); }, limitMs); }
+    bool ended(int limitMs = kLimitMs)
+    {
+        return spinUntil([this] { return worker->isFinished(); }, limitMs);
+    }
     QString cell(int row, int column) const { return list.cell(row, column); }
     SurveyTable::Look style(int row, int column) const { return list.look(row, column); }
 };
@@ -69,25 +72,27 @@ TEST(SurveyWorker, WritesEveryCheckedRowAndLeavesTheRestAlone)
 {
     FakeBookstore store;
     ASSERT_TRUE(store.isRunning());
-    SurveyRun run(store, {
-        {true, "9788936433598"},                                  // 1 hit by ISBN
-        {true, "", "채식주의자", "한강", "창비"},                    // 2 hit by words: ISBN-13 written
-        {true, "9790000000000"},                                  // 3 nothing found
-        {true, "9791000000001"},                                  // 4 no sale status
-        {false, "9788900000001"},                                 // 5 unchecked
-        {true, "9791000000002"},                                  // 6 EUC-KR page, <meta> charset only
-        {true, "9791000000003"},                                  // 7 capitals, single and no quotes
-        {true, "9791000000006"},                                  // 8 the hit's link redirects
-        {true, "9791000000008"},                                  // 9 neither marker
-        {true, "9791000000009"},                                  // 10 link to another host
-        {true, "9791000000011"},                                  // 11 detail page 404
-        {true, "9791000000007"},                                  // 12 a 2 MB page
-        {true, "9791000000010"},                                  // 13 sold out
-        {false, "9788900000002"},                                 // 14 unchecked
-    });
+    SurveyRun run(store,
+                  {
+                      {true, "9788936433598"}, // 1 hit by ISBN
+                      {true, "", "채식주의자", "한강", "창비"}, // 2 hit by words: ISBN-13 written
+                      {true, "9790000000000"}, // 3 nothing found
+                      {true, "9791000000001"}, // 4 no sale status
+                      {false, "9788900000001"}, // 5 unchecked
+                      {true, "9791000000002"}, // 6 EUC-KR page, <meta> charset only
+                      {true, "9791000000003"}, // 7 capitals, single and no quotes
+                      {true, "9791000000006"}, // 8 the hit's link redirects
+                      {true, "9791000000008"}, // 9 neither marker
+                      {true, "9791000000009"}, // 10 link to another host
+                      {true, "9791000000011"}, // 11 detail page 404
+                      {true, "9791000000007"}, // 12 a 2 MB page
+                      {true, "9791000000010"}, // 13 sold out
+                      {false, "9788900000002"}, // 14 unchecked
+                  });
     // A price and status from an earlier job stay in the rows without a hit.
-    run.list.apply(3, {CellWrite::textIn(ColPrice, QStringLiteral("7,000"), QColor()),
-                       CellWrite::textIn(ColStatus, QStringLiteral("품절"), QColor())});
+    run.list.apply(3,
+                   {CellWrite::textIn(ColPrice, QStringLiteral("7,000"), QColor()),
+                    CellWrite::textIn(ColStatus, QStringLiteral("품절"), QColor())});
     run.start();
     ASSERT_TRUE(run.ended());
     EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::completedText()});
@@ -149,9 +154,11 @@ TEST(SurveyWorker, CookiesOfTheSearchPageGoWithTheDetailPage)
     ASSERT_TRUE(store.isRunning());
     PageLoader loader;
     QList<PageReply> replies;
-    loader.get(QUrl(store.url(QStringLiteral("/SearchCorner/Search/List?isbn=9788936433598"))), [&](const PageReply &r) { replies << r; });
+    loader.get(QUrl(store.url(QStringLiteral("/SearchCorner/Search/List?isbn=9788936433598"))),
+               [&](const PageReply &r) { replies << r; });
     ASSERT_TRUE(spinUntil([&] { return replies.size() == 1; }, kLimitMs));
-    loader.get(QUrl(store.url(QStringLiteral("/Product/Goods/9788936433598"))), [&](const PageReply &r) { replies << r; });
+    loader.get(QUrl(store.url(QStringLiteral("/Product/Goods/9788936433598"))),
+               [&](const PageReply &r) { replies << r; });
     ASSERT_TRUE(spinUntil([&] { return replies.size() == 2; }, kLimitMs));
     EXPECT_TRUE(replies[1].body.contains("data-cookie=\"yes\""));
 }
@@ -187,8 +194,11 @@ TEST(SurveyWorker, PauseAndResumeNeitherSkipNorRepeatARow)
 {
     FakeBookstore store;
     ASSERT_TRUE(store.isRunning());
-    const QList<Book> books = {{true, "9788900000011"}, {true, "9788900000012"}, {true, "9788900000013"},
-                               {true, "9788900000014"}, {true, "9788900000015"}};
+    const QList<Book> books = {{true, "9788900000011"},
+                               {true, "9788900000012"},
+                               {true, "9788900000013"},
+                               {true, "9788900000014"},
+                               {true, "9788900000015"}};
     SurveyRun run(store, books);
     run.host.onProgress = [&run](int row) {
         run.progress << row;

@@ -53,10 +53,11 @@ TEST(RecentFolders, EachKindStartsWhereItsLastFileWasChosen)
     QDir().mkpath(bookFolder);
 
     MessageCapture capture;
-    capture.fileAnswers << marcFolder + QStringLiteral("/a.mrc") << bookFolder + QStringLiteral("/list.xls") << QString();
+    capture.fileAnswers << marcFolder + QStringLiteral("/a.mrc") << bookFolder + QStringLiteral("/list.xls")
+                        << QString();
     askOpenFileName(QString(), QStringLiteral("MRC|*.mrc|ALL|*.*"));
     askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"));
-    askOpenFileName(QString(), QStringLiteral("MRC|*.mrc|ALL|*.*"));   // cancelled: remembers nothing
+    askOpenFileName(QString(), QStringLiteral("MRC|*.mrc|ALL|*.*")); // cancelled: remembers nothing
     askOpenFileName(QString(), QStringLiteral("Excel|*.xls;*.xlsx"));
     ASSERT_EQ(capture.fileRequests.size(), 4);
     EXPECT_EQ(capture.fileRequests[0].directory, QString()) << "nothing remembered yet";

@@ -54,7 +54,7 @@ TEST(InstanceGuard, EmptyingTheRuntimeFolderDoesNotReleaseTheGuard)
 TEST(InstanceGuard, MissingRuntimeFolderStillGuards)
 {
     struct Cases {
-        const char *quendaRuntime;   // nullptr: unset
+        const char *quendaRuntime; // nullptr: unset
         const char *xdgRuntime;
     } cases[] = {
         {"/nonexistent/folder/for/quenda", nullptr},

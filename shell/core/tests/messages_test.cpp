@@ -13,8 +13,10 @@ TEST(Messages, CaptureCollectsTextsAndAnswersFileRequests)
     MessageCapture capture;
     capture.fileAnswers << QStringLiteral("/tmp/a.xls");
     showMessage(QStringLiteral("엑셀다운로드 완료"));
-    EXPECT_EQ(askOpenFileName(QStringLiteral("열기"), QStringLiteral("Excel|*.xls;*.xlsx")), QStringLiteral("/tmp/a.xls"));
-    EXPECT_EQ(askSaveFileName(QStringLiteral("저장"), QStringLiteral("Excel|*.xlsx,*.xls")), QString()) << "no answer left";
+    EXPECT_EQ(askOpenFileName(QStringLiteral("열기"), QStringLiteral("Excel|*.xls;*.xlsx")),
+              QStringLiteral("/tmp/a.xls"));
+    EXPECT_EQ(askSaveFileName(QStringLiteral("저장"), QStringLiteral("Excel|*.xlsx,*.xls")), QString())
+        << "no answer left";
     EXPECT_EQ(capture.texts, QStringList{QStringLiteral("엑셀다운로드 완료")});
     ASSERT_EQ(capture.fileRequests.size(), 2);
     EXPECT_EQ(capture.fileRequests[1].kind, FileRequest::Kind::Save);
@@ -52,7 +54,8 @@ TEST(MakerUrl, OnlyHttpAddressesOnAConfiguredHost)
     };
     for (const auto &c : cases)
         EXPECT_EQ(makerUrl(QString::fromUtf8(c.host), QStringLiteral("/banner/index.php")).toString(),
-                  QString::fromUtf8(c.expected)) << c.host;
+                  QString::fromUtf8(c.expected))
+            << c.host;
 }
 
 } // namespace

@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         translator = QtTranslations::install(QCoreApplication::instance());
-        ASSERT_NE(translator, nullptr) << "qtbase_ko.qm not found in " << QtTranslations::searchFolders().join(", ").toStdString()
+        ASSERT_NE(translator, nullptr) << "qtbase_ko.qm not found in "
+                                       << QtTranslations::searchFolders().join(", ").toStdString()
                                        << " (package qt6-translations-l10n)";
     }
     void TearDown() override
@@ -52,7 +53,8 @@ TEST_F(KoreanQt, StandardDialogTextsAreKorean)
     for (const auto &t : texts) {
         const QString korean = QCoreApplication::translate(t.context, t.english);
         EXPECT_NE(korean, QString::fromUtf8(t.english)) << t.context << ": " << t.english;
-        EXPECT_TRUE(korean.contains(QRegularExpression(QStringLiteral("[\\x{AC00}-\\x{D7A3}]")))) << korean.toStdString();
+        EXPECT_TRUE(korean.contains(QRegularExpression(QStringLiteral("[\\x{AC00}-\\x{D7A3}]"))))
+            << korean.toStdString();
     }
 }
 

@@ -39,11 +39,21 @@ TEST(Settings, DefaultsWithoutAFile)
         Key key;
         const char *value;
     } cases[] = {
-        {Key::ApiHost, "www.aladin.co.kr"}, {Key::BookstoreHost, "www.yes24.com"}, {Key::MakerHost, ""},
-        {Key::UpdateHost, ""},              {Key::FtpPort, "18094"},            {Key::FtpUser, "quenda"},
-        {Key::DbUser, "quenda"},            {Key::CodePage, "949"},             {Key::ApiKey, "kwpzr48203716590"},
-        {Key::Password, "Hqvbtmra6142"},    {Key::PdfFolder, ""},               {Key::DbPort, "3306"},
-        {Key::FtpCaFile, ""},               {Key::LookupTimeoutSeconds, "10"}, {Key::PageTimeoutSeconds, "30"},
+        {Key::ApiHost, "www.aladin.co.kr"},
+        {Key::BookstoreHost, "www.yes24.com"},
+        {Key::MakerHost, ""},
+        {Key::UpdateHost, ""},
+        {Key::FtpPort, "18094"},
+        {Key::FtpUser, "quenda"},
+        {Key::DbUser, "quenda"},
+        {Key::CodePage, "949"},
+        {Key::ApiKey, "kwpzr48203716590"},
+        {Key::Password, "Hqvbtmra6142"},
+        {Key::PdfFolder, ""},
+        {Key::DbPort, "3306"},
+        {Key::FtpCaFile, ""},
+        {Key::LookupTimeoutSeconds, "10"},
+        {Key::PageTimeoutSeconds, "30"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(s.value(c.key), QString::fromUtf8(c.value)) << Settings::iniName(c.key).toStdString();
@@ -79,7 +89,7 @@ TEST(Settings, ValuesThatCannotBeUsedShowTheValueInForceWithAWarning)
         Key key;
         const char *given;
         const char *inForce;
-        const char *warning;   // nullptr: the value is used
+        const char *warning; // nullptr: the value is used
     } cases[] = {
         {Key::CodePage, "0", "949", "CodePage 0 is not a code page"},
         {Key::CodePage, "12345", "949", "CodePage 12345 is not a code page"},
@@ -109,7 +119,8 @@ TEST(Settings, ValuesThatCannotBeUsedShowTheValueInForceWithAWarning)
             EXPECT_EQ(s.displayValue(c.key), QString::fromUtf8(c.inForce)) << label;
             if (c.warning) {
                 ASSERT_EQ(s.warnings().size(), 1) << label;
-                EXPECT_TRUE(s.warnings().first().startsWith(QString::fromUtf8(c.warning))) << s.warnings().first().toStdString();
+                EXPECT_TRUE(s.warnings().first().startsWith(QString::fromUtf8(c.warning)))
+                    << s.warnings().first().toStdString();
             } else {
                 EXPECT_TRUE(s.warnings().isEmpty()) << label;
             }
@@ -123,8 +134,9 @@ TEST(Settings, GarbageOrUnreadableFileGivesDefaults)
     writeIni(dir, QByteArray("\x00\xff\xfe[[[=\n\x01\x02", 10));
     EXPECT_EQ(Settings::load(dir.path()).value(Key::FtpPort), QStringLiteral("18094"));
     const QString path = dir.filePath(QStringLiteral("Quenda.ini"));
-    for (const QByteArray &garbage : {QByteArray("\x00\xff\xfe[[[=\n\x01\x02", 10), QByteArray("PK\x03\x04\x14\x00\x08\x00\xc3\xa9\xff\xd8"),
-                                      QByteArray("just a note\nnothing more\n")}) {
+    for (const QByteArray &garbage :
+         {QByteArray("\x00\xff\xfe[[[=\n\x01\x02", 10), QByteArray("PK\x03\x04\x14\x00\x08\x00\xc3\xa9\xff\xd8"),
+          QByteArray("just a note\nnothing more\n")}) {
         writeIni(dir, garbage);
         const Settings s = Settings::load(dir.path());
         ASSERT_EQ(s.warnings().size(), 1) << s.warnings().join('|').toStdString();

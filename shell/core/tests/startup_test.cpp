@@ -52,10 +52,11 @@ TEST(Handoff, StartsTheUpdaterByItsFullPathEvenInAFolderWithBlanks)
     updater.close();
 
     QList<Launch> launches;
-    const auto outcome = Startup::handOffToUpdater(folder, [&](const QString &p, const QStringList &a, const QString &w) {
-        launches << Launch{p, a, w};
-        return true;
-    });
+    const auto outcome =
+        Startup::handOffToUpdater(folder, [&](const QString &p, const QStringList &a, const QString &w) {
+            launches << Launch{p, a, w};
+            return true;
+        });
     EXPECT_TRUE(outcome.launched);
     EXPECT_TRUE(outcome.message.isEmpty());
     ASSERT_EQ(launches.size(), 1);
@@ -75,7 +76,8 @@ TEST(Handoff, MissingUpdaterGivesThePathFollowedByTheMessage)
     });
     EXPECT_FALSE(launched);
     EXPECT_FALSE(outcome.launched);
-    EXPECT_EQ(outcome.message, folder + ProgramFiles::updaterProgram() + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
+    EXPECT_EQ(outcome.message,
+              folder + ProgramFiles::updaterProgram() + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
 }
 
 void writeFile(const QString &path, const QByteArray &content)
