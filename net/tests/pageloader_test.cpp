@@ -13,15 +13,15 @@
 
 namespace {
 
-// The loader needs an event loop on this thread.
+// The loader needs an event loop on this thread. The application object is never destroyed: at
+// exit it would go after Qt's own globals, which the network classes still use.
 void ensureApplication()
 {
     static int argc = 1;
     static char name[] = "net_tests";
     static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app;
     if (!QCoreApplication::instance())
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        new QCoreApplication(argc, argv);
 }
 
 PageReply fetch(PageLoader &loader, const QUrl &url)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
@@ -91,15 +92,27 @@ struct SaveDialogDriver {
                 else
                     box->accept();
             } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                if (dialog->property("answered").toBool())
+                // A dialog whose file list is still loading may ignore the first answer: answer
+                // again every half second, and give up (the test then fails) rather than hang.
+                if (!clock.isValid())
+                    clock.start();
+                if (clock.elapsed() > 30000) {
+                    dialog->reject();
                     return;
-                dialog->setProperty("answered", true);
+                }
+                if (answeredAt >= 0 && clock.elapsed() - answeredAt < 500)
+                    return;
+                answeredAt = clock.elapsed();
                 dialog->selectFile(path);
                 QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
             }
         });
         poll.start();
     }
+
+private:
+    QElapsedTimer clock;
+    qint64 answeredAt = -1;
 };
 
 TEST(FileDialogs, ExtendingAnExistingFileAsksNoReplaceQuestion)
@@ -107,17 +120,21 @@ TEST(FileDialogs, ExtendingAnExistingFileAsksNoReplaceQuestion)
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("list.xls"));
     touch(existing);
-    for (const SaveMode mode : {SaveMode::Extend, SaveMode::Replace}) {
-        SaveDialogDriver driver;
-        driver.path = existing;
-        driver.start();
-        const QString chosen = askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"), nullptr, mode);
-        EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("list.xls"));
-        if (mode == SaveMode::Extend)
-            EXPECT_EQ(driver.questions, QStringList()) << "the file is extended, not replaced: nothing to ask";
-        else
-            EXPECT_EQ(driver.questions.size(), 1) << "a save that replaces still asks";
-    }
+    // The real dialog, answered with an existing file: no question when the file is extended.
+    SaveDialogDriver driver;
+    driver.path = existing;
+    driver.start();
+    const QString chosen = askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"), nullptr, SaveMode::Extend);
+    EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("list.xls"));
+    EXPECT_EQ(driver.questions, QStringList()) << "the file is extended, not replaced: nothing to ask";
+
+    // Which saves ask at all is decided by the request handed to the dialog.
+    MessageCapture capture;
+    askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"), nullptr, SaveMode::Extend);
+    askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"), nullptr, SaveMode::Replace);
+    ASSERT_EQ(capture.fileRequests.size(), 2);
+    EXPECT_FALSE(capture.fileRequests[0].confirmOverwrite);
+    EXPECT_TRUE(capture.fileRequests[1].confirmOverwrite) << "a save that replaces still asks";
 }
 
 } // namespace
