@@ -37,6 +37,24 @@ bool SheetReader::readWhole(QIODevice &in, QByteArray *bytes, QString *error, qi
         *error = SheetErrors::tooLarge();
         return false;
     }
+    if (!in.isSequential()) {
+        // A file of known size is read in one piece into a buffer of that size.
+        bytes->resize(in.size());
+        const qint64 got = in.read(bytes->data(), bytes->size());
+        bytes->resize(std::max<qint64>(got, 0));
+    } else {
+        if (!readSequential(in, bytes, error, limit))
+            return false;
+    }
+    if (auto *file = qobject_cast<QFileDevice *>(&in); file && file->error() != QFileDevice::NoError) {
+        *error = SheetErrors::cannotOpen(file->errorString());
+        return false;
+    }
+    return true;
+}
+
+bool SheetReader::readSequential(QIODevice &in, QByteArray *bytes, QString *error, qint64 limit)
+{
     constexpr qint64 chunk = qint64(1) << 20;
     constexpr qsizetype head = 8; // enough to tell a workbook
     while (true) {
@@ -51,10 +69,6 @@ bool SheetReader::readWhole(QIODevice &in, QByteArray *bytes, QString *error, qi
         }
         if (bytes->size() >= head && bytes->size() - part.size() < head && detect(bytes->left(head)) == Format::Unknown)
             return true; // no workbook: the rest cannot change that (and /dev/zero never ends)
-    }
-    if (auto *file = qobject_cast<QFileDevice *>(&in); file && file->error() != QFileDevice::NoError) {
-        *error = SheetErrors::cannotOpen(file->errorString());
-        return false;
     }
     return true;
 }

@@ -45,6 +45,9 @@ public:
     static bool readWhole(QIODevice &in, QByteArray *bytes, QString *error, qint64 limit = MaxFileSize);
 
 private:
+    // The chunked read of a pipe or device, which has no size to check first.
+    static bool readSequential(QIODevice &in, QByteArray *bytes, QString *error, qint64 limit);
+
     int m_maxColumns = 0;
     qint64 m_partSizeLimit = 0;
     SizeHandler m_sizeHandler;
