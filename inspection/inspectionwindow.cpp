@@ -34,21 +34,6 @@ namespace {
 constexpr int FieldColumnWidth = 185;
 const QColor kOlive(0x80, 0x80, 0x00);
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setMinimumHeight(30);
-    return b;
-}
-
-QGroupBox *makeGroup(const QString &caption, QWidget *parent)
-{
-    auto *g = new QGroupBox(caption, parent);
-    g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    return g;
-}
-
 } // namespace
 
 QStringList TfrmInspection::fieldNames() { return InspectionSlip::fieldNames(); }

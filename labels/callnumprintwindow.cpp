@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kSliceMs = 40; // the list repaints at least this often while a file loads
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
+QPushButton *makePlainButton(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -74,17 +74,17 @@ TfrmCallNumPrint::TfrmCallNumPrint(QWidget *parent)
     : WorkWindow(QStringLiteral("청구기호/표지라벨출력"), parent), AdvColumnGrid1(new WorkListGrid(this)),
       CB_UTF8(new QCheckBox(QStringLiteral("  UTF8 MARC\n  (인코딩유형)"), this)),
       CB_Copies(new QCheckBox(QStringLiteral("복본별"), this)),
-      btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("  파일Open"), this)),
+      btnFileOpen(makePlainButton(QStringLiteral("btnFileOpen"), QStringLiteral("  파일Open"), this)),
       Label7(makeCountLabel(QStringLiteral("Label7"), this)),
-      Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("  파일Open"), this)),
-      Button8(makeButton(QStringLiteral("Button8"), QStringLiteral("엑셀파일형식?"), this)),
+      Button1(makePlainButton(QStringLiteral("Button1"), QStringLiteral("  파일Open"), this)),
+      Button8(makePlainButton(QStringLiteral("Button8"), QStringLiteral("엑셀파일형식?"), this)),
       Label1(makeCountLabel(QStringLiteral("Label1"), this)),
-      Button2(makeButton(QStringLiteral("Button2"), QStringLiteral("Barcode\n인쇄설정"), this)),
-      Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("청구/책등 \n인쇄설정"), this)),
+      Button2(makePlainButton(QStringLiteral("Button2"), QStringLiteral("Barcode\n인쇄설정"), this)),
+      Button3(makePlainButton(QStringLiteral("Button3"), QStringLiteral("청구/책등 \n인쇄설정"), this)),
       edtLibraryName(new QLineEdit(this)),
-      Button5(makeButton(QStringLiteral("Button5"), QStringLiteral("  미리보기\n && Print"), this)),
-      Button6(makeButton(QStringLiteral("Button6"), QStringLiteral("  미리보기\n && Print"), this)),
-      Button4(makeButton(QStringLiteral("Button4"), QStringLiteral("  엑셀저장"), this))
+      Button5(makePlainButton(QStringLiteral("Button5"), QStringLiteral("  미리보기\n && Print"), this)),
+      Button6(makePlainButton(QStringLiteral("Button6"), QStringLiteral("  미리보기\n && Print"), this)),
+      Button4(makePlainButton(QStringLiteral("Button4"), QStringLiteral("  엑셀저장"), this))
 {
     CB_UTF8->setObjectName(QStringLiteral("CB_UTF8"));
     CB_Copies->setObjectName(QStringLiteral("CB_Copies"));

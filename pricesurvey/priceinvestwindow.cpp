@@ -33,21 +33,6 @@ QPointer<TfrmPriceInvest> frmPriceInvest;
 
 namespace {
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setMinimumHeight(30);
-    return b;
-}
-
-QGroupBox *makeGroup(const QString &caption, QWidget *parent)
-{
-    auto *g = new QGroupBox(caption, parent);
-    g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    return g;
-}
-
 QString bookstoreHost() { return Settings::instance().value(Settings::Key::BookstoreHost); }
 
 } // namespace

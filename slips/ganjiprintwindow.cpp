@@ -33,14 +33,6 @@ const QString BusyCaption = QStringLiteral("처리중입니다...");
 const QString PrintingCaption = QStringLiteral("인쇄중...");
 const QString AfterPrintCaption = QStringLiteral("처리중입니다중...");
 
-QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setMinimumHeight(30);
-    return b;
-}
-
 } // namespace
 
 void TfrmGanjiPrint::setupModel(WorkListModel *model)

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,4 +29,19 @@ void WorkWindow::closeWindow()
         frame->close();
     else
         close();
+}
+
+QPushButton *WorkWindow::makeButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setMinimumHeight(30);
+    return b;
+}
+
+QGroupBox *WorkWindow::makeGroup(const QString &caption, QWidget *parent)
+{
+    auto *g = new QGroupBox(caption, parent);
+    g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    return g;
 }

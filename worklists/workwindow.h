@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
@@ -21,6 +22,12 @@ public:
 
     // Closes the window, or the work-area frame it sits in.
     void closeWindow();
+
+protected:
+    // The work windows' own controls: a named button of the top bar's height, and a group that
+    // fills the bar's height.
+    static QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
+    static QGroupBox *makeGroup(const QString &caption, QWidget *parent);
 
 private:
     QPushButton *m_close;
