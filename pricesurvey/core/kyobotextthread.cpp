@@ -1,7 +1,7 @@
 #include "kyobotextthread.h"
 
 #include "bookstorepages.h"
-#include "htmlserializer.h"
+#include "html/htmlserializer.h"
 #include "net/pagecharset.h"
 
 #include <QMetaObject>

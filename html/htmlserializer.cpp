@@ -1,5 +1,7 @@
 #include "htmlserializer.h"
 
+#include "fasthtml.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -225,25 +227,34 @@ constexpr qsizetype kArenaPageLimit = 4 * 1024 * 1024;
 
 namespace HtmlSerializer {
 
-QString outerHtmlUtf8(const QByteArray &utf8)
+std::string outerHtmlByGumbo(std::string_view utf8)
 {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // the parse errors are of no use here
     thread_local Arena arena;
-    const bool useArena = utf8.size() <= kArenaPageLimit;
+    const bool useArena = utf8.size() <= size_t(kArenaPageLimit);
     if (useArena) {
         arena.reset();
         options.allocator = &Arena::allocate;
         options.deallocator = &Arena::release;
         options.userdata = &arena;
     }
-    GumboOutput *output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
+    GumboOutput *output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
     std::string out;
-    out.reserve(size_t(utf8.size()) + size_t(utf8.size()) / 8);
+    out.reserve(utf8.size() + utf8.size() / 8);
     if (output->root)
         serialize(out, output->root);
     if (!useArena)
         gumbo_destroy_output(&options, output); // the arena's blocks go with it otherwise
+    return out;
+}
+
+QString outerHtmlUtf8(const QByteArray &utf8)
+{
+    const std::string_view page(utf8.constData(), size_t(utf8.size()));
+    std::string out;
+    if (!FastHtml::serialize(page, out))
+        out = outerHtmlByGumbo(page);
     return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 

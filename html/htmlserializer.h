@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 // Parses a page as HTML5 (gumbo) and gives the outer HTML of its root element by the HTML5
 // serialisation rules: tag names lower case as parsed, every attribute value in double quotes,
 // void elements without end tags, text escaped ("&amp;", "&nbsp;", "&lt;", "&gt;"; in attribute
@@ -13,5 +16,7 @@ namespace HtmlSerializer {
 QString outerHtml(const QString &page);
 // The same from UTF-8 bytes.
 QString outerHtmlUtf8(const QByteArray &utf8);
+// Always through gumbo's tree, as UTF-8; the reference the quicker way of fasthtml.h is held to.
+std::string outerHtmlByGumbo(std::string_view utf8);
 
 } // namespace HtmlSerializer

@@ -1,5 +1,5 @@
 // The page text the markers are matched against: the HTML5 serialisation of the parsed page.
-#include "pricesurvey/core/htmlserializer.h"
+#include "html/htmlserializer.h"
 
 #include <gtest/gtest.h>
 #include "qtprinters.h"
