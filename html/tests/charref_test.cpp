@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -41,9 +42,7 @@ std::optional<std::string> decodeAll(std::string_view page, size_t from, size_t 
             out += '&';
             ++i;
             break;
-        case Result::Unsure:
-            EXPECT_EQ(consumed, 0u);
-            return std::nullopt;
+        case Result::Unsure: EXPECT_EQ(consumed, 0u); return std::nullopt;
         }
     }
     return out;
@@ -81,9 +80,9 @@ bool matchesGumbo(const std::string &text, bool inAttribute, const std::string &
     if (!decoded)
         return false;
     const std::string expected = "<html><head></head><body>" +
-                                 (inAttribute ? "<a title=\"" + escaped(*decoded, true) + "\"></a>"
-                                              : "<p>" + escaped(*decoded, false) + "</p>") +
-                                 "</body></html>";
+        (inAttribute ? "<a title=\"" + escaped(*decoded, true) + "\"></a>"
+                     : "<p>" + escaped(*decoded, false) + "</p>") +
+        "</body></html>";
     EXPECT_EQ(HtmlSerializer::outerHtmlByGumbo(page), expected)
         << (inAttribute ? "in an attribute: " : "in text: ") << '"' << text << '"' << " then \"" << after << '"';
     return true;
@@ -124,8 +123,7 @@ TEST(HtmlCharRef, ReadsTrickyReferencesAsGumboDoes)
         {"a legacy name before ';' that is not its own", "notit;", false, Result::Decoded, "\xC2\xAC", 3},
         {"the longest name wins", "notin;", false, Result::Decoded, "\xE2\x88\x89", 6},
         {"without ';' only the legacy name", "notin", false, Result::Decoded, "\xC2\xAC", 3},
-        {"the longest name there is", "CounterClockwiseContourIntegral;", false, Result::Decoded, "\xE2\x88\xB3",
-         32},
+        {"the longest name there is", "CounterClockwiseContourIntegral;", false, Result::Decoded, "\xE2\x88\xB3", 32},
         {"a name of two characters", "NotEqualTilde;", false, Result::Decoded, "\xE2\x89\x82\xCC\xB8", 14},
         {"a name with digits", "frac12;", false, Result::Decoded, "\xC2\xBD", 7},
         {"a legacy name with digits, without ';'", "frac34x", false, Result::Decoded, "\xC2\xBE", 6},
@@ -163,8 +161,7 @@ TEST(HtmlCharRef, ReadsTrickyReferencesAsGumboDoes)
         const std::string input = c.input;
         std::string out = "<";
         size_t consumed = 99;
-        EXPECT_EQ(HtmlCharRef::read(input.data(), input.data() + input.size(), c.inAttribute, out, &consumed),
-                  c.result)
+        EXPECT_EQ(HtmlCharRef::read(input.data(), input.data() + input.size(), c.inAttribute, out, &consumed), c.result)
             << c.name;
         EXPECT_EQ(out, "<" + std::string(c.decoded)) << c.name;
         EXPECT_EQ(consumed, c.consumed) << c.name;
@@ -201,8 +198,7 @@ TEST(HtmlCharRef, ReferencesCutByTheEndOfThePage)
         const std::string input = c.input;
         std::string out;
         size_t consumed = 99;
-        EXPECT_EQ(HtmlCharRef::read(input.data(), input.data() + input.size(), c.inAttribute, out, &consumed),
-                  c.result)
+        EXPECT_EQ(HtmlCharRef::read(input.data(), input.data() + input.size(), c.inAttribute, out, &consumed), c.result)
             << c.input;
         EXPECT_EQ(out, c.decoded) << c.input;
         if (!c.inAttribute) {
@@ -236,9 +232,9 @@ TEST(HtmlCharRef, EveryNameDecodesAsGumboDecodesIt)
         std::string out;
         size_t consumed = 0;
         const std::string withSemicolon = name + ";";
-        EXPECT_EQ(HtmlCharRef::read(withSemicolon.data(), withSemicolon.data() + withSemicolon.size(), false, out,
-                                    &consumed),
-                  Result::Decoded)
+        EXPECT_EQ(
+            HtmlCharRef::read(withSemicolon.data(), withSemicolon.data() + withSemicolon.size(), false, out, &consumed),
+            Result::Decoded)
             << name;
         EXPECT_EQ(consumed, withSemicolon.size()) << name;
         if (e.info & kLegacy) {
@@ -255,13 +251,43 @@ TEST(HtmlCharRef, EveryNameDecodesAsGumboDecodesIt)
     }
 }
 
+// Gumbo knows no name the table lacks: every name of up to three letters is a reference to
+// gumbo exactly when it is one here.
+TEST(HtmlCharRef, GumboKnowsNoOtherShortName)
+{
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const std::string head = "<p>&";
+    for (size_t length = 1; length <= 3; ++length) {
+        std::string name(length, 'A');
+        std::vector<size_t> digit(length, 0);
+        for (;;) {
+            for (size_t i = 0; i < length; ++i)
+                name[i] = letters[digit[i]];
+            const std::string page = head + name + ";";
+            std::string out;
+            size_t consumed = 0;
+            const bool ours = HtmlCharRef::read(page.data() + head.size(), page.data() + page.size(), false, out,
+                                                &consumed) == Result::Decoded;
+            const bool gumbos =
+                HtmlSerializer::outerHtmlByGumbo(page).find("<p>&amp;" + name + ";</p>") == std::string::npos;
+            EXPECT_EQ(ours, gumbos) << name;
+            size_t k = length;
+            while (k > 0 && ++digit[k - 1] == letters.size())
+                digit[--k] = 0;
+            if (k == 0)
+                break;
+        }
+    }
+}
+
 // Random strings of the characters references are made of, in text and in attributes.
 TEST(HtmlCharRef, RandomReferencesDecodeAsGumboDecodesThem)
 {
-    const char *pieces[] = {"&", "&", "&", "#", "#", "x", "X", "0", "1", "2", "3", "4", "5", "6", "7", "8",
-                            "9", "a", "f", "F", "g", "z", ";", ";", "=", " ", "-", "?", "amp", "lt", "gt",
-                            "quot", "nbsp", "copy", "not", "in", "it", "frac", "sup", "AMP", "Eacute", "hellip",
-                            "9999999", "ffff", "D800", "\xC3\xA9", "\xEC\xA0\x95"};
+    const char *pieces[] = {
+        "&",  "&",    "&",   "#",   "#",      "x",      "X",       "0",    "1",    "2",        "3",           "4",
+        "5",  "6",    "7",   "8",   "9",      "a",      "f",       "F",    "g",    "z",        ";",           ";",
+        "=",  " ",    "-",   "?",   "amp",    "lt",     "gt",      "quot", "nbsp", "copy",     "not",         "in",
+        "it", "frac", "sup", "AMP", "Eacute", "hellip", "9999999", "ffff", "D800", "\xC3\xA9", "\xEC\xA0\x95"};
     std::mt19937 random(20261213);
     std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(1, 10);
