@@ -404,6 +404,14 @@ bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
+void appendLower(std::string &out, std::string_view text)
+{
+    const size_t at = out.size();
+    out.append(text);
+    for (size_t i = at; i < out.size(); ++i)
+        out[i] = lower(out[i]);
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view lowerB)
 {
     if (a.size() != lowerB.size())
@@ -721,7 +729,8 @@ private:
         m_token.name.clear();
         size_t p = at;
         while (p < size && !isSpace(m_page[p]) && m_page[p] != '/' && m_page[p] != '>')
-            m_token.name += lower(m_page[p++]);
+            ++p;
+        appendLower(m_token.name, m_page.substr(at, p - at));
         m_token.tag = tagOf(m_token.name);
         m_token.unknown = m_token.tag == Tag::Other &&
                           gumbo_tagn_enum(m_token.name.data(), unsigned(m_token.name.size())) == GUMBO_TAG_UNKNOWN;
@@ -752,12 +761,13 @@ private:
             Attribute &a = m_token.attributes[m_token.attributeCount];
             a.name.clear();
             a.value.clear();
+            const size_t nameStart = p;
             while (p < size && !isSpace(m_page[p]) && m_page[p] != '/' && m_page[p] != '>' && m_page[p] != '=') {
                 c = m_page[p++];
                 if (c == '"' || c == '\'' || c == '<')
                     giveUp();
-                a.name += lower(c);
             }
+            appendLower(a.name, m_page.substr(nameStart, p - nameStart));
             while (p < size && isSpace(m_page[p]))
                 ++p;
             if (p < size && m_page[p] == '=') {
