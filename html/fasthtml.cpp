@@ -2031,7 +2031,7 @@ bool serialize(std::string_view utf8, std::string &out)
 {
     if (!isPlainText(utf8))
         return false;
-    std::string buffer;
+    thread_local std::string buffer;
     const std::string_view page = normalisedNewlines(utf8, buffer);
     try {
         Writer writer(page, out);
