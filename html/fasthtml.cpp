@@ -1610,10 +1610,6 @@ private:
             m_formOpen = false;
             if (!open)
                 return false;
-            // The parser takes the form off the stack without placing the text it holds yet, which
-            // then lands after the form.
-            if (m_textLast)
-                giveUp();
             bool found = false;
             for (const Open &o : m_stack)
                 if (o.id == m_formId)
@@ -1622,6 +1618,10 @@ private:
                 giveUp();
             generateImpliedEndTags();
             if (current().id != m_formId)
+                giveUp();
+            // The parser takes the form off the stack without placing the text it holds yet, which
+            // then lands after the form.
+            if (m_textLast)
                 giveUp();
             pop();
             return false;
