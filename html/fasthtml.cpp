@@ -398,7 +398,9 @@ bool hasImpliedEnd(Tag t) { return isOneOf(t, Tag::Dd, Tag::Dt, Tag::Li, Tag::Op
 
 bool isTableSection(Tag t) { return isOneOf(t, Tag::Tbody, Tag::Tfoot, Tag::Thead); }
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f'; }
+// White space as the tokenizer and tree builder see it; a carriage return only ever comes from a
+// character reference here, and the tree builder takes it as white space.
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r'; }
 
 bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -770,7 +772,8 @@ private:
             appendLower(a.name, m_page.substr(nameStart, p - nameStart));
             while (p < size && isSpace(m_page[p]))
                 ++p;
-            if (p < size && m_page[p] == '=') {
+            const bool hasValue = p < size && m_page[p] == '=';
+            if (hasValue) {
                 ++p;
                 while (p < size && isSpace(m_page[p]))
                     ++p;
@@ -799,6 +802,8 @@ private:
                 }
             if (!repeated)
                 ++m_token.attributeCount;
+            else if (!hasValue)
+                giveUp(); // the parser runs a repeated name without a value into the next one
         }
     }
 
