@@ -565,6 +565,8 @@ enum class Quirks { None, Quirks, Unknown };
 
 class Writer
 {
+    static constexpr size_t kMaxDepth = 512;
+
 public:
     Writer(std::string_view page, std::string &out) : m_page(page), m_out(out) { }
 
@@ -898,6 +900,10 @@ private:
     // Inserts an element for the token at the current node.
     void insert(const Token &t)
     {
+        // The stack is searched from the top for many tokens; a page nested deeper than any
+        // written by hand goes to the full parser.
+        if (m_stack.size() >= kMaxDepth)
+            giveUp();
         writeStartTag(t);
         m_stack.push_back({t.tag, t.name, ++m_lastId, t.unknown});
     }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,7 +89,12 @@ TEST(FastHtml, PagesTheParserRearrangesAreLeftToIt)
         {"a table after an open p under an old doctype",
          "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p><table></table>"},
     };
-    for (const auto &c : cases) {
+    std::string deep;
+    for (int i = 0; i < 600; ++i)
+        deep += "<div>x";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({"nesting deeper than any page written by hand", deep});
+    for (const auto &c : all) {
         std::string quick;
         EXPECT_FALSE(FastHtml::serialize(c.page, quick)) << c.name;
         // The page still gets the parser's text.
