@@ -846,13 +846,14 @@ private:
                         giveUp();
             }
         }
-        if (skipNewline && !text.empty() && text.front() == '\n')
-            text.remove_prefix(1);
         if (references && text.find('&') != std::string_view::npos) {
             m_textBuffer.clear();
             decodeInto(m_textBuffer, text, false);
             text = m_textBuffer;
         }
+        // Also a line feed written as a reference.
+        if (skipNewline && !text.empty() && text.front() == '\n')
+            text.remove_prefix(1);
         if (isRawTextParent(tag))
             m_out.append(text);
         else
