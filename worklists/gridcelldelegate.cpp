@@ -18,6 +18,7 @@ void GridCellDelegate::setHighlight(const QString &text, Qt::CaseSensitivity cs)
 void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     paintCell(painter, option, index);
+    repaintCheckIndicator(painter, option, index);
     const QColor border = m_model->columnBorder(index.column());
     if (border.isValid()) {
         const QRect r = option.rect;
@@ -64,6 +65,32 @@ void GridCellDelegate::paintCell(QPainter *painter, const QStyleOptionViewItem &
         return;
     }
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+void GridCellDelegate::repaintCheckIndicator(QPainter *painter, const QStyleOptionViewItem &option,
+                                             const QModelIndex &index) const
+{
+    // The style draws the box's mark in the cell's text colour; a cell whose text is coloured
+    // (white, to keep a link out of sight) would show a faded box, so the box is drawn again in
+    // the view's own colours.
+    if (!index.data(Qt::ForegroundRole).canConvert<QColor>())
+        return;
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator))
+        return;
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    QStyleOptionViewItem box = opt;
+    box.palette = option.palette;
+    box.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+    box.state = box.state & ~QStyle::State_HasFocus;
+    switch (opt.checkState) {
+    case Qt::Unchecked: box.state |= QStyle::State_Off; break;
+    case Qt::PartiallyChecked: box.state |= QStyle::State_NoChange; break;
+    case Qt::Checked: box.state |= QStyle::State_On; break;
+    }
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
 }
 
 bool GridCellDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -241,6 +241,34 @@ TEST(WorkListGrid, CellButtonsReportClicksAndAreNotEdited)
     EXPECT_FALSE(grid->model()->flags(grid->model()->index(1, 3)) & Qt::ItemIsEditable);
 }
 
+// The darkest grey level inside the check box of a row.
+int darkestInCheckBox(WorkListGrid *grid, int row)
+{
+    QTableView *view = grid->view();
+    const QRect cell = view->visualRect(grid->model()->index(row - 1, 0));
+    const QImage image = view->viewport()->grab(cell).toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+TEST(WorkListGrid, CheckBoxesKeepTheirColourInCellsWithColouredText)
+{
+    std::unique_ptr<WorkListGrid> grid(makeGrid({{"", "1"}, {"http://x/1", "2"}}));
+    grid->setChecked(1, true);
+    grid->setChecked(2, true);
+    // A link kept out of sight: white text on the white cell.
+    CellStyle hidden;
+    hidden.foreground = Qt::white;
+    grid->model()->setCellStyle(2, 0, hidden);
+    QApplication::processEvents();
+    const int plain = darkestInCheckBox(grid.get(), 1);
+    EXPECT_LT(plain, 100) << "the check mark is dark";
+    EXPECT_LE(darkestInCheckBox(grid.get(), 2), plain + 20) << "not faded by the cell's white text";
+}
+
 TEST(WorkListGrid, BusyPanelSitsOverTheMiddle)
 {
     std::unique_ptr<WorkListGrid> grid(makeGrid({}));
