@@ -178,27 +178,45 @@ std::string report(std::string_view what, std::string_view page)
            + "\"\n  gumbo: \"" + escaped(o.gumbo) + "\"";
 }
 
-// The attribute names of the start tag around byte `at` of a serialised page.
+// The attribute names of the start tag around byte `at` of a serialised page. Tags are followed
+// from the start, as written: '<', the name, then ` name="value"` for each attribute (a value
+// holds no '"', a name no '=' after its first character), then '>'; comments and the text of
+// script, style and their kind are stepped over.
 std::vector<std::string> attributeNamesAround(const std::string &html, std::size_t at)
 {
-    std::vector<std::string> names;
-    const std::size_t open = html.rfind('<', at);
-    if (open == std::string::npos)
-        return names;
-    for (std::size_t i = open; i < html.size() && html[i] != '>'; ++i) {
-        if (html[i] == '"') {
-            i = html.find('"', i + 1);
+    static const std::set<std::string> rawText = {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"};
+    for (std::size_t i = 0; i < html.size() && i <= at; ++i) {
+        if (html.compare(i, 4, "<!--") == 0) {
+            i = html.find("-->", i + 4);
             if (i == std::string::npos)
-                break;
-        } else if (html[i] == ' ') {
-            const std::size_t equals = html.find('=', i);
-            if (equals == std::string::npos)
-                break;
+                return {};
+            continue;
+        }
+        if (html[i] != '<' || i + 1 >= html.size() || html[i + 1] == '/')
+            continue;
+        const std::size_t nameStart = i + 1;
+        std::vector<std::string> names;
+        i = html.find_first_of(" >", i);
+        const std::string name = html.substr(nameStart, i == std::string::npos ? i : i - nameStart);
+        while (i != std::string::npos && html[i] == ' ') {
+            const std::size_t equals = html.find('=', i + 2);
+            const std::size_t close = equals == std::string::npos ? equals : html.find('"', equals + 2);
+            if (close == std::string::npos)
+                return {};
             names.push_back(html.substr(i + 1, equals - i - 1));
-            i = equals;
+            i = close + 1;
+        }
+        if (i == std::string::npos)
+            return {};
+        if (i >= at)
+            return names;
+        if (rawText.count(name)) {
+            i = html.find("</" + name + ">", i);
+            if (i == std::string::npos)
+                return {};
         }
     }
-    return names;
+    return {};
 }
 
 // gumbo keeps the name of a duplicate attribute that it drops when that one has no value, and

@@ -46,9 +46,12 @@ const std::string_view kFormatting[] = {"a", "b", "i", "em", "strong", "span", "
                                    "code", "big", "tt", "strike", "sub"};
 const std::string_view kVoid[] = {"img", "br", "input", "hr", "wbr", "area", "embed", "source", "param", "track",
                              "keygen", "basefont", "bgsound", "image"};
-const std::string_view kBlocks[] = {"div", "section", "article", "nav", "header", "footer", "aside", "main",
-                               "address", "blockquote", "center", "fieldset", "figure", "details", "summary",
-                               "menu", "dir", "hgroup", "mytag", "my-el", "o:p"};
+const std::string_view kBlocks[] = {"div", "section", "article", "nav", "header", "footer", "aside", "address",
+                                    "blockquote", "center", "fieldset", "figure", "details", "summary", "dir",
+                                    "hgroup", "mytag", "my-el", "o:p"};
+// Elements the tree builder handles in ways of their own (ruby, main, menu, applet ...).
+const std::string_view kOddBlocks[] = {"main", "menu", "menuitem", "applet", "marquee", "object", "ruby", "rt",
+                                       "rp", "figcaption", "search", "dialog", "xmp", "frameset"};
 
 const std::string_view kComments[] = {"<!-- c -->", "<!---->", "<!-- 광고 -->", "<!--a-b-->", "<!-- <p>x</p> -->",
                                  "<!--\n-->"};
@@ -396,7 +399,7 @@ void PageGenerator::flow(int depth)
     case 2: paragraph(depth); break;
     case 3:
     case 4: {
-        const std::string_view tag = chance(70) ? "div" : pick(kBlocks);
+        const std::string_view tag = chance(70) ? "div" : trouble() ? pick(kOddBlocks) : pick(kBlocks);
         startTag(tag, chance(60));
         gap();
         const std::size_t children = below(4);
@@ -415,7 +418,7 @@ void PageGenerator::flow(int depth)
     case 10: voidElement(); break;
     case 11: chance(60) ? preformatted() : form(depth); break;
     case 12: comment(); break;
-    default: chance(60) ? rawText(chance(50) ? "script" : "style") : select(); break;
+    default: trouble() || chance(3) ? select() : rawText(chance(50) ? "script" : "style"); break;
     }
 }
 
@@ -554,7 +557,7 @@ void PageGenerator::table(int depth)
     gap();
     if (trouble())
         add(chance(50) ? std::string(pick(kWords)) : std::string("<b>in table</b>")); // moved in front of it
-    if (chance(15)) {
+    if (chance(m_trouble ? 15 : 4)) {
         startTag("caption");
         inlines(depth + 1);
         endTag("caption");
@@ -624,7 +627,7 @@ void PageGenerator::form(int depth)
 {
     startTag("form", true);
     add("<input name=\"q\" value=\"\">");
-    if (chance(40))
+    if (chance(m_trouble ? 40 : 5))
         select();
     if (chance(40)) {
         startTag("button", true);
