@@ -242,6 +242,22 @@ bool startsBodyWithCarriageReturn(const Outcome &o)
     return o.fast.find("<body>\r") != std::string::npos && o.gumbo.find("<body>\r") == std::string::npos;
 }
 
+// A textarea drops a line feed right after its start tag also when the page writes it as a
+// reference ("&#10;", "&NewLine;") in gumbo; the quick serialiser keeps that one.
+bool keepsTextareaLineFeed(const Outcome &o)
+{
+    for (std::size_t at = o.fast.find("<textarea"); at != std::string::npos; at = o.fast.find("<textarea", at + 1)) {
+        const std::size_t end = o.fast.find('>', at);
+        if (end == std::string::npos || o.fast.compare(end + 1, 1, "\n") != 0)
+            continue;
+        std::string mended = o.fast;
+        mended.erase(end + 1, 1);
+        if (mended == o.gumbo)
+            return true;
+    }
+    return false;
+}
+
 // Differences found here and reported, not mended yet in the quick serialiser. While a kind is
 // listed, random pages that show it are passed over and kept pages that show it are reported as
 // skipped; an entry goes once FastHtml::serialize gives gumbo's text for its pages.
@@ -253,6 +269,7 @@ struct ReportedDifference {
 const ReportedDifference kReported[] = {
     {"a valueless duplicate attribute's name glued onto the next name by gumbo", gluesDuplicateName},
     {"a carriage return reference before the body", startsBodyWithCarriageReturn},
+    {"a line feed reference first in a textarea", keepsTextareaLineFeed},
 };
 
 const ReportedDifference *reportedKind(const Outcome &o)
@@ -466,6 +483,8 @@ TEST(FastHtmlDiff, TrickyPagesGiveGumbosText)
         {"a page that stops in a comment", "<p>a<!--b"},
         {"a valueless duplicate attribute before another attribute", "<p id id x><a href=1 href title=t>"},
         {"carriage return references before the body", "&#xD<head>&#13;<meta charset=utf-8></head>&#13;x"},
+        {"a line feed reference first in a textarea", "<textarea>&#10;x</textarea>"},
+        {"a named line feed reference first in a textarea", "<textarea>&NewLine;</textarea>"},
     };
     const QDir kept(QStringLiteral(QUENDA_SOURCE_DIR "/fuzz/regressions/html"));
     for (const QString &file : kept.entryList(QDir::Files, QDir::Name)) {

@@ -504,7 +504,9 @@ void PageGenerator::preformatted()
     const std::string_view tag = pick({"pre", "textarea", "listing", "pre"});
     startTag(tag, chance(30));
     if (chance(60))
-        add(trouble() ? pick({"\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r", " \n"}) : "\n");
+        add(trouble() ? pick({"\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r", " \n", "&#10;", "&#xA;", "&NewLine;", "&#13;",
+                              "\n&#10;", "&#32;\n"})
+                      : "\n");
     words(1 + int(below(2)));
     if (chance(50))
         add(chance(50) ? "\n  indented" : pick(kEntities));
