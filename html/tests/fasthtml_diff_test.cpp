@@ -192,7 +192,13 @@ std::vector<std::string> attributeNamesAround(const std::string &html, std::size
                 return {};
             continue;
         }
-        if (html[i] != '<' || i + 1 >= html.size() || html[i + 1] == '/')
+        if (html.compare(i, 2, "</") == 0) {
+            i = html.find('>', i); // an end tag's name may hold '<', never '>'
+            if (i == std::string::npos)
+                return {};
+            continue;
+        }
+        if (html[i] != '<')
             continue;
         const std::size_t nameStart = i + 1;
         std::vector<std::string> names;
