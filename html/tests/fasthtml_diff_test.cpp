@@ -6,6 +6,7 @@
 #include "html/htmlserializer.h"
 
 #include "pagegenerator.h"
+#include "reporteddifferences.h"
 
 #include <gtest/gtest.h>
 
@@ -178,114 +179,6 @@ std::string report(std::string_view what, std::string_view page)
            + "\"\n  gumbo: \"" + escaped(o.gumbo) + "\"";
 }
 
-// The attribute names of the start tag around byte `at` of a serialised page. Tags are followed
-// from the start, as written: '<', the name, then ` name="value"` for each attribute (a value
-// holds no '"', a name no '=' after its first character), then '>'; comments and the text of
-// script, style and their kind are stepped over.
-std::vector<std::string> attributeNamesAround(const std::string &html, std::size_t at)
-{
-    static const std::set<std::string> rawText = {"script", "style", "xmp", "iframe", "noembed", "noframes", "plaintext"};
-    for (std::size_t i = 0; i < html.size() && i <= at; ++i) {
-        if (html.compare(i, 4, "<!--") == 0) {
-            i = html.find("-->", i + 4);
-            if (i == std::string::npos)
-                return {};
-            continue;
-        }
-        if (html.compare(i, 2, "</") == 0) {
-            i = html.find('>', i); // an end tag's name may hold '<', never '>'
-            if (i == std::string::npos)
-                return {};
-            continue;
-        }
-        if (html[i] != '<')
-            continue;
-        const std::size_t nameStart = i + 1;
-        std::vector<std::string> names;
-        i = html.find_first_of(" >", i);
-        const std::string name = html.substr(nameStart, i == std::string::npos ? i : i - nameStart);
-        while (i != std::string::npos && html[i] == ' ') {
-            const std::size_t equals = html.find('=', i + 2);
-            const std::size_t close = equals == std::string::npos ? equals : html.find('"', equals + 2);
-            if (close == std::string::npos)
-                return {};
-            names.push_back(html.substr(i + 1, equals - i - 1));
-            i = close + 1;
-        }
-        if (i == std::string::npos)
-            return {};
-        if (i >= at)
-            return names;
-        if (rawText.count(name)) {
-            i = html.find("</" + name + ">", i);
-            if (i == std::string::npos)
-                return {};
-        }
-    }
-    return {};
-}
-
-// gumbo keeps the name of a duplicate attribute that it drops when that one has no value, and
-// puts it in front of the next attribute's name: <p id id x> gives <p id="" idx="">.
-bool gluesDuplicateName(const Outcome &o)
-{
-    std::size_t at = 0;
-    while (at < o.fast.size() && at < o.gumbo.size() && o.fast[at] == o.gumbo[at])
-        ++at;
-    const std::vector<std::string> names = attributeNamesAround(o.gumbo, at);
-    for (std::size_t j = 0; j < names.size(); ++j)
-        for (std::size_t k = 0; k < j; ++k)
-            if (names[j].size() > names[k].size() && names[j].compare(0, names[k].size(), names[k]) == 0)
-                return true;
-    return false;
-}
-
-// A carriage return written as a reference ("&#13;") is white space to gumbo's tree builder
-// before the body (dropped before the head, kept in the head and after it); the quick serialiser
-// takes it for text, which starts the body.
-bool startsBodyWithCarriageReturn(const Outcome &o)
-{
-    return o.fast.find("<body>\r") != std::string::npos && o.gumbo.find("<body>\r") == std::string::npos;
-}
-
-// A textarea drops a line feed right after its start tag also when the page writes it as a
-// reference ("&#10;", "&NewLine;") in gumbo; the quick serialiser keeps that one.
-bool keepsTextareaLineFeed(const Outcome &o)
-{
-    for (std::size_t at = o.fast.find("<textarea"); at != std::string::npos; at = o.fast.find("<textarea", at + 1)) {
-        const std::size_t end = o.fast.find('>', at);
-        if (end == std::string::npos || o.fast.compare(end + 1, 1, "\n") != 0)
-            continue;
-        std::string mended = o.fast;
-        mended.erase(end + 1, 1);
-        if (mended == o.gumbo)
-            return true;
-    }
-    return false;
-}
-
-// Differences found here and reported, not mended yet in the quick serialiser. While a kind is
-// listed, random pages that show it are passed over and kept pages that show it are reported as
-// skipped; an entry goes once FastHtml::serialize gives gumbo's text for its pages.
-struct ReportedDifference {
-    const char *what;
-    bool (*shows)(const Outcome &);
-};
-
-const ReportedDifference kReported[] = {
-    {"a valueless duplicate attribute's name glued onto the next name by gumbo", gluesDuplicateName},
-    {"a carriage return reference before the body", startsBodyWithCarriageReturn},
-    {"a line feed reference first in a textarea", keepsTextareaLineFeed},
-};
-
-const ReportedDifference *reportedKind(const Outcome &o)
-{
-    for (const ReportedDifference &r : kReported)
-        if (r.shows(o))
-            return &r;
-    return nullptr;
-}
-
 std::uint64_t fromEnvironment(const char *name, std::uint64_t fallback)
 {
     const char *value = std::getenv(name);
@@ -312,7 +205,7 @@ void checkRandomPages(std::uint64_t seedBase, std::initializer_list<int> trouble
         accepted += o.accepted;
         if (!o.differs())
             continue;
-        if (reportedKind(o)) {
+        if (ReportedDifferences::kindOf(o.fast, o.gumbo)) {
             ++known;
             continue;
         }
@@ -436,8 +329,8 @@ void checkPages(const std::vector<NamedPage> &pages)
         const Outcome o = compare(p.page);
         if (!o.differs())
             continue;
-        if (const ReportedDifference *kind = reportedKind(o))
-            skipped += "\n  " + p.name + ": " + kind->what;
+        if (const char *kind = ReportedDifferences::kindOf(o.fast, o.gumbo))
+            skipped += "\n  " + p.name + ": " + kind;
         else
             ADD_FAILURE() << report(p.name + ": the quick serialiser differs from gumbo; shortest page found:",
                                     shortestDiffering(pieces(p.page)));
