@@ -53,17 +53,22 @@ std::vector<std::string> attributeNamesAround(const std::string &html, std::size
 }
 
 // gumbo keeps the name of a duplicate attribute that it drops when that one has no value, and
-// puts it in front of the next attribute's name: <p id id x> gives <p id="" idx="">.
+// puts it in front of the next attribute's name: <p id id x> gives <p id="" idx=""> (and the glued
+// name may itself be a duplicate, dropped in turn). Told by a name of gumbo's tag that is another
+// name of the tag followed by a name of the quick serialiser's.
 bool gluesDuplicateName(const std::string &fast, const std::string &gumbo)
 {
     std::size_t at = 0;
     while (at < fast.size() && at < gumbo.size() && fast[at] == gumbo[at])
         ++at;
-    const std::vector<std::string> names = attributeNamesAround(gumbo, at);
-    for (std::size_t j = 0; j < names.size(); ++j)
-        for (std::size_t k = 0; k < j; ++k)
-            if (names[j].size() > names[k].size() && names[j].compare(0, names[k].size(), names[k]) == 0)
-                return true;
+    const std::vector<std::string> ours = attributeNamesAround(fast, at);
+    const std::vector<std::string> theirs = attributeNamesAround(gumbo, at);
+    for (const std::string &glued : theirs)
+        for (const std::string &first : theirs)
+            for (const std::string &second : ours)
+                if (!second.empty() && glued.size() == first.size() + second.size()
+                    && glued.compare(0, first.size(), first) == 0 && glued.compare(first.size(), second.size(), second) == 0)
+                    return true;
     return false;
 }
 
