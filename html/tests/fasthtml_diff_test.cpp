@@ -185,9 +185,15 @@ std::uint64_t fromEnvironment(const char *name, std::uint64_t fallback)
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
-// Runs pages of the given trouble levels (one level after the other, seed by seed) and reports
-// the first few differing pages, each shrunk.
-void checkRandomPages(std::uint64_t seedBase, std::initializer_list<int> troubleLevels, std::uint64_t pages)
+// How troubled a page is: the percentages of PageGenerator.
+struct Mix {
+    int trouble;
+    int odd;
+};
+
+// Runs pages of the given mixes (one after the other, seed by seed) and reports the first few
+// differing pages, each shrunk.
+void checkRandomPages(std::uint64_t seedBase, std::initializer_list<Mix> mixes, std::uint64_t pages)
 {
     pages = fromEnvironment("QUENDA_HTMLDIFF_PAGES", pages);
     const std::uint64_t first = fromEnvironment("QUENDA_HTMLDIFF_SEED", 0);
@@ -198,9 +204,9 @@ void checkRandomPages(std::uint64_t seedBase, std::initializer_list<int> trouble
     std::uint64_t accepted = 0;
     std::uint64_t known = 0;
     for (std::uint64_t n = first; n < first + pages; ++n) {
-        const int trouble = *(troubleLevels.begin() + std::ptrdiff_t(n % troubleLevels.size()));
+        const Mix mix = *(mixes.begin() + std::ptrdiff_t(n % mixes.size()));
         const std::uint64_t seed = seedBase + n;
-        const std::vector<std::string> tokens = PageGenerator(seed, trouble).page();
+        const std::vector<std::string> tokens = PageGenerator(seed, mix.trouble, mix.odd).page();
         const Outcome o = compare(joined(tokens));
         accepted += o.accepted;
         if (!o.differs())
@@ -213,7 +219,8 @@ void checkRandomPages(std::uint64_t seedBase, std::initializer_list<int> trouble
             continue;
         const std::string page = shortestDiffering(tokens);
         if (reported.insert(page).second)
-            ADD_FAILURE() << report("seed " + std::to_string(seed) + " (trouble " + std::to_string(trouble)
+            ADD_FAILURE() << report("seed " + std::to_string(seed) + " (trouble " + std::to_string(mix.trouble)
+                                        + ", odd " + std::to_string(mix.odd)
                                         + "): the quick serialiser differs from gumbo; shortest page found:",
                                     page);
     }
@@ -226,12 +233,18 @@ void checkRandomPages(std::uint64_t seedBase, std::initializer_list<int> trouble
 
 TEST(FastHtmlDiff, ShopPagesGiveGumbosText)
 {
-    checkRandomPages(1000000, {0, 0, 0, 2, 5}, 100000);
+    checkRandomPages(1000000, {{0, 0}, {0, 0}, {0, 0}, {2, 0}, {5, 0}}, 100000);
+}
+
+// Pages of a plain structure written every which way the tokenizer allows.
+TEST(FastHtmlDiff, OddlyWrittenShopPagesGiveGumbosText)
+{
+    checkRandomPages(3000000, {{0, 5}, {0, 10}, {0, 20}}, 60000);
 }
 
 TEST(FastHtmlDiff, RepairedPagesGiveGumbosText)
 {
-    checkRandomPages(2000000, {10, 20, 40, 70}, 100000);
+    checkRandomPages(2000000, {{10, 0}, {20, 0}, {40, 0}, {70, 0}}, 100000);
 }
 
 // The bookstore's pages as testsupport/fake_bookstore.py serves them.

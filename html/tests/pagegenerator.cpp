@@ -105,8 +105,8 @@ std::string replaced(std::string_view pattern, std::string_view tag)
 
 } // namespace
 
-PageGenerator::PageGenerator(std::uint64_t seed, int trouble)
-    : m_state(seed * 0x9E3779B97F4A7C15ull + 1), m_trouble(trouble)
+PageGenerator::PageGenerator(std::uint64_t seed, int trouble, int odd)
+    : m_state(seed * 0x9E3779B97F4A7C15ull + 1), m_trouble(trouble), m_odd(odd)
 {
 }
 
@@ -125,6 +125,8 @@ bool PageGenerator::chance(int percent) { return int(below(100)) < percent; }
 
 bool PageGenerator::trouble() { return chance(m_trouble); }
 
+bool PageGenerator::odd() { return m_odd ? chance(m_odd) || trouble() : trouble(); }
+
 bool PageGenerator::room() const { return m_tokens.size() < m_limit; }
 
 void PageGenerator::add(std::string_view token) { m_tokens.emplace_back(token); }
@@ -132,7 +134,7 @@ void PageGenerator::add(std::string_view token) { m_tokens.emplace_back(token); 
 std::string PageGenerator::name(std::string_view tag)
 {
     std::string out(tag);
-    if (trouble()) {
+    if (odd()) {
         for (char &c : out)
             if (c >= 'a' && c <= 'z' && chance(50))
                 c = char(c - 'a' + 'A');
@@ -150,19 +152,19 @@ std::string PageGenerator::attributes()
     const std::size_t count = below(4);
     std::string previous;
     for (std::size_t i = 0; i < count; ++i) {
-        std::string attribute = (trouble() && !previous.empty()) ? previous : std::string(pick(kAttributeNames));
+        std::string attribute = (odd() && !previous.empty()) ? previous : std::string(pick(kAttributeNames));
         previous = attribute;
-        if (trouble())
+        if (odd())
             attribute = name(attribute);
-        out += trouble() ? pick(kOddSpaces) : " ";
+        out += odd() ? pick(kOddSpaces) : " ";
         out += attribute;
-        if (trouble() && chance(30))
+        if (odd() && chance(30))
             continue; // valueless
-        const std::string value(trouble() ? pick(kOddValues) : pick(kValues));
-        const std::string_view equals = (trouble() && chance(20)) ? " = " : "=";
+        const std::string value(odd() ? pick(kOddValues) : pick(kValues));
+        const std::string_view equals = (odd() && chance(20)) ? " = " : "=";
         out += equals;
         const bool plain = !value.empty() && value.find_first_of(" \t\n\r\f\"'=<>`") == std::string::npos;
-        switch (trouble() ? below(3) : 0) {
+        switch (odd() ? below(3) : 0) {
         case 0: out += '"' + (value.find('"') == std::string::npos ? value : std::string("q")) + '"'; break;
         case 1: out += '\'' + (value.find('\'') == std::string::npos ? value : std::string("q")) + '\''; break;
         default: out += (plain || chance(30)) ? value : std::string("u"); break;
@@ -176,7 +178,7 @@ void PageGenerator::startTag(std::string_view tag, bool withAttributes, bool sel
     std::string token = "<" + name(tag);
     if (withAttributes || chance(20))
         token += attributes();
-    if (selfClosing || (trouble() && chance(15)))
+    if (selfClosing || (odd() && chance(15)))
         token += chance(50) ? "/" : " /";
     token += '>';
     add(std::move(token));
@@ -185,7 +187,7 @@ void PageGenerator::startTag(std::string_view tag, bool withAttributes, bool sel
 void PageGenerator::endTag(std::string_view tag)
 {
     std::string token = "</" + name(tag);
-    if (trouble() && chance(10))
+    if (odd() && chance(10))
         token += chance(50) ? " " : " x=\"1\"";
     add(token + '>');
 }
@@ -199,16 +201,16 @@ void PageGenerator::gap()
         comment();
 }
 
-void PageGenerator::space() { add(trouble() ? pick(kOddSpaces) : pick(kSpaces)); }
+void PageGenerator::space() { add(odd() ? pick(kOddSpaces) : pick(kSpaces)); }
 
-void PageGenerator::comment() { add(trouble() ? pick(kOddComments) : pick(kComments)); }
+void PageGenerator::comment() { add(odd() ? pick(kOddComments) : pick(kComments)); }
 
 void PageGenerator::words(int count)
 {
     for (int i = 0; i < count; ++i) {
         std::string word(pick(kWords));
         if (i + 1 < count)
-            word += trouble() ? pick(kOddSpaces) : " ";
+            word += odd() ? pick(kOddSpaces) : " ";
         add(std::move(word));
     }
 }
@@ -218,7 +220,7 @@ void PageGenerator::text()
     words(1 + int(below(3)));
     if (chance(25))
         add(pick(kEntities));
-    if (trouble())
+    if (odd())
         troubleText();
 }
 
@@ -270,7 +272,7 @@ void PageGenerator::headItem()
         words(1 + int(below(2)));
         if (chance(30))
             add(pick(kEntities));
-        if (trouble())
+        if (odd())
             add(chance(50) ? "<b>x</b>" : pick(kOddEntities));
         endTag("title");
         break;
@@ -299,9 +301,9 @@ void PageGenerator::rawText(std::string_view tag)
 {
     const bool script = tag == "script";
     startTag(tag, script && chance(30));
-    const std::size_t pieces = below(3) + (trouble() ? 1 : 0);
+    const std::size_t pieces = below(3) + (odd() ? 1 : 0);
     for (std::size_t i = 0; i < pieces; ++i) {
-        if (trouble()) {
+        if (odd()) {
             if (script)
                 add(pick(kOddScripts));
             else if (tag == "style")
@@ -318,7 +320,7 @@ void PageGenerator::rawText(std::string_view tag)
     }
     if (trouble() && chance(5))
         return; // never ended: the rest of the page is its text
-    add(replaced(trouble() ? pick(kRawEnds) : "</%s>", tag));
+    add(replaced(odd() ? pick(kRawEnds) : "</%s>", tag));
 }
 
 void PageGenerator::body()
@@ -504,7 +506,7 @@ void PageGenerator::preformatted()
     const std::string_view tag = pick({"pre", "textarea", "listing", "pre"});
     startTag(tag, chance(30));
     if (chance(60))
-        add(trouble() ? pick({"\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r", " \n", "&#10;", "&#xA;", "&NewLine;", "&#13;",
+        add(odd() ? pick({"\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r", " \n", "&#10;", "&#xA;", "&NewLine;", "&#13;",
                               "\n&#10;", "&#32;\n"})
                       : "\n");
     words(1 + int(below(2)));

@@ -16,8 +16,10 @@
 class PageGenerator
 {
 public:
-    // trouble: the percentage of choices that take a troublesome path (0: clean shop pages).
-    PageGenerator(std::uint64_t seed, int trouble);
+    // trouble: the percentage of choices that take a troublesome path (0: clean shop pages); odd:
+    // the same for the way the markup is written alone (letter case, attribute syntax, white space
+    // and line ends, references, comments, raw text and its end tags), the structure kept as it is.
+    PageGenerator(std::uint64_t seed, int trouble, int odd = 0);
 
     std::vector<std::string> page();
 
@@ -26,6 +28,7 @@ private:
     std::size_t below(std::size_t n);
     bool chance(int percent);
     bool trouble();
+    bool odd();
     template <typename T, std::size_t N>
     std::string_view pick(const T (&list)[N])
     {
@@ -72,6 +75,7 @@ private:
 
     std::uint64_t m_state;
     int m_trouble;
+    int m_odd;
     std::size_t m_limit = 0;
     std::vector<std::string> m_tokens;
 };
