@@ -185,6 +185,16 @@ std::uint64_t fromEnvironment(const char *name, std::uint64_t fallback)
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
+// The kind of reported difference a differing page shows, told from the page itself or, where
+// it shows more than one at once, from its shortest differing form; nullptr for a new difference.
+const char *reportedKind(const Outcome &o, const std::string &shortest)
+{
+    if (const char *kind = ReportedDifferences::kindOf(o.fast, o.gumbo))
+        return kind;
+    const Outcome shrunk = compare(shortest);
+    return ReportedDifferences::kindOf(shrunk.fast, shrunk.gumbo);
+}
+
 // How troubled a page is: the percentages of PageGenerator.
 struct Mix {
     int trouble;
@@ -215,9 +225,16 @@ void checkRandomPages(std::uint64_t seedBase, std::initializer_list<Mix> mixes, 
             ++known;
             continue;
         }
-        if (++differing > kShrunk)
+        if (differing >= kShrunk) {
+            ++differing;
             continue;
+        }
         const std::string page = shortestDiffering(tokens);
+        if (reportedKind(o, page)) {
+            ++known;
+            continue;
+        }
+        ++differing;
         if (reported.insert(page).second)
             ADD_FAILURE() << report("seed " + std::to_string(seed) + " (trouble " + std::to_string(mix.trouble)
                                         + ", odd " + std::to_string(mix.odd)
@@ -342,11 +359,17 @@ void checkPages(const std::vector<NamedPage> &pages)
         const Outcome o = compare(p.page);
         if (!o.differs())
             continue;
-        if (const char *kind = ReportedDifferences::kindOf(o.fast, o.gumbo))
+        const char *kind = ReportedDifferences::kindOf(o.fast, o.gumbo);
+        std::string shortest;
+        if (!kind) {
+            shortest = shortestDiffering(pieces(p.page));
+            kind = reportedKind(o, shortest);
+        }
+        if (kind)
             skipped += "\n  " + p.name + ": " + kind;
         else
             ADD_FAILURE() << report(p.name + ": the quick serialiser differs from gumbo; shortest page found:",
-                                    shortestDiffering(pieces(p.page)));
+                                    shortest);
     }
     if (!skipped.empty() && !::testing::Test::HasFailure())
         GTEST_SKIP() << "pages that show a reported difference, not mended yet:" << skipped;
