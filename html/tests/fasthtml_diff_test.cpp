@@ -191,8 +191,8 @@ const char *reportedKind(const Outcome &o, const std::string &shortest)
 {
     if (const char *kind = ReportedDifferences::kindOf(o.fast, o.gumbo))
         return kind;
-    const Outcome shrunk = compare(shortest);
-    return ReportedDifferences::kindOf(shrunk.fast, shrunk.gumbo);
+    const Outcome least = compare(shortest);
+    return ReportedDifferences::kindOf(least.fast, least.gumbo);
 }
 
 // How troubled a page is: the percentages of PageGenerator.
