@@ -398,11 +398,21 @@ bool hasImpliedEnd(Tag t) { return isOneOf(t, Tag::Dd, Tag::Dt, Tag::Li, Tag::Op
 
 bool isTableSection(Tag t) { return isOneOf(t, Tag::Tbody, Tag::Tfoot, Tag::Thead); }
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f'; }
+// White space as the tokenizer and tree builder see it; a carriage return only ever comes from a
+// character reference here, and the tree builder takes it as white space.
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r'; }
 
 bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+void appendLower(std::string &out, std::string_view text)
+{
+    const size_t at = out.size();
+    out.append(text);
+    for (size_t i = at; i < out.size(); ++i)
+        out[i] = lower(out[i]);
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view lowerB)
 {
@@ -555,6 +565,8 @@ enum class Quirks { None, Quirks, Unknown };
 
 class Writer
 {
+    static constexpr size_t kMaxDepth = 512;
+
 public:
     Writer(std::string_view page, std::string &out) : m_page(page), m_out(out) { }
 
@@ -721,7 +733,8 @@ private:
         m_token.name.clear();
         size_t p = at;
         while (p < size && !isSpace(m_page[p]) && m_page[p] != '/' && m_page[p] != '>')
-            m_token.name += lower(m_page[p++]);
+            ++p;
+        appendLower(m_token.name, m_page.substr(at, p - at));
         m_token.tag = tagOf(m_token.name);
         m_token.unknown = m_token.tag == Tag::Other &&
                           gumbo_tagn_enum(m_token.name.data(), unsigned(m_token.name.size())) == GUMBO_TAG_UNKNOWN;
@@ -752,15 +765,17 @@ private:
             Attribute &a = m_token.attributes[m_token.attributeCount];
             a.name.clear();
             a.value.clear();
+            const size_t nameStart = p;
             while (p < size && !isSpace(m_page[p]) && m_page[p] != '/' && m_page[p] != '>' && m_page[p] != '=') {
                 c = m_page[p++];
                 if (c == '"' || c == '\'' || c == '<')
                     giveUp();
-                a.name += lower(c);
             }
+            appendLower(a.name, m_page.substr(nameStart, p - nameStart));
             while (p < size && isSpace(m_page[p]))
                 ++p;
-            if (p < size && m_page[p] == '=') {
+            const bool hasValue = p < size && m_page[p] == '=';
+            if (hasValue) {
                 ++p;
                 while (p < size && isSpace(m_page[p]))
                     ++p;
@@ -789,6 +804,8 @@ private:
                 }
             if (!repeated)
                 ++m_token.attributeCount;
+            else if (!hasValue)
+                giveUp(); // the parser runs a repeated name without a value into the next one
         }
     }
 
@@ -829,13 +846,14 @@ private:
                         giveUp();
             }
         }
-        if (skipNewline && !text.empty() && text.front() == '\n')
-            text.remove_prefix(1);
         if (references && text.find('&') != std::string_view::npos) {
             m_textBuffer.clear();
             decodeInto(m_textBuffer, text, false);
             text = m_textBuffer;
         }
+        // Also a line feed written as a reference.
+        if (skipNewline && !text.empty() && text.front() == '\n')
+            text.remove_prefix(1);
         if (isRawTextParent(tag))
             m_out.append(text);
         else
@@ -883,6 +901,10 @@ private:
     // Inserts an element for the token at the current node.
     void insert(const Token &t)
     {
+        // The stack is searched from the top for many tokens; a page nested deeper than any
+        // written by hand goes to the full parser.
+        if (m_stack.size() >= kMaxDepth)
+            giveUp();
         writeStartTag(t);
         m_stack.push_back({t.tag, t.name, ++m_lastId, t.unknown});
     }
@@ -1600,10 +1622,6 @@ private:
             m_formOpen = false;
             if (!open)
                 return false;
-            // The parser takes the form off the stack without placing the text it holds yet, which
-            // then lands after the form.
-            if (m_textLast)
-                giveUp();
             bool found = false;
             for (const Open &o : m_stack)
                 if (o.id == m_formId)
@@ -1612,6 +1630,10 @@ private:
                 giveUp();
             generateImpliedEndTags();
             if (current().id != m_formId)
+                giveUp();
+            // The parser takes the form off the stack without placing the text it holds yet, which
+            // then lands after the form.
+            if (m_textLast)
                 giveUp();
             pop();
             return false;
@@ -2021,7 +2043,7 @@ bool serialize(std::string_view utf8, std::string &out)
 {
     if (!isPlainText(utf8))
         return false;
-    std::string buffer;
+    thread_local std::string buffer;
     const std::string_view page = normalisedNewlines(utf8, buffer);
     try {
         Writer writer(page, out);

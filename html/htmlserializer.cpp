@@ -249,12 +249,16 @@ std::string outerHtmlByGumbo(std::string_view utf8)
     return out;
 }
 
+void outerHtmlUtf8(std::string_view utf8, std::string &out)
+{
+    if (!FastHtml::serialize(utf8, out))
+        out = outerHtmlByGumbo(utf8);
+}
+
 QString outerHtmlUtf8(const QByteArray &utf8)
 {
-    const std::string_view page(utf8.constData(), size_t(utf8.size()));
     std::string out;
-    if (!FastHtml::serialize(page, out))
-        out = outerHtmlByGumbo(page);
+    outerHtmlUtf8(std::string_view(utf8.constData(), size_t(utf8.size())), out);
     return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 

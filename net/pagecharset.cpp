@@ -84,7 +84,7 @@ QByteArray converterName(const QByteArray &charset)
     if (c == "euc-kr" || c == "euckr" || c == "ks_c_5601-1987" || c == "ksc5601" || c == "cp949" ||
         c == "x-windows-949" || c == "windows-949" || c == "uhc" || c == "korean")
         return "windows-949";
-    if (c == "utf8" || c == "unicode-1-1-utf-8")
+    if (c == "utf-8" || c == "utf8" || c == "unicode-1-1-utf-8")
         return "UTF-8";
     // HTML pages that call themselves Latin-1 are read as windows-1252, as browsers do.
     if (c == "iso-8859-1" || c == "latin1" || c == "us-ascii" || c == "ascii")

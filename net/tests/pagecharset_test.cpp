@@ -49,6 +49,25 @@ TEST(PageCharset, ContentTypeAndMetaNames)
     EXPECT_TRUE(PageCharset::fromMeta(QByteArray(1100, ' ') + "<meta charset=euc-kr>").isEmpty());
 }
 
+TEST(PageCharset, EncodingNamesAreTheConvertersOwn)
+{
+    // Callers compare the name; every spelling of one encoding gives the same name.
+    const struct {
+        const char *contentType;
+        QByteArray page;
+        const char *name;
+    } cases[] = {
+        {"text/html; charset=utf-8", "<p>x</p>", "UTF-8"},
+        {"text/html; charset=UTF8", "<p>x</p>", "UTF-8"},
+        {"text/html", "<meta charset=utf-8><p>x</p>", "UTF-8"},
+        {"text/html", "\xEF\xBB\xBF<p>x</p>", "UTF-8"},
+        {"text/html; charset=euc-kr", "<p>x</p>", "windows-949"},
+        {"text/html", "<meta charset=KS_C_5601-1987>", "windows-949"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PageCharset::encodingName(c.page, c.contentType), QByteArray(c.name)) << c.contentType;
+}
+
 TEST(PageCharset, DecodesByHeaderThenMarkThenMetaThenGuess)
 {
     const QByteArray metaPage = "<meta charset=\"euc-kr\"><p>" + euckr(kKorean) + "</p>";

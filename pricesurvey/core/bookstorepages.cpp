@@ -3,6 +3,7 @@
 #include "records/textutils.h"
 
 #include <QRegularExpression>
+#include <string_view>
 
 namespace BookstorePages {
 
@@ -17,6 +18,13 @@ QString unescapeAttribute(QString text)
     text.replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)));
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return text;
+}
+
+// Where `text` (as UTF-8) first occurs in the page at or after `from`; npos when it does not.
+size_t find(std::string_view page, const QString &text, size_t from = 0)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return page.find(std::string_view(utf8.constData(), size_t(utf8.size())), from);
 }
 
 QString fill(QString value, const QList<QPair<QString, QString>> &placeholders)
@@ -84,20 +92,21 @@ bool isBookstoreAddress(const QUrl &url, const QString &host)
                       : url.port(url.scheme() == QLatin1String("https") ? 443 : 80) == wanted;
 }
 
-SearchResult readSearchPage(const SiteProfile &profile, const QString &pageText, const QUrl &pageUrl,
+SearchResult readSearchPage(const SiteProfile &profile, QByteArrayView pageUtf8, const QUrl &pageUrl,
                             const QString &host)
 {
     SearchResult result;
-    if (pageText.contains(profile.noResultText))
+    const std::string_view page(pageUtf8.data(), size_t(pageUtf8.size()));
+    if (find(page, profile.noResultText) != std::string_view::npos)
         return result;
-    const qsizetype marker = pageText.indexOf(profile.hitMarker);
-    if (marker < 0)
+    const size_t marker = find(page, profile.hitMarker);
+    if (marker == std::string_view::npos)
         return result;
-    const qsizetype from = marker + profile.hitMarker.size();
-    const qsizetype end = pageText.indexOf(profile.linkEnd, from);
-    if (end < 0)
+    const size_t from = marker + size_t(profile.hitMarker.toUtf8().size());
+    const size_t end = find(page, profile.linkEnd, from);
+    if (end == std::string_view::npos)
         return result;
-    QString link = pageText.mid(from, end - from);
+    QString link = QString::fromUtf8(page.substr(from, end - from));
     link = MultiReplace(link, profile.linkRemovals, QStringList(profile.linkRemovals.size(), QString()),
                         ReplaceFlag::ReplaceAll);
     link = trimmed(link);
@@ -116,19 +125,20 @@ SearchResult readSearchPage(const SiteProfile &profile, const QString &pageText,
     return result;
 }
 
-QString slice(const QString &page, const QString &marker, const QString &end)
+QString slice(QByteArrayView pageUtf8, const QString &marker, const QString &end)
 {
-    const qsizetype at = page.indexOf(marker);
-    if (at < 0)
+    const std::string_view page(pageUtf8.data(), size_t(pageUtf8.size()));
+    const size_t at = find(page, marker);
+    if (at == std::string_view::npos)
         return {};
-    const qsizetype from = at + marker.size();
-    const qsizetype to = page.indexOf(end, from);
-    if (to < 0)
+    const size_t from = at + size_t(marker.toUtf8().size());
+    const size_t to = find(page, end, from);
+    if (to == std::string_view::npos)
         return {};
-    return page.mid(from, to - from);
+    return QString::fromUtf8(page.substr(from, to - from));
 }
 
-RowWrites ParseDetailPage(const SiteProfile &profile, const QString &pageText, const QString &detailLink,
+RowWrites ParseDetailPage(const SiteProfile &profile, QByteArrayView pageText, const QString &detailLink,
                           bool isbnEmpty)
 {
     RowWrites writes;

@@ -3,6 +3,7 @@
 #include "cellwrite.h"
 #include "siteprofile.h"
 
+#include <QByteArrayView>
 #include <QUrl>
 
 // What the survey reads from the bookstore's pages and what it asks the bookstore: the search
@@ -43,19 +44,21 @@ struct SearchResult {
     Kind kind = NoResult;
     QString detailLink; // absolute, on the bookstore's host; empty unless Hit
 };
+// The pages are given as their serialised text in UTF-8, as HtmlSerializer writes it.
+
 // Reads a search page: the no-result text gives NoResult; the hit marker gives the first hit's
 // link, resolved against `pageUrl` and kept only when it is http or https on `host`; a page with
 // neither, or a link elsewhere, counts as no result.
-SearchResult readSearchPage(const SiteProfile &profile, const QString &pageText, const QUrl &pageUrl,
+SearchResult readSearchPage(const SiteProfile &profile, QByteArrayView pageUtf8, const QUrl &pageUrl,
                             const QString &host);
 
 // The text between the end of the first `marker` and the next `end` after it; empty when either
 // is missing.
-QString slice(const QString &page, const QString &marker, const QString &end);
+QString slice(QByteArrayView pageUtf8, const QString &marker, const QString &end);
 
 // ParseDetailPage: the cells a detail page gives its row, in the order they are written. The
 // ISBN-13 is written only when the row's ISBN cell (trimmed) is empty.
-RowWrites ParseDetailPage(const SiteProfile &profile, const QString &pageText, const QString &detailLink,
+RowWrites ParseDetailPage(const SiteProfile &profile, QByteArrayView pageUtf8, const QString &detailLink,
                           bool isbnEmpty);
 
 // The row's mark after a search without a usable hit: "NoResult" in black, nothing else.

@@ -101,11 +101,15 @@ bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url
     page->status = reply.status;
     page->url = reply.url;
     // UTF-8 pages go to the parser as they came; others are decoded first.
-    if (PageCharset::encodingName(reply.body, reply.contentType) == "UTF-8")
-        page->text =
-            HtmlSerializer::outerHtmlUtf8(reply.body.startsWith("\xEF\xBB\xBF") ? reply.body.mid(3) : reply.body);
-    else
-        page->text = HtmlSerializer::outerHtml(PageCharset::decode(reply.body, reply.contentType));
+    if (PageCharset::encodingName(reply.body, reply.contentType) == "UTF-8") {
+        std::string_view body(reply.body.constData(), size_t(reply.body.size()));
+        if (body.starts_with("\xEF\xBB\xBF"))
+            body.remove_prefix(3);
+        HtmlSerializer::outerHtmlUtf8(body, page->text);
+    } else {
+        const QByteArray utf8 = PageCharset::decode(reply.body, reply.contentType).toUtf8();
+        HtmlSerializer::outerHtmlUtf8(std::string_view(utf8.constData(), size_t(utf8.size())), page->text);
+    }
     return true;
 }
 
@@ -117,22 +121,25 @@ bool TkyoboText_Thread::surveyRow(int row)
     if (!r.checked)
         return true;
     SurveyHost *host = m_host;
-    Page search;
+    Page &search = m_searchPage;
     const QString url = BookstorePages::searchUrl(m_profile, m_bookstoreHost, r.isbn, r.title, r.author, r.publisher);
     if (!loadPage(SurveyHost::Browser::Search, url, &search))
         return false;
     if (search.status < 200 || search.status >= 300)
         throw std::runtime_error(QStringLiteral("search page answered %1").arg(search.status).toStdString());
     const BookstorePages::SearchResult hit =
-        BookstorePages::readSearchPage(m_profile, search.text, search.url, m_bookstoreHost);
+        BookstorePages::readSearchPage(m_profile, QByteArrayView(search.text.data(), qsizetype(search.text.size())),
+                                       search.url, m_bookstoreHost);
     RowWrites writes = BookstorePages::noResultWrites();
     if (hit.kind == BookstorePages::SearchResult::Hit) {
-        Page detail;
+        Page &detail = m_detailPage;
         if (!loadPage(SurveyHost::Browser::Detail, hit.detailLink, &detail))
             return false;
         // A detail page the bookstore no longer has is no hit for this row.
         if (detail.status >= 200 && detail.status < 300)
-            writes = BookstorePages::ParseDetailPage(m_profile, detail.text, hit.detailLink, r.isbn.isEmpty());
+            writes = BookstorePages::ParseDetailPage(
+                m_profile, QByteArrayView(detail.text.data(), qsizetype(detail.text.size())), hit.detailLink,
+                r.isbn.isEmpty());
     }
     if (!onGui([host, row, writes] { host->write(row, writes); }))
         return false;

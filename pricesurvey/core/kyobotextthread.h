@@ -6,6 +6,7 @@
 
 #include <QThread>
 #include <memory>
+#include <string>
 
 // The bookstore search worker: one pass over the survey grid on a thread of its own. For every
 // checked row it searches the bookstore (by ISBN, else by title, author and publisher), opens the
@@ -38,7 +39,7 @@ private:
         QString isbn, title, author, publisher;
     };
     struct Page {
-        QString text;
+        std::string text; // serialised, UTF-8
         QUrl url;
         int status = 0;
     };
@@ -56,4 +57,7 @@ private:
     SiteProfile m_profile;
     QString m_bookstoreHost;
     QString m_failure;
+    // The two pages of the row at hand, kept so their memory serves the next row too.
+    Page m_searchPage;
+    Page m_detailPage;
 };

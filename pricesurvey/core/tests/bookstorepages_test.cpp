@@ -117,7 +117,7 @@ TEST(SearchPage, NoResultTextHitMarkerOrNeither)
          {}},
     };
     for (const auto &c : cases) {
-        const SearchResult r = readSearchPage(profile, c.page, pageUrl, host);
+        const SearchResult r = readSearchPage(profile, c.page.toUtf8(), pageUrl, host);
         EXPECT_EQ(r.kind, c.kind) << c.name;
         EXPECT_EQ(r.detailLink.toStdString(), c.link.toStdString()) << c.name;
     }
@@ -134,10 +134,13 @@ TEST(SearchPage, HostWithPortMustMatch)
 
 TEST(Slice, TextBetweenMarkerAndEnd)
 {
-    EXPECT_EQ(slice(QStringLiteral("a<m>x</e>y</e>"), QStringLiteral("<m>"), QStringLiteral("</e>")),
-              QStringLiteral("x"));
-    EXPECT_EQ(slice(QStringLiteral("</e>a<m>x"), QStringLiteral("<m>"), QStringLiteral("</e>")), QString());
-    EXPECT_EQ(slice(QStringLiteral("a</e>"), QStringLiteral("<m>"), QStringLiteral("</e>")), QString());
+    EXPECT_EQ(slice("a<m>x</e>y</e>", QStringLiteral("<m>"), QStringLiteral("</e>")), QStringLiteral("x"));
+    EXPECT_EQ(slice("</e>a<m>x", QStringLiteral("<m>"), QStringLiteral("</e>")), QString());
+    EXPECT_EQ(slice("a</e>", QStringLiteral("<m>"), QStringLiteral("</e>")), QString());
+    // Korean markers and text, in the page's UTF-8.
+    EXPECT_EQ(slice(QStringLiteral("가<th>정가</th>1,000원</span>나").toUtf8(), QStringLiteral("<th>정가</th>"),
+                    QStringLiteral("원</span>")),
+              QStringLiteral("1,000"));
 }
 
 const QString kDetail = QStringLiteral(
@@ -156,7 +159,7 @@ const CellWrite *find(const RowWrites &writes, int column)
 
 TEST(DetailPage, WritesPriceIsbnStatusMarksAndLinkInTheirColours)
 {
-    const RowWrites writes = ParseDetailPage(profile, kDetail.arg(QStringLiteral("판매중")), kLink, true);
+    const RowWrites writes = ParseDetailPage(profile, kDetail.arg(QStringLiteral("판매중")).toUtf8(), kLink, true);
     QList<int> order;
     for (const CellWrite &w : writes)
         order << w.column;
@@ -190,7 +193,7 @@ TEST(DetailPage, StatusOtherThanOnSaleIsRedAndAFilledIsbnIsNotWritten)
 {
     for (const QString &status :
          {QStringLiteral("품절"), QStringLiteral("판매중 "), QStringLiteral("판매중지"), QString()}) {
-        const RowWrites writes = ParseDetailPage(profile, kDetail.arg(status), kLink, false);
+        const RowWrites writes = ParseDetailPage(profile, kDetail.arg(status).toUtf8(), kLink, false);
         EXPECT_EQ(find(writes, ColIsbn), nullptr);
         EXPECT_EQ(find(writes, ColStatus)->foreground, status.trimmed() == QStringLiteral("판매중") ? Black : Red)
             << status.toStdString();
@@ -201,13 +204,13 @@ TEST(DetailPage, AMissingMarkerEmptiesOnlyItsSlice)
 {
     QString noPrice = kDetail.arg(QStringLiteral("절판"));
     noPrice.replace(QStringLiteral("<th scope=\"row\">정가</th>"), QStringLiteral("<th>가격</th>"));
-    RowWrites writes = ParseDetailPage(profile, noPrice, kLink, true);
+    RowWrites writes = ParseDetailPage(profile, noPrice.toUtf8(), kLink, true);
     EXPECT_EQ(find(writes, ColPrice)->text, QString());
     EXPECT_EQ(find(writes, ColIsbn)->text, QStringLiteral("9788936433598"));
     EXPECT_EQ(find(writes, ColStatus)->text, QStringLiteral("절판"));
     EXPECT_EQ(find(writes, ColStatus)->foreground, Red);
 
-    writes = ParseDetailPage(profile, QStringLiteral("<p>nothing</p>"), kLink, true);
+    writes = ParseDetailPage(profile, QByteArrayLiteral("<p>nothing</p>"), kLink, true);
     EXPECT_EQ(find(writes, ColPrice)->text, QString());
     EXPECT_EQ(find(writes, ColIsbn)->text, QString());
     EXPECT_EQ(find(writes, ColStatus)->foreground, Red);
