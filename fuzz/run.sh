@@ -2,16 +2,17 @@
 # Builds the fuzz targets from fuzz/CMakeLists.txt with clang (libFuzzer, AddressSanitizer, UBSan)
 # and runs each for the given number of seconds (default 600). Seeds for the workbook targets: the
 # shared test workbooks, their workbook streams and worksheet parts, and the kept regression cases;
-# for marc: fuzz/corpus. New crashes land in build-fuzz/crashes-<target>/; once mended, copy them into
-# fuzz/regressions/<target>/ (workbook) or fuzz/corpus/ (marc), where the tests and
-# fuzz/run_corpus.sh read them back.
-# Usage: fuzz/run.sh [seconds] [target...]   (targets: xls xlsx marc; default all three)
+# for marc: the files of fuzz/corpus; for html: fuzz/corpus/html and the kept regression cases.
+# A target with a dictionary in fuzz/dict/<target>.dict fuzzes with it. New crashes land in
+# build-fuzz/crashes-<target>/; once mended, copy them into fuzz/regressions/<target>/ (workbook,
+# html) or fuzz/corpus/ (marc), where the tests and fuzz/run_corpus.sh read them back.
+# Usage: fuzz/run.sh [seconds] [target...]   (targets: xls xlsx marc html; default all four)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(xls xlsx marc)
+[ ${#targets[@]} -eq 0 ] && targets=(xls xlsx marc html)
 out=build-fuzz
 build="${QUENDA_FUZZ_BUILD:-fuzz-build}"
 mkdir -p "$out"
@@ -54,8 +55,13 @@ for t in "${targets[@]}"; do
     target=marc_fuzz
     # libFuzzer adds what it finds to its first folder: a scratch copy, so fuzz/corpus keeps its seeds.
     mkdir -p "$out/corpus-marc"
-    cp -n fuzz/corpus/* "$out/corpus-marc/"
+    find fuzz/corpus -maxdepth 1 -type f -exec cp -n {} "$out/corpus-marc/" \;
     corpora=("$out/corpus-marc")
+  elif [ "$t" = html ]; then
+    target=fuzz_html
+    mkdir -p "$out/corpus-html" fuzz/regressions/html
+    cp -n fuzz/corpus/html/* "$out/corpus-html/"
+    corpora=("$out/corpus-html" "fuzz/regressions/html")
   else
     target="fuzz_$t"
     mkdir -p "fuzz/regressions/$t"
@@ -64,7 +70,9 @@ for t in "${targets[@]}"; do
   echo "building $target"
   cmake --build "$build" --target "$target" -j 2
   mkdir -p "$out/crashes-$t"
+  dict=()
+  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
   echo "running $target for $seconds s"
-  "$build/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  "$build/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
       -artifact_prefix="$out/crashes-$t/" -print_final_stats=1 "${corpora[@]}" 2>&1 | tail -n 25
 done
