@@ -1,10 +1,8 @@
 // libFuzzer target for the quick page serialiser: any bytes as a page. Whenever
 // FastHtml::serialize takes the page on, its text must be gumbo's to the byte; a difference
-// aborts, with the page and both texts written out, so libFuzzer keeps the input. Differences of
-// a kind already reported and not mended yet (html/tests/reporteddifferences.h) are passed over.
+// aborts, with the page and both texts written out, so libFuzzer keeps the input.
 #include "html/fasthtml.h"
 #include "html/htmlserializer.h"
-#include "html/tests/reporteddifferences.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!FastHtml::serialize(page, fast))
         return 0;
     const std::string gumbo = HtmlSerializer::outerHtmlByGumbo(page);
-    if (fast == gumbo || ReportedDifferences::kindOf(fast, gumbo))
+    if (fast == gumbo)
         return 0;
     std::size_t at = 0;
     while (at < fast.size() && at < gumbo.size() && fast[at] == gumbo[at])

@@ -6,7 +6,6 @@
 #include "html/htmlserializer.h"
 
 #include "pagegenerator.h"
-#include "reporteddifferences.h"
 
 #include <gtest/gtest.h>
 
@@ -185,16 +184,6 @@ std::uint64_t fromEnvironment(const char *name, std::uint64_t fallback)
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
-// The kind of reported difference a differing page shows, told from the page itself or, where
-// it shows more than one at once, from its shortest differing form; nullptr for a new difference.
-const char *reportedKind(const Outcome &o, const std::string &shortest)
-{
-    if (const char *kind = ReportedDifferences::kindOf(o.fast, o.gumbo))
-        return kind;
-    const Outcome least = compare(shortest);
-    return ReportedDifferences::kindOf(least.fast, least.gumbo);
-}
-
 // How troubled a page is: the percentages of PageGenerator.
 struct Mix {
     int trouble;
@@ -212,7 +201,6 @@ void checkRandomPages(std::uint64_t seedBase, std::initializer_list<Mix> mixes, 
     int differing = 0;
     std::set<std::string> reported;
     std::uint64_t accepted = 0;
-    std::uint64_t known = 0;
     for (std::uint64_t n = first; n < first + pages; ++n) {
         const Mix mix = *(mixes.begin() + std::ptrdiff_t(n % mixes.size()));
         const std::uint64_t seed = seedBase + n;
@@ -221,19 +209,11 @@ void checkRandomPages(std::uint64_t seedBase, std::initializer_list<Mix> mixes, 
         accepted += o.accepted;
         if (!o.differs())
             continue;
-        if (ReportedDifferences::kindOf(o.fast, o.gumbo)) {
-            ++known;
-            continue;
-        }
         if (differing >= kShrunk) {
             ++differing;
             continue;
         }
         const std::string page = shortestDiffering(tokens);
-        if (reportedKind(o, page)) {
-            ++known;
-            continue;
-        }
         ++differing;
         if (reported.insert(page).second)
             ADD_FAILURE() << report("seed " + std::to_string(seed) + " (trouble " + std::to_string(mix.trouble)
@@ -244,8 +224,7 @@ void checkRandomPages(std::uint64_t seedBase, std::initializer_list<Mix> mixes, 
     if (differing > int(reported.size()))
         ADD_FAILURE() << differing - int(reported.size()) << " more random pages differ";
     if (verbose)
-        std::cout << "pages " << pages << ", taken on by the quick serialiser " << accepted
-                  << ", showing a reported difference " << known << "\n";
+        std::cout << "pages " << pages << ", taken on by the quick serialiser " << accepted << "\n";
 }
 
 TEST(FastHtmlDiff, ShopPagesGiveGumbosText)
@@ -350,29 +329,14 @@ std::vector<NamedPage> bookstorePages()
     };
 }
 
-// Each page that differs fails, shrunk; those that show a reported difference make the test
-// skipped (once nothing else failed), naming them.
+// Each page that differs fails, shrunk.
 void checkPages(const std::vector<NamedPage> &pages)
 {
-    std::string skipped;
     for (const NamedPage &p : pages) {
-        const Outcome o = compare(p.page);
-        if (!o.differs())
-            continue;
-        const char *kind = ReportedDifferences::kindOf(o.fast, o.gumbo);
-        std::string shortest;
-        if (!kind) {
-            shortest = shortestDiffering(pieces(p.page));
-            kind = reportedKind(o, shortest);
-        }
-        if (kind)
-            skipped += "\n  " + p.name + ": " + kind;
-        else
+        if (compare(p.page).differs())
             ADD_FAILURE() << report(p.name + ": the quick serialiser differs from gumbo; shortest page found:",
-                                    shortest);
+                                    shortestDiffering(pieces(p.page)));
     }
-    if (!skipped.empty() && !::testing::Test::HasFailure())
-        GTEST_SKIP() << "pages that show a reported difference, not mended yet:" << skipped;
 }
 
 TEST(FastHtmlDiff, BookstorePagesGiveGumbosText)
