@@ -1,6 +1,7 @@
 #include "fasthtml.h"
 
 #include "charref.h"
+#include "htmltags.h"
 
 #include <gumbo.h>
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // The HTML5 tokenizer and tree construction rules, for the part of them that keeps the tree a plain
@@ -22,381 +22,11 @@
 
 namespace {
 
+using namespace HtmlTags;
+
 struct GiveUp { };
 
 [[noreturn]] void giveUp() { throw GiveUp(); }
-
-enum class Tag : uint8_t {
-    Other,
-    A,
-    Address,
-    Applet,
-    Area,
-    Article,
-    Aside,
-    B,
-    Base,
-    Basefont,
-    Bgsound,
-    Big,
-    Blockquote,
-    Body,
-    Br,
-    Button,
-    Caption,
-    Center,
-    Code,
-    Col,
-    Colgroup,
-    Dd,
-    Details,
-    Dir,
-    Div,
-    Dl,
-    Dt,
-    Em,
-    Embed,
-    Fieldset,
-    Figcaption,
-    Figure,
-    Font,
-    Footer,
-    Form,
-    Frame,
-    Frameset,
-    H1,
-    H2,
-    H3,
-    H4,
-    H5,
-    H6,
-    Head,
-    Header,
-    Hgroup,
-    Hr,
-    Html,
-    I,
-    Iframe,
-    Image,
-    Img,
-    Input,
-    Isindex,
-    Keygen,
-    Li,
-    Link,
-    Listing,
-    Main,
-    Marquee,
-    Math,
-    Menu,
-    Menuitem,
-    Meta,
-    Nav,
-    Nobr,
-    Noembed,
-    Noframes,
-    Noscript,
-    Object,
-    Ol,
-    Optgroup,
-    Option,
-    P,
-    Param,
-    Plaintext,
-    Pre,
-    Rb,
-    Rp,
-    Rt,
-    Rtc,
-    S,
-    Script,
-    Section,
-    Select,
-    Small,
-    Source,
-    Strike,
-    Strong,
-    Style,
-    Summary,
-    Svg,
-    Table,
-    Tbody,
-    Td,
-    Template,
-    Textarea,
-    Tfoot,
-    Th,
-    Thead,
-    Title,
-    Tr,
-    Track,
-    Tt,
-    U,
-    Ul,
-    Wbr,
-    Xmp,
-    Count
-};
-
-const std::unordered_map<std::string_view, Tag> &tagTable()
-{
-    static const std::unordered_map<std::string_view, Tag> table = {
-        {"a", Tag::A},
-        {"address", Tag::Address},
-        {"applet", Tag::Applet},
-        {"area", Tag::Area},
-        {"article", Tag::Article},
-        {"aside", Tag::Aside},
-        {"b", Tag::B},
-        {"base", Tag::Base},
-        {"basefont", Tag::Basefont},
-        {"bgsound", Tag::Bgsound},
-        {"big", Tag::Big},
-        {"blockquote", Tag::Blockquote},
-        {"body", Tag::Body},
-        {"br", Tag::Br},
-        {"button", Tag::Button},
-        {"caption", Tag::Caption},
-        {"center", Tag::Center},
-        {"code", Tag::Code},
-        {"col", Tag::Col},
-        {"colgroup", Tag::Colgroup},
-        {"dd", Tag::Dd},
-        {"details", Tag::Details},
-        {"dir", Tag::Dir},
-        {"div", Tag::Div},
-        {"dl", Tag::Dl},
-        {"dt", Tag::Dt},
-        {"em", Tag::Em},
-        {"embed", Tag::Embed},
-        {"fieldset", Tag::Fieldset},
-        {"figcaption", Tag::Figcaption},
-        {"figure", Tag::Figure},
-        {"font", Tag::Font},
-        {"footer", Tag::Footer},
-        {"form", Tag::Form},
-        {"frame", Tag::Frame},
-        {"frameset", Tag::Frameset},
-        {"h1", Tag::H1},
-        {"h2", Tag::H2},
-        {"h3", Tag::H3},
-        {"h4", Tag::H4},
-        {"h5", Tag::H5},
-        {"h6", Tag::H6},
-        {"head", Tag::Head},
-        {"header", Tag::Header},
-        {"hgroup", Tag::Hgroup},
-        {"hr", Tag::Hr},
-        {"html", Tag::Html},
-        {"i", Tag::I},
-        {"iframe", Tag::Iframe},
-        {"image", Tag::Image},
-        {"img", Tag::Img},
-        {"input", Tag::Input},
-        {"isindex", Tag::Isindex},
-        {"keygen", Tag::Keygen},
-        {"li", Tag::Li},
-        {"link", Tag::Link},
-        {"listing", Tag::Listing},
-        {"main", Tag::Main},
-        {"marquee", Tag::Marquee},
-        {"math", Tag::Math},
-        {"menu", Tag::Menu},
-        {"menuitem", Tag::Menuitem},
-        {"meta", Tag::Meta},
-        {"nav", Tag::Nav},
-        {"nobr", Tag::Nobr},
-        {"noembed", Tag::Noembed},
-        {"noframes", Tag::Noframes},
-        {"noscript", Tag::Noscript},
-        {"object", Tag::Object},
-        {"ol", Tag::Ol},
-        {"optgroup", Tag::Optgroup},
-        {"option", Tag::Option},
-        {"p", Tag::P},
-        {"param", Tag::Param},
-        {"plaintext", Tag::Plaintext},
-        {"pre", Tag::Pre},
-        {"rb", Tag::Rb},
-        {"rp", Tag::Rp},
-        {"rt", Tag::Rt},
-        {"rtc", Tag::Rtc},
-        {"s", Tag::S},
-        {"script", Tag::Script},
-        {"section", Tag::Section},
-        {"select", Tag::Select},
-        {"small", Tag::Small},
-        {"source", Tag::Source},
-        {"strike", Tag::Strike},
-        {"strong", Tag::Strong},
-        {"style", Tag::Style},
-        {"summary", Tag::Summary},
-        {"svg", Tag::Svg},
-        {"table", Tag::Table},
-        {"tbody", Tag::Tbody},
-        {"td", Tag::Td},
-        {"template", Tag::Template},
-        {"textarea", Tag::Textarea},
-        {"tfoot", Tag::Tfoot},
-        {"th", Tag::Th},
-        {"thead", Tag::Thead},
-        {"title", Tag::Title},
-        {"tr", Tag::Tr},
-        {"track", Tag::Track},
-        {"tt", Tag::Tt},
-        {"u", Tag::U},
-        {"ul", Tag::Ul},
-        {"wbr", Tag::Wbr},
-        {"xmp", Tag::Xmp},
-    };
-    return table;
-}
-
-Tag tagOf(std::string_view name)
-{
-    const auto &table = tagTable();
-    const auto it = table.find(name);
-    return it == table.end() ? Tag::Other : it->second;
-}
-
-template <typename... Tags>
-bool isOneOf(Tag t, Tags... tags)
-{
-    return ((t == tags) || ...);
-}
-
-bool isHeading(Tag t) { return isOneOf(t, Tag::H1, Tag::H2, Tag::H3, Tag::H4, Tag::H5, Tag::H6); }
-
-// Elements written without an end tag.
-bool isVoid(Tag t)
-{
-    return isOneOf(t, Tag::Area, Tag::Base, Tag::Basefont, Tag::Bgsound, Tag::Br, Tag::Col, Tag::Embed, Tag::Frame,
-                   Tag::Hr, Tag::Img, Tag::Input, Tag::Keygen, Tag::Link, Tag::Meta, Tag::Param, Tag::Source,
-                   Tag::Track, Tag::Wbr);
-}
-
-// Elements whose text is written as it is.
-bool isRawTextParent(Tag t)
-{
-    return isOneOf(t, Tag::Style, Tag::Script, Tag::Xmp, Tag::Iframe, Tag::Noembed, Tag::Noframes, Tag::Plaintext);
-}
-
-bool isSpecial(Tag t)
-{
-    switch (t) {
-    case Tag::Address:
-    case Tag::Applet:
-    case Tag::Area:
-    case Tag::Article:
-    case Tag::Aside:
-    case Tag::Base:
-    case Tag::Basefont:
-    case Tag::Bgsound:
-    case Tag::Blockquote:
-    case Tag::Body:
-    case Tag::Br:
-    case Tag::Button:
-    case Tag::Caption:
-    case Tag::Center:
-    case Tag::Col:
-    case Tag::Colgroup:
-    case Tag::Dd:
-    case Tag::Details:
-    case Tag::Dir:
-    case Tag::Div:
-    case Tag::Dl:
-    case Tag::Dt:
-    case Tag::Embed:
-    case Tag::Fieldset:
-    case Tag::Figcaption:
-    case Tag::Figure:
-    case Tag::Footer:
-    case Tag::Form:
-    case Tag::Frame:
-    case Tag::Frameset:
-    case Tag::H1:
-    case Tag::H2:
-    case Tag::H3:
-    case Tag::H4:
-    case Tag::H5:
-    case Tag::H6:
-    case Tag::Head:
-    case Tag::Header:
-    case Tag::Hgroup:
-    case Tag::Hr:
-    case Tag::Html:
-    case Tag::Iframe:
-    case Tag::Img:
-    case Tag::Input:
-    case Tag::Isindex:
-    case Tag::Li:
-    case Tag::Link:
-    case Tag::Listing:
-    case Tag::Main:
-    case Tag::Marquee:
-    case Tag::Menu:
-    case Tag::Menuitem:
-    case Tag::Meta:
-    case Tag::Nav:
-    case Tag::Noembed:
-    case Tag::Noframes:
-    case Tag::Noscript:
-    case Tag::Object:
-    case Tag::Ol:
-    case Tag::P:
-    case Tag::Param:
-    case Tag::Plaintext:
-    case Tag::Pre:
-    case Tag::Script:
-    case Tag::Section:
-    case Tag::Select:
-    case Tag::Source:
-    case Tag::Style:
-    case Tag::Summary:
-    case Tag::Table:
-    case Tag::Tbody:
-    case Tag::Td:
-    case Tag::Template:
-    case Tag::Textarea:
-    case Tag::Tfoot:
-    case Tag::Th:
-    case Tag::Thead:
-    case Tag::Title:
-    case Tag::Tr:
-    case Tag::Track:
-    case Tag::Ul:
-    case Tag::Wbr:
-    case Tag::Xmp: return true;
-    default: return false;
-    }
-}
-
-bool isFormatting(Tag t)
-{
-    return isOneOf(t, Tag::A, Tag::B, Tag::Big, Tag::Code, Tag::Em, Tag::Font, Tag::I, Tag::Nobr, Tag::S, Tag::Small,
-                   Tag::Strike, Tag::Strong, Tag::Tt, Tag::U);
-}
-
-// Start tags that close an open p first and are inserted as they are.
-bool isBlockStart(Tag t)
-{
-    return isOneOf(t, Tag::Address, Tag::Article, Tag::Aside, Tag::Blockquote, Tag::Center, Tag::Details, Tag::Dir,
-                   Tag::Div, Tag::Dl, Tag::Fieldset, Tag::Figcaption, Tag::Figure, Tag::Footer, Tag::Header,
-                   Tag::Hgroup, Tag::Nav, Tag::Ol, Tag::P, Tag::Section, Tag::Summary, Tag::Ul);
-}
-
-// End tags that close their element and whatever is open inside it.
-bool isBlockEnd(Tag t)
-{
-    return isOneOf(t, Tag::Address, Tag::Article, Tag::Aside, Tag::Blockquote, Tag::Button, Tag::Center, Tag::Details,
-                   Tag::Dir, Tag::Div, Tag::Dl, Tag::Fieldset, Tag::Figcaption, Tag::Figure, Tag::Footer, Tag::Header,
-                   Tag::Hgroup, Tag::Listing, Tag::Nav, Tag::Ol, Tag::Pre, Tag::Section, Tag::Summary,
-                   Tag::Ul);
-}
-
-bool hasImpliedEnd(Tag t) { return isOneOf(t, Tag::Dd, Tag::Dt, Tag::Li, Tag::Optgroup, Tag::Option, Tag::P); }
-
-bool isTableSection(Tag t) { return isOneOf(t, Tag::Tbody, Tag::Tfoot, Tag::Thead); }
 
 // White space as the tokenizer and tree builder see it; a carriage return only ever comes from a
 // character reference here, and the tree builder takes it as white space.
@@ -717,7 +347,8 @@ private:
             while (!body.empty() && isSpace(body.back()))
                 body.remove_suffix(1);
             m_token.kind = Token::Doctype;
-            m_token.noQuirksDoctype = m_pos + 9 < close && isSpace(m_page[m_pos + 9]) && equalsIgnoringCase(body, "html");
+            m_token.noQuirksDoctype =
+                m_pos + 9 < close && isSpace(m_page[m_pos + 9]) && equalsIgnoringCase(body, "html");
             m_pos = close + 1;
             return;
         }
@@ -737,7 +368,7 @@ private:
         appendLower(m_token.name, m_page.substr(at, p - at));
         m_token.tag = tagOf(m_token.name);
         m_token.unknown = m_token.tag == Tag::Other &&
-                          gumbo_tagn_enum(m_token.name.data(), unsigned(m_token.name.size())) == GUMBO_TAG_UNKNOWN;
+            gumbo_tagn_enum(m_token.name.data(), unsigned(m_token.name.size())) == GUMBO_TAG_UNKNOWN;
         while (true) {
             while (p < size && isSpace(m_page[p]))
                 ++p;
@@ -988,8 +619,8 @@ private:
             break;
         case Scope::Default: break;
         }
-        return isOneOf(t, Tag::Applet, Tag::Caption, Tag::Html, Tag::Table, Tag::Td, Tag::Th, Tag::Marquee,
-                       Tag::Object, Tag::Template);
+        return isOneOf(t, Tag::Applet, Tag::Caption, Tag::Html, Tag::Table, Tag::Td, Tag::Th, Tag::Marquee, Tag::Object,
+                       Tag::Template);
     }
 
     template <typename Match>
@@ -1186,8 +817,7 @@ private:
 
     void process()
     {
-        while (step()) {
-        }
+        while (step()) { }
     }
 
     bool step()
@@ -1720,9 +1350,7 @@ private:
                 m_mode = Mode::InTableBody;
                 return true;
             case Tag::Style:
-            case Tag::Script:
-                headElement();
-                return false;
+            case Tag::Script: headElement(); return false;
             case Tag::Input: {
                 const Attribute *type = t.attribute("type");
                 if (!type || !equalsIgnoringCase(type->value, "hidden"))
@@ -1832,8 +1460,7 @@ private:
             }
             if (t.tag == Tag::Table)
                 return closeTableSection();
-            if (isOneOf(t.tag, Tag::Body, Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Html, Tag::Td, Tag::Th,
-                        Tag::Tr))
+            if (isOneOf(t.tag, Tag::Body, Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Html, Tag::Td, Tag::Th, Tag::Tr))
                 return false;
         }
         return tableAnythingElse();

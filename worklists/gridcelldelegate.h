@@ -23,8 +23,7 @@ signals:
 
 private:
     void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
-    void repaintCheckIndicator(QPainter *painter, const QStyleOptionViewItem &option,
-                               const QModelIndex &index) const;
+    void repaintCheckIndicator(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     WorkListModel *m_model;
     QString m_highlight;

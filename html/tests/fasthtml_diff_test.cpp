@@ -76,8 +76,8 @@ std::vector<std::string> characters(std::string_view text)
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = 1;
-        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80
-               && (static_cast<unsigned char>(text[i]) & 0xC0) == 0xC0 && n < 4)
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80 &&
+               (static_cast<unsigned char>(text[i]) & 0xC0) == 0xC0 && n < 4)
             ++n;
         out.emplace_back(text.substr(i, n));
         i += n;
@@ -174,8 +174,8 @@ std::string escaped(std::string_view s)
 std::string report(std::string_view what, std::string_view page)
 {
     const Outcome o = compare(page);
-    return std::string(what) + "\n  page:  \"" + escaped(page) + "\"\n  fast:  \"" + escaped(o.fast)
-           + "\"\n  gumbo: \"" + escaped(o.gumbo) + "\"";
+    return std::string(what) + "\n  page:  \"" + escaped(page) + "\"\n  fast:  \"" + escaped(o.fast) +
+        "\"\n  gumbo: \"" + escaped(o.gumbo) + "\"";
 }
 
 std::uint64_t fromEnvironment(const char *name, std::uint64_t fallback)
@@ -216,9 +216,9 @@ void checkRandomPages(std::uint64_t seedBase, std::initializer_list<Mix> mixes, 
         const std::string page = shortestDiffering(tokens);
         ++differing;
         if (reported.insert(page).second)
-            ADD_FAILURE() << report("seed " + std::to_string(seed) + " (trouble " + std::to_string(mix.trouble)
-                                        + ", odd " + std::to_string(mix.odd)
-                                        + "): the quick serialiser differs from gumbo; shortest page found:",
+            ADD_FAILURE() << report("seed " + std::to_string(seed) + " (trouble " + std::to_string(mix.trouble) +
+                                        ", odd " + std::to_string(mix.odd) +
+                                        "): the quick serialiser differs from gumbo; shortest page found:",
                                     page);
     }
     if (differing > int(reported.size()))
@@ -256,46 +256,59 @@ std::string filler(int units)
 std::string searchPage(const std::string &item, const std::string &padding)
 {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>검색</title>"
-           "<script>var a = \"<b>\" && 1;</script></head><body><ul id=\"yesSchList\">"
-           + item + "</ul>" + padding + "</body></html>";
+           "<script>var a = \"<b>\" && 1;</script></head><body><ul id=\"yesSchList\">" +
+        item + "</ul>" + padding + "</body></html>";
 }
 
 std::string searchItem(const std::string &goods)
 {
     const std::string link = "/Product/Goods/" + goods;
-    return "<li><div class=\"itemUnit\"><span class=\"goods_cnt\">1</span><a href=\"" + link
-           + "\" class=\"lnk_img\"><img src=\"/img/" + goods + ".jpg\" alt=\"표지\"></a><div class=\"info_row\">"
-           "<a class=\"gd_name\" href=\"" + link + "\">책</a></div></div></li>";
+    return "<li><div class=\"itemUnit\"><span class=\"goods_cnt\">1</span><a href=\"" + link +
+        "\" class=\"lnk_img\"><img src=\"/img/" + goods +
+        ".jpg\" alt=\"표지\"></a><div class=\"info_row\">"
+        "<a class=\"gd_name\" href=\"" +
+        link + "\">책</a></div></div></li>";
 }
 
 std::string oldSearchItem(const std::string &goods)
 {
-    return "<LI><DIV CLASS=itemUnit><SPAN CLASS='goods_cnt'>1</SPAN>\n<A HREF='/Product/Goods/" + goods
-           + "'><IMG SRC='/img/" + goods + ".jpg' ALT=표지></A><BR><SPAN CLASS='goods_cnt'>2</SPAN>"
-           "<A HREF='/Product/Goods/other'><IMG SRC=x.jpg></A></DIV>";
+    return "<LI><DIV CLASS=itemUnit><SPAN CLASS='goods_cnt'>1</SPAN>\n<A HREF='/Product/Goods/" + goods +
+        "'><IMG SRC='/img/" + goods +
+        ".jpg' ALT=표지></A><BR><SPAN CLASS='goods_cnt'>2</SPAN>"
+        "<A HREF='/Product/Goods/other'><IMG SRC=x.jpg></A></DIV>";
 }
 
 std::string noResultPage(const std::string &shown, const std::string &padding)
 {
     return "<!DOCTYPE html><html><head><title>검색</title></head><body><div id=\"schMid_wrap\"><p class=\"noData\">"
-           "<em>\"" + shown + "\"</em>에 대한 검색결과가 없습니다.</p></div>" + padding + "</body></html>";
+           "<em>\"" +
+        shown + "\"</em>에 대한 검색결과가 없습니다.</p></div>" + padding + "</body></html>";
 }
 
 std::string detailPage(const std::string &charset, const std::string &state, const std::string &price,
                        const std::string &isbn, const std::string &padding)
 {
-    return "<!DOCTYPE html><html><head><meta charset=\"" + charset + "\"><title>상세</title>"
-           "<style>p > span { color: red }</style></head><body data-cookie=\"yes\"><div id=\"yDetailTopWrap\">"
-           + state + "</div><table class=\"tb_nor\"><tr><th scope=\"row\">정가</th><td><span class=\"nor_price\">"
-           "<em class=\"yes_m\">" + price + "</em>원</span></td></tr><tr><th class=\"cell_1col\">ISBN13</th>"
-           "<td class=\"txt lastCol\">" + isbn + "</td></tr></table>" + padding + "</body></html>";
+    return "<!DOCTYPE html><html><head><meta charset=\"" + charset +
+        "\"><title>상세</title>"
+        "<style>p > span { color: red }</style></head><body data-cookie=\"yes\"><div id=\"yDetailTopWrap\">" +
+        state +
+        "</div><table class=\"tb_nor\"><tr><th scope=\"row\">정가</th><td><span class=\"nor_price\">"
+        "<em class=\"yes_m\">" +
+        price +
+        "</em>원</span></td></tr><tr><th class=\"cell_1col\">ISBN13</th>"
+        "<td class=\"txt lastCol\">" +
+        isbn + "</td></tr></table>" + padding + "</body></html>";
 }
 
 std::string oldDetailPage(const std::string &status, const std::string &price, const std::string &isbn)
 {
-    return "<HTML><HEAD><TITLE>상세</TITLE></HEAD><BODY><P CLASS='gd_saleState'><SPAN>" + status + "</SPAN></P>"
-           "<TABLE><TR><TH SCOPE=row>정가</TH><TD><SPAN CLASS=nor_price><EM>" + price + "</EM>원</SPAN></TD></TR>"
-           "<TR><TH CLASS='cell_1col'>ISBN13</TH><TD>" + isbn + "</TD></TR></TABLE></BODY></HTML>";
+    return "<HTML><HEAD><TITLE>상세</TITLE></HEAD><BODY><P CLASS='gd_saleState'><SPAN>" + status +
+        "</SPAN></P>"
+        "<TABLE><TR><TH SCOPE=row>정가</TH><TD><SPAN CLASS=nor_price><EM>" +
+        price +
+        "</EM>원</SPAN></TD></TR>"
+        "<TR><TH CLASS='cell_1col'>ISBN13</TH><TD>" +
+        isbn + "</TD></TR></TABLE></BODY></HTML>";
 }
 
 struct NamedPage {
@@ -324,7 +337,8 @@ std::vector<NamedPage> bookstorePages()
         {"detail without sale status", detailPage("utf-8", "", "5,000", "9791000000001", pad)},
         {"detail sold out", detailPage("utf-8", "<p class=\"gd_saleState\">품절</p>", "8,000", "9791000000010", "")},
         {"detail read from EUC-KR", detailPage("euc-kr", sale, "7,000", "9791000000002", pad)},
-        {"detail with a 2 MB body", detailPage("utf-8", sale, "7,000", "9791000000007", pad + std::string(2000000, 'x'))},
+        {"detail with a 2 MB body",
+         detailPage("utf-8", sale, "7,000", "9791000000007", pad + std::string(2000000, 'x'))},
         {"detail written with upper-case tags and odd quotes", oldDetailPage("판매중", "6,000", "9791000000003")},
     };
 }
@@ -339,10 +353,7 @@ void checkPages(const std::vector<NamedPage> &pages)
     }
 }
 
-TEST(FastHtmlDiff, BookstorePagesGiveGumbosText)
-{
-    checkPages(bookstorePages());
-}
+TEST(FastHtmlDiff, BookstorePagesGiveGumbosText) { checkPages(bookstorePages()); }
 
 // The bookstore's pages are the pages the quick serialiser is for.
 TEST(FastHtmlDiff, BookstorePagesAreTakenOnByTheQuickSerialiser)
@@ -358,19 +369,24 @@ TEST(FastHtmlDiff, BookstorePagesAreTakenOnByTheQuickSerialiser)
 TEST(FastHtmlDiff, TrickyPagesGiveGumbosText)
 {
     std::vector<NamedPage> pages = {
-        {"pre, textarea and listing drop one leading line end", "<pre>\n\nx</pre><textarea>\r\ny</textarea><listing>\rz</listing>"},
+        {"pre, textarea and listing drop one leading line end",
+         "<pre>\n\nx</pre><textarea>\r\ny</textarea><listing>\rz</listing>"},
         {"a line end before pre's first text comes as its own token", "<pre>\n<b>x</b></pre><pre>\r\n\r\n</pre>"},
-        {"script data escaped: a script start in a comment hides the end tag", "<script><!--<script></script>x</script>y"},
+        {"script data escaped: a script start in a comment hides the end tag",
+         "<script><!--<script></script>x</script>y"},
         {"script end tags written oddly", "<script>a</SCRIPT ><script>b</script\n>c</script/>d"},
         {"CR LF and lone CR become LF everywhere", "<p title=\"a\r\nb\rc\">d\r\ne\rf</p><!--g\rh-->"},
-        {"NUL in text, attribute, comment, script and title", "<title>a\0b</title><script>c\0d</script><p x=\"e\0f\">g\0h<!--i\0j-->"s},
-        {"references without semicolon in text and attributes", "<a href=\"?a=1&copy=2&not=3\">&copy &notit; &noti &ampx</a>"},
+        {"NUL in text, attribute, comment, script and title",
+         "<title>a\0b</title><script>c\0d</script><p x=\"e\0f\">g\0h<!--i\0j-->"s},
+        {"references without semicolon in text and attributes",
+         "<a href=\"?a=1&copy=2&not=3\">&copy &notit; &noti &ampx</a>"},
         {"numeric references replaced", "&#0;&#x80;&#x9F;&#xD800;&#1114112;&#65&#x41;&#x0D;&#xFFFE;"},
         {"invalid UTF-8 and C1 controls", "<p>\xff\xc3(\xed\xa0\x80\xc0\x80\xc2\x80\xc2\x9f\x01\x7f</p>"},
         {"text before and after head and body", " x<head> <title>t</title> </head> <body> y </body> z </html> w"},
         {"comments around the root", "<!--a--><html><!--b--><head></head><!--c--><body></body><!--d--></html><!--e-->"},
         {"whitespace between head and body stays in html", "<html><head></head>\n\t<body>x</body>\n</html>\n"},
-        {"a table start closes p unless in quirks mode", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"><p>a<table><tr><td>b</table>"},
+        {"a table start closes p unless in quirks mode",
+         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\"><p>a<table><tr><td>b</table>"},
         {"duplicate attributes keep the first", "<div id=a ID=b id='c' class>x</div>"},
         {"self-closing non-void elements are opened", "<div/>a<span/>b<br/>c"},
         {"stray end tags", "</p></br></div><p>a</span></p></body>b</html>c"},

@@ -6,64 +6,148 @@ namespace {
 
 using namespace std::string_view_literals;
 
-const std::string_view kWords[] = {"책",    "정가",  "판매중", "품절",  "원",    "12,000", "9788936433598", "ISBN13",
-                              "Tom",   "Jerry", "price",  "관련",  "도서",  "안내",   "x",             "a b",
-                              "검색결과가", "없습니다.", "(2)", "1/2", "q=1", "C++", "\"q\"", "'r'"};
+const std::string_view kWords[] = {"책",     "정가",  "판매중",     "품절",      "원",   "12,000", "9788936433598",
+                                   "ISBN13", "Tom",   "Jerry",      "price",     "관련", "도서",   "안내",
+                                   "x",      "a b",   "검색결과가", "없습니다.", "(2)",  "1/2",    "q=1",
+                                   "C++",    "\"q\"", "'r'"};
 
-const std::string_view kEntities[] = {"&amp;", "&lt;", "&gt;", "&nbsp;", "&quot;", "&copy;", "&#65;", "&#x41;",
-                                 "&#xAC00;", "&middot;", "&apos;", "&#160;", "&raquo;", "&hellip;"};
+const std::string_view kEntities[] = {"&amp;",  "&lt;",     "&gt;",     "&nbsp;", "&quot;", "&copy;",  "&#65;",
+                                      "&#x41;", "&#xAC00;", "&middot;", "&apos;", "&#160;", "&raquo;", "&hellip;"};
 
 // References the tokenizer repairs or reads in a way of its own.
-const std::string_view kOddEntities[] = {
-    "&copy",  "&amp",     "&nbsp",      "&notit;",    "&noti",        "&ampx",     "&AMP;",     "&LT",
-    "&Aacute", "&aacute", "&bogus;",   "& ",         "&&",           "&#0;",      "&#x80;",    "&#x9F;",
-    "&#128;", "&#xD800;", "&#xDFFF;",  "&#1114112;", "&#x110000;",   "&#;",       "&#x;",      "&#65",
-    "&#x41",  "&#xFFFE;", "&#x0D;",    "&#13;",      "&#x1F600;",    "&NotEqualTilde;", "&ThickSpace;",
-    "&#0000065;", "&#x000000041;", "&#99999999999;", "&#x7F;", "&#x1;", "&#9;", "&#xC;", "&lang;",
-    "&#X41;", "&Amp;", "&amp;amp;", "&ltx", "&gt=", "&", "&#", "&#x"};
+const std::string_view kOddEntities[] = {"&copy",
+                                         "&amp",
+                                         "&nbsp",
+                                         "&notit;",
+                                         "&noti",
+                                         "&ampx",
+                                         "&AMP;",
+                                         "&LT",
+                                         "&Aacute",
+                                         "&aacute",
+                                         "&bogus;",
+                                         "& ",
+                                         "&&",
+                                         "&#0;",
+                                         "&#x80;",
+                                         "&#x9F;",
+                                         "&#128;",
+                                         "&#xD800;",
+                                         "&#xDFFF;",
+                                         "&#1114112;",
+                                         "&#x110000;",
+                                         "&#;",
+                                         "&#x;",
+                                         "&#65",
+                                         "&#x41",
+                                         "&#xFFFE;",
+                                         "&#x0D;",
+                                         "&#13;",
+                                         "&#x1F600;",
+                                         "&NotEqualTilde;",
+                                         "&ThickSpace;",
+                                         "&#0000065;",
+                                         "&#x000000041;",
+                                         "&#99999999999;",
+                                         "&#x7F;",
+                                         "&#x1;",
+                                         "&#9;",
+                                         "&#xC;",
+                                         "&lang;",
+                                         "&#X41;",
+                                         "&Amp;",
+                                         "&amp;amp;",
+                                         "&ltx",
+                                         "&gt=",
+                                         "&",
+                                         "&#",
+                                         "&#x"};
 
 const std::string_view kSpaces[] = {" ", "\n", "  ", "\n  ", "\t"};
 const std::string_view kOddSpaces[] = {"\r\n", "\r", "\f", "\r\r\n", "\n\r", " \r\n\t", "\r\n\r\n"};
 
 // Bytes and characters the input stream replaces or passes on unchanged.
-const std::string_view kOddText[] = {
-    "<",          "< b",          "a<b",          ">",           "a>b",         "\0"sv,
-    "\xff",       "\xc3",         "\xc3(",        "\xed\xa0\x80", "\xc0\x80",    "\xf4\x90\x80\x80",
-    "\xc2\x80",   "\xc2\x9f",     "\x01",         "\x7f",        "\x0b",        "\xef\xbf\xbe",
-    "\xef\xbb\xbf", "</>",        "<3",           "<!",          "<?x y?>",     "</ x>",
-    "<![CDATA[c<d]]>", "<!x>",    "=",            "\"",          "'",           "`",
-    "\xe2\x80\xa8", "\xf0\x9f\x98\x80", "]]>",    "-->",         "<//p>",       "</3>"};
+const std::string_view kOddText[] = {"<",
+                                     "< b",
+                                     "a<b",
+                                     ">",
+                                     "a>b",
+                                     "\0"sv,
+                                     "\xff",
+                                     "\xc3",
+                                     "\xc3(",
+                                     "\xed\xa0\x80",
+                                     "\xc0\x80",
+                                     "\xf4\x90\x80\x80",
+                                     "\xc2\x80",
+                                     "\xc2\x9f",
+                                     "\x01",
+                                     "\x7f",
+                                     "\x0b",
+                                     "\xef\xbf\xbe",
+                                     "\xef\xbb\xbf",
+                                     "</>",
+                                     "<3",
+                                     "<!",
+                                     "<?x y?>",
+                                     "</ x>",
+                                     "<![CDATA[c<d]]>",
+                                     "<!x>",
+                                     "=",
+                                     "\"",
+                                     "'",
+                                     "`",
+                                     "\xe2\x80\xa8",
+                                     "\xf0\x9f\x98\x80",
+                                     "]]>",
+                                     "-->",
+                                     "<//p>",
+                                     "</3>"};
 
-const std::string_view kAttributeNames[] = {"class", "id", "href", "src", "alt", "title", "style", "data-x", "type",
-                                       "name", "value", "scope", "colspan", "lang", "rel", "onclick", "width"};
+const std::string_view kAttributeNames[] = {"class",   "id",     "href", "src",     "alt",   "title",
+                                            "style",   "data-x", "type", "name",    "value", "scope",
+                                            "colspan", "lang",   "rel",  "onclick", "width"};
 
-const std::string_view kValues[] = {"goods_cnt", "/Product/Goods/123", "a b", "", "x.jpg", "표지", "1", "itemUnit",
-                               "gd_name", "Tom &amp; Jerry", "nor_price", "row", "ko"};
-const std::string_view kOddValues[] = {"a&copy=1&b", "a&lt;b", "&nbsp;", "\"q\"", "it's", "a>b", "a<b", "&amp",
-                                  "&copy", "&#0;", "x\ny", "x\r\ny", "&#x80;", "\xff", "a=b", "`", "a/"};
+const std::string_view kValues[] = {
+    "goods_cnt", "/Product/Goods/123", "a b",       "",    "x.jpg", "표지", "1", "itemUnit",
+    "gd_name",   "Tom &amp; Jerry",    "nor_price", "row", "ko"};
+const std::string_view kOddValues[] = {"a&copy=1&b", "a&lt;b", "&nbsp;", "\"q\"", "it's", "a>b",
+                                       "a<b",        "&amp",   "&copy",  "&#0;",  "x\ny", "x\r\ny",
+                                       "&#x80;",     "\xff",   "a=b",    "`",     "a/"};
 
-const std::string_view kFormatting[] = {"a", "b", "i", "em", "strong", "span", "font", "nobr", "u", "small", "s",
-                                   "code", "big", "tt", "strike", "sub"};
-const std::string_view kVoid[] = {"img", "br", "input", "hr", "wbr", "area", "embed", "source", "param", "track",
-                             "keygen", "basefont", "bgsound", "image"};
-const std::string_view kBlocks[] = {"div", "section", "article", "nav", "header", "footer", "aside", "address",
-                                    "blockquote", "center", "fieldset", "figure", "details", "summary", "dir",
-                                    "hgroup", "mytag", "my-el", "o:p"};
+const std::string_view kFormatting[] = {"a", "b",     "i", "em",   "strong", "span", "font",   "nobr",
+                                        "u", "small", "s", "code", "big",    "tt",   "strike", "sub"};
+const std::string_view kVoid[] = {"img",    "br",    "input", "hr",     "wbr",      "area",    "embed",
+                                  "source", "param", "track", "keygen", "basefont", "bgsound", "image"};
+const std::string_view kBlocks[] = {"div",     "section",    "article", "nav",      "header", "footer",  "aside",
+                                    "address", "blockquote", "center",  "fieldset", "figure", "details", "summary",
+                                    "dir",     "hgroup",     "mytag",   "my-el",    "o:p"};
 // Elements the tree builder handles in ways of their own (ruby, main, menu, applet ...).
-const std::string_view kOddBlocks[] = {"main", "menu", "menuitem", "applet", "marquee", "object", "ruby", "rt",
-                                       "rp", "figcaption", "search", "dialog", "xmp", "frameset"};
+const std::string_view kOddBlocks[] = {"main", "menu", "menuitem",   "applet", "marquee", "object", "ruby",
+                                       "rt",   "rp",   "figcaption", "search", "dialog",  "xmp",    "frameset"};
 
-const std::string_view kComments[] = {"<!-- c -->", "<!---->", "<!-- 광고 -->", "<!--a-b-->", "<!-- <p>x</p> -->",
-                                 "<!--\n-->"};
-const std::string_view kOddComments[] = {"<!-->",   "<!--->",       "<!-- a -- b -->", "<!--x--!>", "<?php x ?>",
-                                    "<!x>",    "</ x>",        "<!--x---->",      "<!---x-->", "<!--<!-- x -->",
-                                    "<!--x-!>y-->", "<!--x\0y-->"sv};
+const std::string_view kComments[] = {"<!-- c -->", "<!---->",           "<!-- 광고 -->",
+                                      "<!--a-b-->", "<!-- <p>x</p> -->", "<!--\n-->"};
+const std::string_view kOddComments[] = {"<!-->",      "<!--->",         "<!-- a -- b -->", "<!--x--!>",
+                                         "<?php x ?>", "<!x>",           "</ x>",           "<!--x---->",
+                                         "<!---x-->",  "<!--<!-- x -->", "<!--x-!>y-->",    "<!--x\0y-->"sv};
 
 const std::string_view kScripts[] = {"var a = 1;", "if (a < b && c > \"d\") {}", "var s = '<b>' + x;",
-                                "document.write('</scr' + 'ipt>');", "a = b /* </p> */;"};
-const std::string_view kOddScripts[] = {"<!-- x -->", "<!-- <script> x </script> -->", "<!--<script>a</script>b",
-                                   "</scriptx>", "</ script>", "<script>", "x</scrip", "<!--",
-                                   "<!-- -->", "<!--<script>", "\0"sv, "\r\n", "&amp;", "<!--<script></script>-->"};
+                                     "document.write('</scr' + 'ipt>');", "a = b /* </p> */;"};
+const std::string_view kOddScripts[] = {"<!-- x -->",
+                                        "<!-- <script> x </script> -->",
+                                        "<!--<script>a</script>b",
+                                        "</scriptx>",
+                                        "</ script>",
+                                        "<script>",
+                                        "x</scrip",
+                                        "<!--",
+                                        "<!-- -->",
+                                        "<!--<script>",
+                                        "\0"sv,
+                                        "\r\n",
+                                        "&amp;",
+                                        "<!--<script></script>-->"};
 const std::string_view kStyles[] = {"p > span { color: red }", "a { content: '&amp;' }", ".x:before{content:\"<\"}"};
 const std::string_view kOddStyles[] = {"</styl", "<!-- -->", "</ style>", "</stylex>", "<style>", "\0"sv, "&lt;"};
 
@@ -107,8 +191,7 @@ std::string replaced(std::string_view pattern, std::string_view tag)
 
 PageGenerator::PageGenerator(std::uint64_t seed, int trouble, int odd)
     : m_state(seed * 0x9E3779B97F4A7C15ull + 1), m_trouble(trouble), m_odd(odd)
-{
-}
+{ }
 
 std::uint64_t PageGenerator::next()
 {
@@ -263,10 +346,13 @@ void PageGenerator::headItem()
     switch (below(trouble() ? 11 : 6)) {
     case 0: add(std::string("<") + name("meta") + " charset=\"utf-8\">"); break;
     case 1:
-        add(std::string("<") + name("meta") + (chance(50) ? " name=\"viewport\" content=\"width=device-width\">"
-                                                           : " http-equiv=\"Content-Type\" content=\"text/html\">"));
+        add(std::string("<") + name("meta") +
+            (chance(50) ? " name=\"viewport\" content=\"width=device-width\">"
+                        : " http-equiv=\"Content-Type\" content=\"text/html\">"));
         break;
-    case 2: add(std::string("<") + name("link") + " rel=\"stylesheet\" href=\"/css/a.css\"" + (chance(20) ? "/>" : ">")); break;
+    case 2:
+        add(std::string("<") + name("link") + " rel=\"stylesheet\" href=\"/css/a.css\"" + (chance(20) ? "/>" : ">"));
+        break;
     case 3:
         startTag("title");
         words(1 + int(below(2)));
@@ -344,7 +430,10 @@ void PageGenerator::afterBody()
     if (trouble()) {
         switch (below(5)) {
         case 0: text(); break;
-        case 1: startTag("p"); text(); break;
+        case 1:
+            startTag("p");
+            text();
+            break;
         case 2: add("<meta name=\"late\">"); break;
         case 3: startTag("body", true); break; // attributes merged into the open body
         default: startTag("html", true); break;
@@ -366,7 +455,9 @@ void PageGenerator::flow(int depth)
         case 1: strayEndTag(); return;
         case 2: foreign(); return;
         case 3: templateElement(depth); return;
-        case 4: rawText(chance(90) ? pick({"iframe", "noembed", "xmp", "noframes", "script", "style"}) : "plaintext"); return;
+        case 4:
+            rawText(chance(90) ? pick({"iframe", "noembed", "xmp", "noframes", "script", "style"}) : "plaintext");
+            return;
         case 5: select(); return;
         case 6: form(depth); return;
         case 7: troubleText(); return;
@@ -382,13 +473,31 @@ void PageGenerator::flow(int depth)
             return;
         }
         case 10: {
-            const std::string_view repaired = pick({"<button>x<button>y", "<a href=\"1\">x<a href=\"2\">y</a>", "<nobr>a<nobr>b",
-                                       "<p>a<table><tr><td>b</table>", "<h1>a<h2>b</h2>", "<li>a", "<dd>a<dt>b",
-                                       "<option>a<option>b", "<frameset><frame></frameset>", "<body class=\"late\">",
-                                       "<html lang=\"ko\">", "<!DOCTYPE html>", "</body>x", "</html>y", "<form><form>",
-                                       "<caption>c", "<td>cell", "<tr>", "<col>", "<textarea>t</textarea>x",
-                                       "<select><option>a</select>", "<input type=\"hidden\">", "<isindex>",
-                                       "<math><mi>x</math>", "<svg><p>y</svg>"});
+            const std::string_view repaired = pick({"<button>x<button>y",
+                                                    "<a href=\"1\">x<a href=\"2\">y</a>",
+                                                    "<nobr>a<nobr>b",
+                                                    "<p>a<table><tr><td>b</table>",
+                                                    "<h1>a<h2>b</h2>",
+                                                    "<li>a",
+                                                    "<dd>a<dt>b",
+                                                    "<option>a<option>b",
+                                                    "<frameset><frame></frameset>",
+                                                    "<body class=\"late\">",
+                                                    "<html lang=\"ko\">",
+                                                    "<!DOCTYPE html>",
+                                                    "</body>x",
+                                                    "</html>y",
+                                                    "<form><form>",
+                                                    "<caption>c",
+                                                    "<td>cell",
+                                                    "<tr>",
+                                                    "<col>",
+                                                    "<textarea>t</textarea>x",
+                                                    "<select><option>a</select>",
+                                                    "<input type=\"hidden\">",
+                                                    "<isindex>",
+                                                    "<math><mi>x</math>",
+                                                    "<svg><p>y</svg>"});
             add(repaired);
             return;
         }
@@ -455,7 +564,12 @@ void PageGenerator::inlines(int depth)
         case 1: text(); break;
         case 2: formatting(depth); break;
         case 3: voidElement(); break;
-        default: if (chance(20)) comment(); else text(); break;
+        default:
+            if (chance(20))
+                comment();
+            else
+                text();
+            break;
         }
     }
 }
@@ -507,8 +621,8 @@ void PageGenerator::preformatted()
     startTag(tag, chance(30));
     if (chance(60))
         add(odd() ? pick({"\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r", " \n", "&#10;", "&#xA;", "&NewLine;", "&#13;",
-                              "\n&#10;", "&#32;\n"})
-                      : "\n");
+                          "\n&#10;", "&#32;\n"})
+                  : "\n");
     words(1 + int(below(2)));
     if (chance(50))
         add(chance(50) ? "\n  indented" : pick(kEntities));
@@ -610,8 +724,8 @@ void PageGenerator::tableRow(int depth)
     const std::size_t cells = 1 + below(4);
     for (std::size_t i = 0; i < cells && room(); ++i) {
         if (trouble())
-            add(pick({"x", " ", "<input type=\"text\">", "<input type=\"hidden\">", "<form>", "<div>d</div>",
-                       "</tr>", "</td>", "<script>s</script>", "<style>t</style>", "<template>u</template>", "<p>"}));
+            add(pick({"x", " ", "<input type=\"text\">", "<input type=\"hidden\">", "<form>", "<div>d</div>", "</tr>",
+                      "</td>", "<script>s</script>", "<style>t</style>", "<template>u</template>", "<p>"}));
         const std::string_view cell = chance(25) ? "th" : "td";
         startTag(cell, chance(40));
         if (depth < 4 && chance(10))
@@ -655,8 +769,8 @@ void PageGenerator::select()
         if (chance(50))
             endTag("option");
         if (trouble())
-            add(pick({"<div>x</div>", "<select>", "<input>", "<textarea>t</textarea>", "</optgroup>", "x",
-                       "<b>b</b>", "<keygen>", "<script>s</script>", "<option>", "</select>"}));
+            add(pick({"<div>x</div>", "<select>", "<input>", "<textarea>t</textarea>", "</optgroup>", "x", "<b>b</b>",
+                      "<keygen>", "<script>s</script>", "<option>", "</select>"}));
     }
     endTag("select");
 }
@@ -664,21 +778,17 @@ void PageGenerator::select()
 void PageGenerator::foreign()
 {
     add(pick({"<svg width=\"10\" viewBox=\"0 0 1 1\"><path d=\"M0 0\"/><circle r=1></circle></svg>",
-               "<svg><foreignObject><p>x</p></foreignObject><clipPath id=\"c\"/></svg>",
-               "<svg><![CDATA[a<b]]><title>t</title><desc><b>d</b></desc></svg>",
-               "<svg><p>out</p></svg>",
-               "<svg><font color=\"red\">out</font></svg>",
-               "<svg><font>in</font></svg>",
-               "<svg><script>a<b</script><style>x</style></svg>",
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
-               "<use xlink:href=\"#a\" xml:lang=\"ko\"/><lineargradient/><feBlend/></svg>",
-               "<math><mi>x<b>y</b></mi><mtext><p>z</mtext></math>",
-               "<math definitionurl=\"u\"><annotation-xml encoding=\"text/html\"><div>h</div></annotation-xml></math>",
-               "<math><mglyph/><malignmark/><mi><mglyph/></mi></math>",
-               "<math><ms>s</ms><mn>1</mn><mo>+</mo></math>",
-               "<SVG VIEWBOX=\"0 0 1 1\"><FOREIGNOBJECT>f</FOREIGNOBJECT></SVG>",
-               "<svg><tr><td>x</svg>",
-               "<svg><g>unclosed"}));
+              "<svg><foreignObject><p>x</p></foreignObject><clipPath id=\"c\"/></svg>",
+              "<svg><![CDATA[a<b]]><title>t</title><desc><b>d</b></desc></svg>", "<svg><p>out</p></svg>",
+              "<svg><font color=\"red\">out</font></svg>", "<svg><font>in</font></svg>",
+              "<svg><script>a<b</script><style>x</style></svg>",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+              "<use xlink:href=\"#a\" xml:lang=\"ko\"/><lineargradient/><feBlend/></svg>",
+              "<math><mi>x<b>y</b></mi><mtext><p>z</mtext></math>",
+              "<math definitionurl=\"u\"><annotation-xml encoding=\"text/html\"><div>h</div></annotation-xml></math>",
+              "<math><mglyph/><malignmark/><mi><mglyph/></mi></math>", "<math><ms>s</ms><mn>1</mn><mo>+</mo></math>",
+              "<SVG VIEWBOX=\"0 0 1 1\"><FOREIGNOBJECT>f</FOREIGNOBJECT></SVG>", "<svg><tr><td>x</svg>",
+              "<svg><g>unclosed"}));
 }
 
 void PageGenerator::templateElement(int depth)
@@ -697,8 +807,8 @@ void PageGenerator::templateElement(int depth)
 
 void PageGenerator::strayEndTag()
 {
-    endTag(pick({"p", "br", "div", "span", "body", "html", "head", "td", "table", "li", "form", "a", "b", "h3",
-                 "x", "template", "select", "tr", "caption", "svg", "dd", "pre", "nobr", "button"}));
+    endTag(pick({"p", "br", "div", "span",     "body",   "html", "head",    "td",  "table", "li",  "form", "a",
+                 "b", "h3", "x",   "template", "select", "tr",   "caption", "svg", "dd",    "pre", "nobr", "button"}));
 }
 
 // A page that stops in the middle: after any token, or in one.

@@ -127,9 +127,8 @@ bool TkyoboText_Thread::surveyRow(int row)
         return false;
     if (search.status < 200 || search.status >= 300)
         throw std::runtime_error(QStringLiteral("search page answered %1").arg(search.status).toStdString());
-    const BookstorePages::SearchResult hit =
-        BookstorePages::readSearchPage(m_profile, QByteArrayView(search.text.data(), qsizetype(search.text.size())),
-                                       search.url, m_bookstoreHost);
+    const BookstorePages::SearchResult hit = BookstorePages::readSearchPage(
+        m_profile, QByteArrayView(search.text.data(), qsizetype(search.text.size())), search.url, m_bookstoreHost);
     RowWrites writes = BookstorePages::noResultWrites();
     if (hit.kind == BookstorePages::SearchResult::Hit) {
         Page &detail = m_detailPage;
@@ -137,9 +136,9 @@ bool TkyoboText_Thread::surveyRow(int row)
             return false;
         // A detail page the bookstore no longer has is no hit for this row.
         if (detail.status >= 200 && detail.status < 300)
-            writes = BookstorePages::ParseDetailPage(
-                m_profile, QByteArrayView(detail.text.data(), qsizetype(detail.text.size())), hit.detailLink,
-                r.isbn.isEmpty());
+            writes = BookstorePages::ParseDetailPage(m_profile,
+                                                     QByteArrayView(detail.text.data(), qsizetype(detail.text.size())),
+                                                     hit.detailLink, r.isbn.isEmpty());
     }
     if (!onGui([host, row, writes] { host->write(row, writes); }))
         return false;
