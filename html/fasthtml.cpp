@@ -1,14 +1,11 @@
 #include "fasthtml.h"
 
-#include "charref.h"
 #include "htmltags.h"
-
-#include <gumbo.h>
+#include "htmltext.h"
+#include "pagetokenizer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,142 +19,9 @@
 
 namespace {
 
+using namespace FastHtml;
 using namespace HtmlTags;
-
-struct GiveUp { };
-
-[[noreturn]] void giveUp() { throw GiveUp(); }
-
-// White space as the tokenizer and tree builder see it; a carriage return only ever comes from a
-// character reference here, and the tree builder takes it as white space.
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r'; }
-
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-void appendLower(std::string &out, std::string_view text)
-{
-    const size_t at = out.size();
-    out.append(text);
-    for (size_t i = at; i < out.size(); ++i)
-        out[i] = lower(out[i]);
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view lowerB)
-{
-    if (a.size() != lowerB.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lowerB[i])
-            return false;
-    return true;
-}
-
-// True for text the parser takes as it is: valid UTF-8 without NUL, other control characters
-// (but tab, line feed, form feed and carriage return), C1 controls or noncharacters.
-bool isPlainText(std::string_view s)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
-    const auto *end = p + s.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c >= 0x20 && c < 0x7F) {
-            ++p;
-            continue;
-        }
-        if (c < 0x80) {
-            if (c != '\t' && c != '\n' && c != '\f' && c != '\r')
-                return false;
-            ++p;
-            continue;
-        }
-        uint32_t cp;
-        int length;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false; // overlong or out of range
-        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp <= 0x9F || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE)
-            return false;
-        p += length;
-    }
-    return true;
-}
-
-// Text escaped as the serialisation writes it.
-void appendEscaped(std::string &out, std::string_view text, bool attribute)
-{
-    const char *p = text.data();
-    const char *end = p + text.size();
-    const char *run = p;
-    for (; p < end; ++p) {
-        const char c = *p;
-        const char *replacement;
-        size_t skip = 1;
-        if (c == '&')
-            replacement = "&amp;";
-        else if (c == '\xC2' && p + 1 < end && p[1] == '\xA0') {
-            replacement = "&nbsp;";
-            skip = 2;
-        } else if (attribute && c == '"')
-            replacement = "&quot;";
-        else if (!attribute && c == '<')
-            replacement = "&lt;";
-        else if (!attribute && c == '>')
-            replacement = "&gt;";
-        else
-            continue;
-        out.append(run, size_t(p - run));
-        out += replacement;
-        p += skip - 1;
-        run = p + 1;
-    }
-    out.append(run, size_t(end - run));
-}
-
-struct Attribute {
-    std::string name;
-    std::string value;
-};
-
-struct Token {
-    enum Kind { StartTag, EndTag, Text, Comment, Doctype, End };
-    Kind kind = End;
-    Tag tag = Tag::Other;
-    std::string name;
-    std::vector<Attribute> attributes;
-    size_t attributeCount = 0;
-    bool unknown = false; // a name the parser has no tag for
-    bool selfClosing = false;
-    std::string_view text; // text, comment data
-    bool noQuirksDoctype = false;
-
-    const Attribute *attribute(std::string_view n) const
-    {
-        for (size_t i = 0; i < attributeCount; ++i)
-            if (attributes[i].name == n)
-                return &attributes[i];
-        return nullptr;
-    }
-};
+using namespace HtmlText;
 
 struct Open {
     Tag tag;
@@ -198,14 +62,15 @@ class Writer
     static constexpr size_t kMaxDepth = 512;
 
 public:
-    Writer(std::string_view page, std::string &out) : m_page(page), m_out(out) { }
+    Writer(std::string_view page, std::string &out)
+        : m_page(page), m_out(out), m_tokens(page), m_token(m_tokens.token())
+    { }
 
     void run()
     {
         m_out.clear();
         m_out.reserve(m_page.size() + m_page.size() / 8 + 64);
-        m_pos = 0;
-        while (readToken()) {
+        while (m_tokens.next()) {
             // A line feed right after the start tag of pre or listing is not part of the text.
             if (m_skipNewline) {
                 m_skipNewline = false;
@@ -222,278 +87,17 @@ public:
     }
 
 private:
-    // ---- tokenizer ----
+    // ---- the tree, written as it grows ----
 
-    bool readToken()
+    // The text of a raw text, script or RCDATA element just inserted; its end tag is read.
+    void insertRawText(Tag tag, const std::string &name, bool references, bool skipNewline)
     {
-        const size_t size = m_page.size();
-        if (m_pos >= size)
-            return false;
-        const char *base = m_page.data();
-        // Text up to the next '<' that opens markup.
-        size_t scan = m_pos;
-        while (true) {
-            const void *lt = std::memchr(base + scan, '<', size - scan);
-            const size_t at = lt ? size_t(static_cast<const char *>(lt) - base) : size;
-            if (at >= size || opensMarkup(at)) {
-                if (at > m_pos) {
-                    setText(m_pos, at);
-                    m_pos = at;
-                    return true;
-                }
-                break;
-            }
-            scan = at + 1;
-        }
-        // Markup at m_pos.
-        const char next = base[m_pos + 1];
-        if (next == '!') {
-            readBang();
-        } else if (next == '/') {
-            readTag(m_pos + 2, Token::EndTag);
-        } else {
-            readTag(m_pos + 1, Token::StartTag);
-        }
-        return true;
-    }
-
-    // Whether the '<' at `at` starts a tag, an end tag, a comment or a doctype; other '<' are text.
-    bool opensMarkup(size_t at) const
-    {
-        if (at + 1 >= m_page.size())
-            return false;
-        const char next = m_page[at + 1];
-        if (isAsciiAlpha(next))
-            return true;
-        if (next == '?')
-            giveUp(); // a bogus comment
-        if (next == '!')
-            return true;
-        if (next == '/') {
-            if (at + 2 < m_page.size() && isAsciiAlpha(m_page[at + 2]))
-                return true;
-            giveUp(); // "</>" and bogus comments
-        }
-        return false;
-    }
-
-    void setText(size_t from, size_t to)
-    {
-        std::string_view raw = m_page.substr(from, to - from);
-        m_token.kind = Token::Text;
-        if (raw.find('&') == std::string_view::npos) {
-            m_token.text = raw;
-            return;
-        }
-        m_textBuffer.clear();
-        decodeInto(m_textBuffer, raw, false);
-        m_token.text = m_textBuffer;
-    }
-
-    // Text with its character references decoded.
-    void decodeInto(std::string &out, std::string_view raw, bool inAttribute)
-    {
-        const char *p = raw.data();
-        const char *end = p + raw.size();
-        while (p < end) {
-            const char *amp = static_cast<const char *>(std::memchr(p, '&', size_t(end - p)));
-            if (!amp) {
-                out.append(p, size_t(end - p));
-                return;
-            }
-            out.append(p, size_t(amp - p));
-            size_t consumed = 0;
-            // A reference is read up to the end of the page, not of this text: in an attribute
-            // value the value's end is what stops it, so it is read to the value's end.
-            const char *limit = inAttribute ? end : m_page.data() + m_page.size();
-            switch (HtmlCharRef::read(amp + 1, limit, inAttribute, out, &consumed)) {
-            case HtmlCharRef::Result::Decoded:
-                if (amp + 1 + consumed > end)
-                    giveUp();
-                p = amp + 1 + consumed;
-                break;
-            case HtmlCharRef::Result::Text:
-                out += '&';
-                p = amp + 1;
-                break;
-            case HtmlCharRef::Result::Unsure: giveUp();
-            }
-        }
-    }
-
-    void readBang()
-    {
-        const std::string_view rest = m_page.substr(m_pos + 2);
-        if (rest.starts_with("--")) {
-            const size_t start = m_pos + 4;
-            const size_t close = m_page.find("-->", start);
-            if (close == std::string_view::npos)
-                giveUp();
-            const std::string_view data = m_page.substr(start, close - start);
-            if (data.starts_with('>') || data.starts_with("->") || data.find("--!>") != std::string_view::npos)
-                giveUp();
-            m_token.kind = Token::Comment;
-            m_token.text = data;
-            m_pos = close + 3;
-            return;
-        }
-        if (rest.size() >= 7 && equalsIgnoringCase(rest.substr(0, 7), "doctype")) {
-            const size_t close = m_page.find('>', m_pos);
-            if (close == std::string_view::npos)
-                giveUp();
-            std::string_view body = m_page.substr(m_pos + 9, close - (m_pos + 9));
-            while (!body.empty() && isSpace(body.front()))
-                body.remove_prefix(1);
-            while (!body.empty() && isSpace(body.back()))
-                body.remove_suffix(1);
-            m_token.kind = Token::Doctype;
-            m_token.noQuirksDoctype =
-                m_pos + 9 < close && isSpace(m_page[m_pos + 9]) && equalsIgnoringCase(body, "html");
-            m_pos = close + 1;
-            return;
-        }
-        giveUp(); // bogus comments, CDATA
-    }
-
-    void readTag(size_t at, Token::Kind kind)
-    {
-        const size_t size = m_page.size();
-        m_token.kind = kind;
-        m_token.selfClosing = false;
-        m_token.attributeCount = 0;
-        m_token.name.clear();
-        size_t p = at;
-        while (p < size && !isSpace(m_page[p]) && m_page[p] != '/' && m_page[p] != '>')
-            ++p;
-        appendLower(m_token.name, m_page.substr(at, p - at));
-        m_token.tag = tagOf(m_token.name);
-        m_token.unknown = m_token.tag == Tag::Other &&
-            gumbo_tagn_enum(m_token.name.data(), unsigned(m_token.name.size())) == GUMBO_TAG_UNKNOWN;
-        while (true) {
-            while (p < size && isSpace(m_page[p]))
-                ++p;
-            if (p >= size)
-                giveUp(); // a tag cut by the end of the page is dropped
-            char c = m_page[p];
-            if (c == '>') {
-                m_pos = p + 1;
-                return;
-            }
-            if (c == '/') {
-                if (p + 1 < size && m_page[p + 1] == '>') {
-                    m_token.selfClosing = true;
-                    m_pos = p + 2;
-                    return;
-                }
-                ++p;
-                continue;
-            }
-            if (c == '=' || c == '"' || c == '\'' || c == '<')
-                giveUp();
-            // An attribute name.
-            if (m_token.attributeCount == m_token.attributes.size())
-                m_token.attributes.emplace_back();
-            Attribute &a = m_token.attributes[m_token.attributeCount];
-            a.name.clear();
-            a.value.clear();
-            const size_t nameStart = p;
-            while (p < size && !isSpace(m_page[p]) && m_page[p] != '/' && m_page[p] != '>' && m_page[p] != '=') {
-                c = m_page[p++];
-                if (c == '"' || c == '\'' || c == '<')
-                    giveUp();
-            }
-            appendLower(a.name, m_page.substr(nameStart, p - nameStart));
-            while (p < size && isSpace(m_page[p]))
-                ++p;
-            const bool hasValue = p < size && m_page[p] == '=';
-            if (hasValue) {
-                ++p;
-                while (p < size && isSpace(m_page[p]))
-                    ++p;
-                if (p >= size)
-                    giveUp();
-                c = m_page[p];
-                if (c == '"' || c == '\'') {
-                    const size_t close = m_page.find(c, p + 1);
-                    if (close == std::string_view::npos)
-                        giveUp();
-                    readValue(a, p + 1, close);
-                    p = close + 1;
-                } else if (c != '>') {
-                    const size_t start = p;
-                    while (p < size && !isSpace(m_page[p]) && m_page[p] != '>')
-                        ++p;
-                    readValue(a, start, p);
-                }
-            }
-            // A repeated attribute is dropped.
-            bool repeated = false;
-            for (size_t i = 0; i < m_token.attributeCount; ++i)
-                if (m_token.attributes[i].name == a.name) {
-                    repeated = true;
-                    break;
-                }
-            if (!repeated)
-                ++m_token.attributeCount;
-            else if (!hasValue)
-                giveUp(); // the parser runs a repeated name without a value into the next one
-        }
-    }
-
-    void readValue(Attribute &a, size_t from, size_t to)
-    {
-        const std::string_view raw = m_page.substr(from, to - from);
-        if (raw.find('&') == std::string_view::npos)
-            a.value.assign(raw);
-        else
-            decodeInto(a.value, raw, true);
-    }
-
-    // The text of a raw text, script or RCDATA element up to its end tag; the end tag is read.
-    void readRawText(Tag tag, const std::string &name, bool references, bool skipNewline)
-    {
-        const size_t size = m_page.size();
-        size_t scan = m_pos;
-        size_t end = std::string_view::npos;
-        while (true) {
-            const size_t lt = m_page.find("</", scan);
-            if (lt == std::string_view::npos)
-                giveUp(); // runs to the end of the page
-            const size_t after = lt + 2 + name.size();
-            if (after < size && equalsIgnoringCase(m_page.substr(lt + 2, name.size()), name) &&
-                (isSpace(m_page[after]) || m_page[after] == '/' || m_page[after] == '>')) {
-                end = lt;
-                break;
-            }
-            scan = lt + 2;
-        }
-        std::string_view text = m_page.substr(m_pos, end - m_pos);
-        if (tag == Tag::Script) {
-            // Script text that opens a comment and then names a script reads differently.
-            const size_t comment = text.find("<!--");
-            if (comment != std::string_view::npos) {
-                for (size_t i = comment; i + 7 <= text.size(); ++i)
-                    if (text[i] == '<' && equalsIgnoringCase(text.substr(i + 1, 6), "script"))
-                        giveUp();
-            }
-        }
-        if (references && text.find('&') != std::string_view::npos) {
-            m_textBuffer.clear();
-            decodeInto(m_textBuffer, text, false);
-            text = m_textBuffer;
-        }
-        // Also a line feed written as a reference.
-        if (skipNewline && !text.empty() && text.front() == '\n')
-            text.remove_prefix(1);
+        const std::string_view text = m_tokens.rawText(tag, name, references, skipNewline);
         if (isRawTextParent(tag))
             m_out.append(text);
         else
             appendEscaped(m_out, text, false);
-        // The end tag, with whatever attributes it carries.
-        readTag(end + 2, Token::EndTag);
     }
-
-    // ---- the tree, written as it grows ----
 
     Open &current() { return m_stack.back(); }
     Tag currentTag() const { return m_stack.empty() ? Tag::Other : m_stack.back().tag; }
@@ -930,7 +534,7 @@ private:
         case Tag::Meta: insertVoid(t); return true;
         case Tag::Title:
             insert(t);
-            readRawText(Tag::Title, t.name, true, false);
+            insertRawText(Tag::Title, t.name, true, false);
             pop();
             return true;
         case Tag::Noframes:
@@ -939,7 +543,7 @@ private:
             insert(t);
             const Tag tag = t.tag;
             const std::string name = t.name;
-            readRawText(tag, name, false, false);
+            insertRawText(tag, name, false, false);
             pop();
             return true;
         }
@@ -1155,7 +759,7 @@ private:
         case Tag::Textarea: {
             insert(t);
             const std::string name = t.name;
-            readRawText(Tag::Textarea, name, true, true);
+            insertRawText(Tag::Textarea, name, true, true);
             pop();
             return;
         }
@@ -1168,7 +772,7 @@ private:
             }
             insert(t);
             const std::string name = t.name;
-            readRawText(tag, name, false, false);
+            insertRawText(tag, name, false, false);
             pop();
             return;
         }
@@ -1629,9 +1233,8 @@ public:
 private:
     std::string_view m_page;
     std::string &m_out;
-    size_t m_pos = 0;
-    Token m_token;
-    std::string m_textBuffer;
+    PageTokenizer m_tokens;
+    Token &m_token;
     std::vector<Open> m_stack;
     std::vector<Formatting> m_formatting;
     uint32_t m_lastId = 0;
@@ -1642,25 +1245,6 @@ private:
     uint32_t m_formId = 0;
     bool m_textLast = false; // the last thing written is text
 };
-
-// The page with carriage returns made line feeds, as the parser reads it.
-std::string_view normalisedNewlines(std::string_view page, std::string &buffer)
-{
-    if (page.find('\r') == std::string_view::npos)
-        return page;
-    buffer.clear();
-    buffer.reserve(page.size());
-    for (size_t i = 0; i < page.size(); ++i) {
-        if (page[i] == '\r') {
-            buffer += '\n';
-            if (i + 1 < page.size() && page[i + 1] == '\n')
-                ++i;
-        } else {
-            buffer += page[i];
-        }
-    }
-    return buffer;
-}
 
 } // namespace
 
