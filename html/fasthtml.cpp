@@ -51,6 +51,7 @@ enum class Mode {
     InTableBody,
     InRow,
     InCell,
+    InSelect,
     AfterBody,
     AfterAfterBody
 };
@@ -438,6 +439,7 @@ private:
         case Mode::InTableBody: return inTableBody();
         case Mode::InRow: return inRow();
         case Mode::InCell: return inCell();
+        case Mode::InSelect: return inSelect();
         case Mode::AfterBody: return afterBody();
         case Mode::AfterAfterBody: return afterAfterBody();
         }
@@ -783,6 +785,13 @@ private:
             reconstructFormatting();
             insert(t);
             return;
+        case Tag::Select:
+            reconstructFormatting();
+            insert(t);
+            // A select in a table cell gives way to the table's own tags.
+            m_selectInTable = m_mode == Mode::InCell;
+            m_mode = Mode::InSelect;
+            return;
         case Tag::Caption:
         case Tag::Col:
         case Tag::Colgroup:
@@ -803,7 +812,6 @@ private:
         case Tag::Object:
         case Tag::Image:
         case Tag::Isindex:
-        case Tag::Select:
         case Tag::Rb:
         case Tag::Rp:
         case Tag::Rt:
@@ -1167,6 +1175,93 @@ private:
         return inBody();
     }
 
+    bool selectInScope() const
+    {
+        for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
+            if (it->tag == Tag::Select)
+                return true;
+            if (!isOneOf(it->tag, Tag::Optgroup, Tag::Option))
+                return false;
+        }
+        return false;
+    }
+
+    void closeSelect()
+    {
+        popUntil(Tag::Select);
+        resetMode();
+    }
+
+    // Inside a select only options, option groups and scripts are taken; other tags are dropped.
+    bool inSelect()
+    {
+        const Token &t = m_token;
+        const bool tableTag = m_selectInTable && (isOneOf(t.tag, Tag::Caption, Tag::Table, Tag::Tr, Tag::Td, Tag::Th) ||
+                                                  isTableSection(t.tag));
+        switch (t.kind) {
+        case Token::Text: insertText(t.text); return false;
+        case Token::Comment: insertComment(t.text); return false;
+        case Token::Doctype:
+        case Token::End: return false;
+        case Token::StartTag:
+            if (tableTag) {
+                closeSelect();
+                return true;
+            }
+            switch (t.tag) {
+            case Tag::Html: giveUp();
+            case Tag::Option:
+                if (currentTag() == Tag::Option)
+                    pop();
+                insert(t);
+                return false;
+            case Tag::Optgroup:
+                if (currentTag() == Tag::Option)
+                    pop();
+                if (currentTag() == Tag::Optgroup)
+                    pop();
+                insert(t);
+                return false;
+            case Tag::Select: closeSelect(); return false;
+            case Tag::Input:
+            case Tag::Keygen:
+            case Tag::Textarea:
+                if (!selectInScope())
+                    return false;
+                closeSelect();
+                return true;
+            case Tag::Script: headElement(); return false;
+            default: return false;
+            }
+        case Token::EndTag:
+            if (tableTag) {
+                if (!inScope(t.tag, Scope::Table))
+                    return false;
+                closeSelect();
+                return true;
+            }
+            switch (t.tag) {
+            case Tag::Optgroup:
+                if (currentTag() == Tag::Option && m_stack.size() >= 2 &&
+                    m_stack[m_stack.size() - 2].tag == Tag::Optgroup)
+                    pop();
+                if (currentTag() == Tag::Optgroup)
+                    pop();
+                return false;
+            case Tag::Option:
+                if (currentTag() == Tag::Option)
+                    pop();
+                return false;
+            case Tag::Select:
+                if (selectInScope())
+                    closeSelect();
+                return false;
+            default: return false;
+            }
+        }
+        return false;
+    }
+
     bool afterBody()
     {
         switch (m_token.kind) {
@@ -1242,6 +1337,7 @@ private:
     Quirks m_quirks = Quirks::Quirks;
     bool m_skipNewline = false;
     bool m_formOpen = false;
+    bool m_selectInTable = false;
     uint32_t m_formId = 0;
     bool m_textLast = false; // the last thing written is text
 };

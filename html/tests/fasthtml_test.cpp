@@ -56,6 +56,10 @@ TEST(FastHtml, ShopPagesAreTakenQuicklyWithTheParsersText)
          "<table><colgroup><col width=10><col></colgroup><thead><tr><th>h</th></tr></thead><tbody><tr><td>"
          "<table><tr><td>inner</td></tr></table></td><td>b</td></tr></tbody></table>"},
         {"a form with inputs and options", "<form action=/s><input name=q><option>a<option>b</form>"},
+        {"search forms with selects, option groups and stray tags inside",
+         "<form><select name=t><option value=1 selected>전체<optgroup label=g><option>도서<b>x</b></optgroup>"
+         "</select><select><option>a<input name=q></form>"},
+        {"a select in a table cell, closed by the next cell", "<table><tr><td><select><option>a<td>b</table>"},
         {"stray end tags are ignored", "<div></span>x</p></div></li>y"},
         {"elements the parser has no name for", "<my-widget><foo>x</foo></my-widget>"},
         {"an empty page", ""},
@@ -75,7 +79,6 @@ TEST(FastHtml, PagesTheParserRearrangesAreLeftToIt)
         {"text moved out of a table", "<table>text<tr><td>x</td></tr></table>"},
         {"an element moved out of a table", "<table><div>x</div></table>"},
         {"foreign content", "<p><svg viewBox=\"0 0 1 1\"><path d=\"M0\"/></svg></p>"},
-        {"a select", "<select><option>a</select>"},
         {"a second link inside a link", "<a href=1>a<a href=2>b</a>"},
         {"text right before the end of its form", "<form>x</form>"},
         {"a comment after the body", "<body>x</body><!-- c --></html>"},
