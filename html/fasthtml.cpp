@@ -1209,7 +1209,8 @@ private:
                 return true;
             }
             switch (t.tag) {
-            case Tag::Html: giveUp();
+            case Tag::Html:
+            case Tag::Template: giveUp();
             case Tag::Option:
                 if (currentTag() == Tag::Option)
                     pop();
@@ -1256,6 +1257,7 @@ private:
                 if (selectInScope())
                     closeSelect();
                 return false;
+            case Tag::Template: giveUp();
             default: return false;
             }
         }
