@@ -17,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,25 +161,13 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     connect(btnClear, &QPushButton::clicked, this, handler(&TfrmInspection::btnClearClick));
     connect(Button1, &QPushButton::clicked, this, handler(&TfrmInspection::Button1Click));
     // SpinButton1's halves move the selected item (PrintOrderList::moveUp, moveDown).
-    txtISBN->installEventFilter(this);
+    onEnter(txtISBN, [this](int key) { txtISBNKeyDown(key); });
 }
 
 TfrmInspection::~TfrmInspection() = default;
 
 QListWidget *TfrmInspection::printOrderList() const { return m_printOrder->list(); }
 BusyPanel *TfrmInspection::busyPanel() const { return AdvColumnGrid1->busyPanel(); }
-
-bool TfrmInspection::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtISBN && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            runReported([this, key] { txtISBNKeyDown(key); });
-            return true;
-        }
-    }
-    return WorkWindow::eventFilter(watched, event);
-}
 
 void TfrmInspection::showEvent(QShowEvent *event)
 {

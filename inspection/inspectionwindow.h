@@ -81,7 +81,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     WorkListGrid *AdvColumnGrid1;

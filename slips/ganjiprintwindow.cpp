@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -115,7 +114,7 @@ TfrmGanjiPrint::TfrmGanjiPrint(QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, [this] { runReported([this] { Button1Click(); }); });
     connect(btnClear, &QPushButton::clicked, this, [this] { runReported([this] { btnClearClick(); }); });
     // SpinButton1's halves move the selected item (PrintOrderList::moveUp, moveDown).
-    Edit1->installEventFilter(this);
+    onEnter(Edit1, [this](int key) { Edit1KeyDown(key); });
 }
 
 QListWidget *TfrmGanjiPrint::checkList() const { return m_printOrder->list(); }
@@ -127,18 +126,6 @@ int TfrmGanjiPrint::importSheet(const QString &path) { return m_import->importFi
 
 void TfrmGanjiPrint::Button1Click() { Panel4->toggle(); }
 void TfrmGanjiPrint::Button2Click() { Panel4->hide(); }
-
-bool TfrmGanjiPrint::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            runReported([this, key] { Edit1KeyDown(key); });
-            return true;
-        }
-    }
-    return WorkWindow::eventFilter(watched, event);
-}
 
 void TfrmGanjiPrint::Edit1KeyDown(int key)
 {

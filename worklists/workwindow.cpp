@@ -1,10 +1,43 @@
 #include "workwindow.h"
 
+#include "shell/core/errorreport.h"
+
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+class EnterKeyFilter : public QObject
+{
+public:
+    EnterKeyFilter(QLineEdit *box, std::function<void(int)> pressed) : QObject(box), m_pressed(std::move(pressed))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                runReported([this, key] { m_pressed(key); });
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> m_pressed;
+};
+
+} // namespace
 
 WorkWindow::WorkWindow(const QString &caption, QWidget *parent)
     : QWidget(parent), m_close(new QPushButton(QStringLiteral("창닫기"), this)), m_topBar(new QHBoxLayout),
@@ -29,6 +62,11 @@ void WorkWindow::closeWindow()
         frame->close();
     else
         close();
+}
+
+void WorkWindow::onEnter(QLineEdit *box, std::function<void(int key)> pressed)
+{
+    new EnterKeyFilter(box, std::move(pressed));
 }
 
 QPushButton *WorkWindow::makeButton(const QString &name, const QString &caption, QWidget *parent)

@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QGroupBox;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -28,6 +31,9 @@ protected:
     // fills the bar's height.
     static QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
     static QGroupBox *makeGroup(const QString &caption, QWidget *parent);
+    // Return and Enter in a scan box call `pressed` with the key (a failure is reported, not
+    // thrown) and go no further.
+    static void onEnter(QLineEdit *box, std::function<void(int key)> pressed);
 
 private:
     QPushButton *m_close;
