@@ -103,35 +103,24 @@ private:
     Open &current() { return m_stack.back(); }
     Tag currentTag() const { return m_stack.empty() ? Tag::Other : m_stack.back().tag; }
 
-    std::string serialisedStartTag(const Token &t) const
+    static void appendStartTag(std::string &out, const Token &t)
     {
-        std::string s;
-        s += '<';
-        s += t.name;
+        out += '<';
+        out += t.name;
         for (size_t i = 0; i < t.attributeCount; ++i) {
-            s += ' ';
-            s += t.attributes[i].name;
-            s += "=\"";
-            appendEscaped(s, t.attributes[i].value, true);
-            s += '"';
+            out += ' ';
+            out += t.attributes[i].name;
+            out += "=\"";
+            appendEscaped(out, t.attributes[i].value, true);
+            out += '"';
         }
-        s += '>';
-        return s;
+        out += '>';
     }
 
     void writeStartTag(const Token &t)
     {
         m_textLast = false;
-        m_out += '<';
-        m_out += t.name;
-        for (size_t i = 0; i < t.attributeCount; ++i) {
-            m_out += ' ';
-            m_out += t.attributes[i].name;
-            m_out += "=\"";
-            appendEscaped(m_out, t.attributes[i].value, true);
-            m_out += '"';
-        }
-        m_out += '>';
+        appendStartTag(m_out, t);
     }
 
     // Inserts an element for the token at the current node.
@@ -169,10 +158,12 @@ private:
         m_stack.pop_back();
     }
 
-    void popUntil(Tag tag)
+    // Pops elements up to and including the first that matches.
+    template <typename Match>
+    void popUntilWhere(Match match)
     {
         while (!m_stack.empty()) {
-            const bool last = currentTag() == tag;
+            const bool last = match(currentTag());
             pop();
             if (last)
                 return;
@@ -180,15 +171,9 @@ private:
         giveUp();
     }
 
-    void popUntilHeading()
+    void popUntil(Tag tag)
     {
-        while (!m_stack.empty()) {
-            const bool last = isHeading(currentTag());
-            pop();
-            if (last)
-                return;
-        }
-        giveUp();
+        popUntilWhere([tag](Tag t) { return t == tag; });
     }
 
     void insertText(std::string_view text)
@@ -297,7 +282,9 @@ private:
                 ++same;
         if (same >= 3)
             giveUp(); // which one goes depends on attribute sets
-        m_formatting.push_back({m_stack.back().id, t.tag, t.name, serialisedStartTag(t)});
+        std::string startTag;
+        appendStartTag(startTag, t);
+        m_formatting.push_back({m_stack.back().id, t.tag, t.name, std::move(startTag)});
     }
 
     void pushMarker() { m_formatting.push_back({0, Tag::Other, std::string(), std::string()}); }
@@ -336,12 +323,10 @@ private:
         size_t at = m_stack.size();
         while (at > 0 && m_stack[at - 1].id != id)
             --at;
+        // (Every scope boundary is special, so this also leaves an element out of scope alone.)
         for (size_t i = at; i < m_stack.size(); ++i)
             if (isSpecial(m_stack[i].tag))
                 giveUp();
-        for (size_t i = m_stack.size(); i > at; --i)
-            if (isScopeBoundary(m_stack[i - 1].tag, Scope::Default))
-                giveUp(); // out of scope: ignored, but not worth the care
         while (current().id != id)
             pop();
         pop();
@@ -415,8 +400,21 @@ private:
         return space;
     }
 
-    bool isEndTag(Tag tag) const { return m_token.kind == Token::EndTag && m_token.tag == tag; }
-    bool isStartTag(Tag tag) const { return m_token.kind == Token::StartTag && m_token.tag == tag; }
+    // The text token's leading spaces dropped, or inserted at the current node; true when
+    // nothing of the token is left.
+    bool dropLeadingSpace()
+    {
+        takeLeadingSpace();
+        return m_token.text.empty();
+    }
+
+    bool insertLeadingSpace()
+    {
+        const std::string_view space = takeLeadingSpace();
+        if (!space.empty())
+            insertText(space);
+        return m_token.text.empty();
+    }
 
     // ---- insertion modes; each returns true when the token is to be processed again ----
 
@@ -450,8 +448,7 @@ private:
     {
         switch (m_token.kind) {
         case Token::Text:
-            takeLeadingSpace();
-            if (m_token.text.empty())
+            if (dropLeadingSpace())
                 return false;
             break;
         case Token::Comment: return false; // a child of the document, not of the root
@@ -472,8 +469,7 @@ private:
         case Token::Doctype:
         case Token::Comment: return false;
         case Token::Text:
-            takeLeadingSpace();
-            if (m_token.text.empty())
+            if (dropLeadingSpace())
                 return false;
             break;
         case Token::StartTag:
@@ -498,8 +494,7 @@ private:
     {
         switch (m_token.kind) {
         case Token::Text:
-            takeLeadingSpace();
-            if (m_token.text.empty())
+            if (dropLeadingSpace())
                 return false;
             break;
         case Token::Comment: insertComment(m_token.text); return false;
@@ -557,14 +552,10 @@ private:
     bool inHead()
     {
         switch (m_token.kind) {
-        case Token::Text: {
-            const std::string_view space = takeLeadingSpace();
-            if (!space.empty())
-                insertText(space);
-            if (m_token.text.empty())
+        case Token::Text:
+            if (insertLeadingSpace())
                 return false;
             break;
-        }
         case Token::Comment: insertComment(m_token.text); return false;
         case Token::Doctype: return false;
         case Token::StartTag:
@@ -596,14 +587,10 @@ private:
     bool afterHead()
     {
         switch (m_token.kind) {
-        case Token::Text: {
-            const std::string_view space = takeLeadingSpace();
-            if (!space.empty())
-                insertText(space);
-            if (m_token.text.empty())
+        case Token::Text:
+            if (insertLeadingSpace())
                 return false;
             break;
-        }
         case Token::Comment: insertComment(m_token.text); return false;
         case Token::Doctype: return false;
         case Token::StartTag:
@@ -652,11 +639,7 @@ private:
         case Token::Doctype: return false;
         case Token::StartTag: bodyStartTag(); return false;
         case Token::EndTag: return bodyEndTag();
-        case Token::End:
-            for (const Open &o : m_stack)
-                if (o.tag == Tag::Template)
-                    giveUp();
-            return false;
+        case Token::End: return false;
         }
         return false;
     }
@@ -842,7 +825,7 @@ private:
             if (!inScopeWhere(isHeading, Scope::Default))
                 return false;
             generateImpliedEndTags();
-            popUntilHeading();
+            popUntilWhere(isHeading);
             return false;
         }
         if (isFormatting(tag)) {
@@ -918,17 +901,16 @@ private:
             pop();
     }
 
-    // Text and tags a table mode hands on; fostering is given up.
-    bool tableAnythingElse()
+    // Also what the other table modes hand on; fostering is given up.
+    bool inTable()
     {
         const Token &t = m_token;
         switch (t.kind) {
         case Token::Text:
             if (!isOneOf(currentTag(), Tag::Table, Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Tr))
                 giveUp();
-            for (char c : t.text)
-                if (!isSpace(c))
-                    giveUp();
+            if (!isAllSpace(t.text))
+                giveUp();
             insertText(t.text);
             return false;
         case Token::Comment: insertComment(t.text); return false;
@@ -997,20 +979,14 @@ private:
         return false;
     }
 
-    bool inTable() { return tableAnythingElse(); }
-
     bool inColumnGroup()
     {
         const Token &t = m_token;
         switch (t.kind) {
-        case Token::Text: {
-            const std::string_view space = takeLeadingSpace();
-            if (!space.empty())
-                insertText(space);
-            if (m_token.text.empty())
+        case Token::Text:
+            if (insertLeadingSpace())
                 return false;
             break;
-        }
         case Token::Comment: insertComment(t.text); return false;
         case Token::Doctype: return false;
         case Token::StartTag:
@@ -1075,7 +1051,7 @@ private:
             if (isOneOf(t.tag, Tag::Body, Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Html, Tag::Td, Tag::Th, Tag::Tr))
                 return false;
         }
-        return tableAnythingElse();
+        return inTable();
     }
 
     bool closeTableSection()
@@ -1126,18 +1102,13 @@ private:
             if (isOneOf(t.tag, Tag::Body, Tag::Caption, Tag::Col, Tag::Colgroup, Tag::Html, Tag::Td, Tag::Th))
                 return false;
         }
-        return tableAnythingElse();
+        return inTable();
     }
 
     void closeCell()
     {
         generateImpliedEndTags();
-        while (!m_stack.empty()) {
-            const bool last = isOneOf(currentTag(), Tag::Td, Tag::Th);
-            pop();
-            if (last)
-                break;
-        }
+        popUntilWhere([](Tag t) { return isOneOf(t, Tag::Td, Tag::Th); });
         clearFormattingToMarker();
         m_mode = Mode::InRow;
     }
@@ -1196,8 +1167,8 @@ private:
     bool inSelect()
     {
         const Token &t = m_token;
-        const bool tableTag = m_selectInTable && (isOneOf(t.tag, Tag::Caption, Tag::Table, Tag::Tr, Tag::Td, Tag::Th) ||
-                                                  isTableSection(t.tag));
+        const bool tableTag = m_selectInTable &&
+            (isOneOf(t.tag, Tag::Caption, Tag::Table, Tag::Tr, Tag::Td, Tag::Th) || isTableSection(t.tag));
         switch (t.kind) {
         case Token::Text: insertText(t.text); return false;
         case Token::Comment: insertComment(t.text); return false;
@@ -1267,16 +1238,10 @@ private:
     bool afterBody()
     {
         switch (m_token.kind) {
-        case Token::Text: {
-            std::string_view text = m_token.text;
-            bool space = true;
-            for (char c : text)
-                if (!isSpace(c))
-                    space = false;
-            if (space)
+        case Token::Text:
+            if (isAllSpace(m_token.text))
                 return inBody();
             break;
-        }
         case Token::Comment: giveUp(); // goes to the html element, after the body
         case Token::Doctype: return false;
         case Token::EndTag:
@@ -1300,15 +1265,10 @@ private:
         switch (m_token.kind) {
         case Token::Comment: return false; // a child of the document
         case Token::Doctype: return false;
-        case Token::Text: {
-            bool space = true;
-            for (char c : m_token.text)
-                if (!isSpace(c))
-                    space = false;
-            if (space)
+        case Token::Text:
+            if (isAllSpace(m_token.text))
                 return inBody();
             break;
-        }
         case Token::StartTag:
             if (m_token.tag == Tag::Html)
                 giveUp();

@@ -10,6 +10,14 @@ namespace HtmlText {
 // character reference here, and the tree builder takes it as white space.
 inline bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r'; }
 
+inline bool isAllSpace(std::string_view text)
+{
+    for (char c : text)
+        if (!isSpace(c))
+            return false;
+    return true;
+}
+
 inline bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
