@@ -27,6 +27,14 @@ size_t find(std::string_view page, const QString &text, size_t from = 0)
     return page.find(std::string_view(utf8.constData(), size_t(utf8.size())), from);
 }
 
+// Where the page goes on after the first `text`; npos when it has none.
+size_t findEnd(std::string_view page, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const size_t at = page.find(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return at == std::string_view::npos ? at : at + size_t(utf8.size());
+}
+
 QString fill(QString value, const QList<QPair<QString, QString>> &placeholders)
 {
     for (const auto &[name, text] : placeholders)
@@ -99,10 +107,9 @@ SearchResult readSearchPage(const SiteProfile &profile, QByteArrayView pageUtf8,
     const std::string_view page(pageUtf8.data(), size_t(pageUtf8.size()));
     if (find(page, profile.noResultText) != std::string_view::npos)
         return result;
-    const size_t marker = find(page, profile.hitMarker);
-    if (marker == std::string_view::npos)
+    const size_t from = findEnd(page, profile.hitMarker);
+    if (from == std::string_view::npos)
         return result;
-    const size_t from = marker + size_t(profile.hitMarker.toUtf8().size());
     const size_t end = find(page, profile.linkEnd, from);
     if (end == std::string_view::npos)
         return result;
@@ -128,10 +135,9 @@ SearchResult readSearchPage(const SiteProfile &profile, QByteArrayView pageUtf8,
 QString slice(QByteArrayView pageUtf8, const QString &marker, const QString &end)
 {
     const std::string_view page(pageUtf8.data(), size_t(pageUtf8.size()));
-    const size_t at = find(page, marker);
-    if (at == std::string_view::npos)
+    const size_t from = findEnd(page, marker);
+    if (from == std::string_view::npos)
         return {};
-    const size_t from = at + size_t(marker.toUtf8().size());
     const size_t to = find(page, end, from);
     if (to == std::string_view::npos)
         return {};
