@@ -92,13 +92,6 @@ QByteArray converterName(const QByteArray &charset)
     return c;
 }
 
-bool validUtf8(const QByteArray &bytes)
-{
-    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString s = d.decode(bytes);
-    return !d.hasError();
-}
-
 } // namespace
 
 namespace PageCharset {
@@ -156,13 +149,18 @@ QByteArray encodingName(const QByteArray &page, const QByteArray &contentType)
     name = converterName(fromMeta(page));
     if (!name.isEmpty() && QStringDecoder(name.constData()).isValid())
         return name;
-    return validUtf8(page) ? QByteArray("UTF-8") : QByteArray("windows-949");
+    return QByteArrayView(page).isValidUtf8() ? QByteArray("UTF-8") : QByteArray("windows-949");
 }
 
 QString decode(const QByteArray &page, const QByteArray &contentType)
 {
+    return decodeIn(page, encodingName(page, contentType));
+}
+
+QString decodeIn(const QByteArray &page, const QByteArray &encoding)
+{
     // The decoder drops a byte-order mark of its own encoding.
-    QStringDecoder decoder(encodingName(page, contentType).constData());
+    QStringDecoder decoder(encoding.constData());
     return decoder.decode(page);
 }
 

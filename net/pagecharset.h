@@ -19,6 +19,8 @@ QByteArray fromMeta(const QByteArray &page);
 QByteArray encodingName(const QByteArray &page, const QByteArray &contentType);
 // The page as text, by the rules above.
 QString decode(const QByteArray &page, const QByteArray &contentType);
+// The page as text in an encoding encodingName() gave.
+QString decodeIn(const QByteArray &page, const QByteArray &encoding);
 // Text of bytes in a named charset; false when no converter knows the name.
 bool decodeAs(const QByteArray &bytes, const QByteArray &charset, QString *text);
 

@@ -101,13 +101,14 @@ bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url
     page->status = reply.status;
     page->url = reply.url;
     // UTF-8 pages go to the parser as they came; others are decoded first.
-    if (PageCharset::encodingName(reply.body, reply.contentType) == "UTF-8") {
+    const QByteArray encoding = PageCharset::encodingName(reply.body, reply.contentType);
+    if (encoding == "UTF-8") {
         std::string_view body(reply.body.constData(), size_t(reply.body.size()));
         if (body.starts_with("\xEF\xBB\xBF"))
             body.remove_prefix(3);
         HtmlSerializer::outerHtmlUtf8(body, page->text);
     } else {
-        const QByteArray utf8 = PageCharset::decode(reply.body, reply.contentType).toUtf8();
+        const QByteArray utf8 = PageCharset::decodeIn(reply.body, encoding).toUtf8();
         HtmlSerializer::outerHtmlUtf8(std::string_view(utf8.constData(), size_t(utf8.size())), page->text);
     }
     return true;
