@@ -47,7 +47,7 @@ function(quenda_tests name)
   endif()
   target_include_directories(${name} PRIVATE "${QUENDA_ROOT}/testsupport")
   target_compile_definitions(${name} PRIVATE
-    QUENDA_TESTDATA="${QUENDA_TESTDATA_DIR}"
+    QUENDA_TESTDATA_DEFAULT="${QUENDA_TESTDATA_DIR}"
     QUENDA_SOURCE_DIR="${QUENDA_ROOT}"
     QUENDA_DIST_DIR="${QUENDA_DIST_DIR}")
   gtest_discover_tests(${name}

@@ -107,7 +107,7 @@ TEST(Batch, RunsWithoutARuntimeFolder)
 
 namespace {
 
-TEST(BatchWorklist, PrintsOneLinePerRecordInFileOrder)
+TEST(BatchWorklistRealFiles, PrintsOneLinePerRecordInFileOrder)
 {
     QUENDA_REQUIRE_TESTDATA();
     const BatchRun r = batch({QStringLiteral("worklist"), testData(QStringLiteral("marc/perl_camel.usmarc"))});

@@ -28,7 +28,7 @@ QString data(const char *name) { return testData(QStringLiteral("xls/")) + QStri
 
 } // namespace
 
-TEST(CmdSheet, PrintsRowsAsTabSeparatedCellTexts)
+TEST(CmdSheetRealFiles, PrintsRowsAsTabSeparatedCellTexts)
 {
     QUENDA_REQUIRE_TESTDATA();
     const BatchRun r = sheet({data("libxls_types_1904.xls")});
@@ -39,7 +39,7 @@ TEST(CmdSheet, PrintsRowsAsTabSeparatedCellTexts)
     EXPECT_EQ(lines[1], QStringLiteral("\tTRUE\t2017-02-27\t1\thello"));
 }
 
-TEST(CmdSheet, EscapesLineBreaksInsideCellsAndKeepsEmptyRows)
+TEST(CmdSheetRealFiles, EscapesLineBreaksInsideCellsAndKeepsEmptyRows)
 {
     QUENDA_REQUIRE_TESTDATA();
     const BatchRun r = sheet({data("poi_StringContinueRecords.xls")});
@@ -50,7 +50,7 @@ TEST(CmdSheet, EscapesLineBreaksInsideCellsAndKeepsEmptyRows)
         << merged.out.toStdString();
 }
 
-TEST(CmdSheet, RefusedFilesAndBadUsage)
+TEST(CmdSheetRealFiles, RefusedFilesAndBadUsage)
 {
     QUENDA_REQUIRE_TESTDATA();
     const BatchRun locked = sheet({data("sheetjs_password_2002_40_xor.xls")});

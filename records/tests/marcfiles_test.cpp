@@ -74,7 +74,7 @@ QString throughEverything(const QByteArray &record)
     return answer;
 }
 
-TEST(MarcFiles, EveryTestFileGoesThroughEveryQuery)
+TEST(MarcRealFiles, EveryTestFileGoesThroughEveryQuery)
 {
     QUENDA_REQUIRE_TESTDATA();
     const QDir folder(testData(u"marc"_s));
@@ -97,7 +97,7 @@ TEST(MarcFiles, EveryTestFileGoesThroughEveryQuery)
     EXPECT_GT(records, 50);
 }
 
-TEST(MarcFiles, CleanFilesAnswerTheirTitles)
+TEST(MarcRealFiles, CleanFilesAnswerTheirTitles)
 {
     QUENDA_REQUIRE_TESTDATA();
     const QString folder = testData(u"marc/"_s);

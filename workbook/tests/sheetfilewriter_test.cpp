@@ -191,7 +191,7 @@ TEST_P(SheetFileWriterTest, AFileThatIsNoWorkbookStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetFileWriterTest, ::testing::Values(".xls", ".xlsx"));
 
-TEST(SheetFileWriterRefusalTest, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
+TEST(SheetFileWriterRefusalRealFiles, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
 {
     QUENDA_REQUIRE_TESTDATA();
     QTemporaryDir dir;
@@ -233,7 +233,7 @@ TEST(SheetFileWriterRefusalTest, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
 
 // Damaged workbooks (cut short, bytes overwritten) are written into or refused, never a crash or
 // hang, and a refused file stays as it was.
-TEST(SheetFileWriterRefusalTest, DamagedWorkbooksNeverCrash)
+TEST(SheetFileWriterRefusalRealFiles, DamagedWorkbooksNeverCrash)
 {
     QUENDA_REQUIRE_TESTDATA();
     QTemporaryDir dir;
@@ -387,7 +387,7 @@ TEST(XlsxSheetShiftTest, MovesReferencesDownButNotStringsOrWholeColumns)
         EXPECT_EQ(XlsxSheetShift::shiftReferences(QString::fromUtf8(c.in), 3), QString::fromUtf8(c.out)) << c.in;
 }
 
-TEST(SheetFileWriterRealWorkbookTest, WritesIntoWorkbooksOfOtherProgramsKeepingTheirSheets)
+TEST(SheetFileWriterRealFiles, WritesIntoWorkbooksOfOtherProgramsKeepingTheirSheets)
 {
     QUENDA_REQUIRE_TESTDATA();
     QTemporaryDir dir;
@@ -432,10 +432,11 @@ QString xlrdResultCell(const QString &path)
 
 // Strings added to a workbook whose shared-string table is empty go into the SST record itself, as
 // Excel puts them; xlrd cannot read them from a CONTINUE record behind an empty SST.
-TEST(SheetFileWriterRealWorkbookTest, EveryXlsWrittenIntoStaysReadableByXlrd)
+TEST(SheetFileWriterRealFiles, EveryXlsWrittenIntoStaysReadableByXlrd)
 {
+    QUENDA_REQUIRE_TESTDATA();
     QTemporaryDir dir;
-    const QDir data(QStringLiteral(QUENDA_TESTDATA "/xls"));
+    const QDir data(testData(QStringLiteral("xls")));
     int written = 0;
     for (const QString &name : data.entryList({QStringLiteral("*.xls")}, QDir::Files)) {
         if (xlrdResultCell(data.filePath(name)).startsWith(QStringLiteral("error")))

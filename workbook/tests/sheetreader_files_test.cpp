@@ -12,7 +12,7 @@ QString testFile(const QString &name) { return testData(QStringLiteral("xls/")) 
 
 } // namespace
 
-TEST(SheetReaderFiles, EveryWorkbookReadsLikeTheIndependentReaders)
+TEST(SheetReaderRealFiles, EveryWorkbookReadsLikeTheIndependentReaders)
 {
     QUENDA_REQUIRE_TESTDATA();
     // Files we refuse with a reason, though an independent reader may manage them.

@@ -172,7 +172,7 @@ TEST(XlsxReader, ParsesCellReferences)
         EXPECT_FALSE(XlsxCells::parseReference(bad, &column, &row)) << bad;
 }
 
-TEST(XlsxReader, ScannerAndXmlReaderGiveTheSameRows)
+TEST(XlsxReaderRealFiles, ScannerAndXmlReaderGiveTheSameRows)
 {
     // The fixtures always; the workbooks of the test data when it is there.
     QStringList files;
