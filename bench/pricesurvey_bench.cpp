@@ -2,7 +2,8 @@
 // (request, charset decoding, HTML5 parse and serialisation, slices) and the grid writes, measured
 // as this process's CPU time between two progress steps, so the server's time does not count.
 // Memory is sampled as the list is worked through; it must stay flat.
-//   pricesurvey_bench [ROWS] [PAGE_BYTES]
+//   pricesurvey_bench [ROWS] [PAGE_BYTES] [MARKUP]   (MARKUP: shop, the default, or plain; see
+//   testsupport/fake_bookstore.py)
 #include "fakebookstore.h"
 
 #include "net/pageloader.h"
@@ -62,7 +63,8 @@ int main(int argc, char *argv[])
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int pageBytes = argc > 2 ? std::max(0, atoi(argv[2])) : 300000;
 
-    FakeBookstore store({QStringLiteral("--pad"), QString::number(pageBytes)});
+    const QString markup = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("shop");
+    FakeBookstore store({QStringLiteral("--pad"), QString::number(pageBytes), QStringLiteral("--markup"), markup});
     if (!store.isRunning()) {
         std::fprintf(stderr, "the fake bookstore did not start\n");
         return 1;
@@ -108,8 +110,8 @@ int main(int argc, char *argv[])
     worker.wait();
     const double total = wallSeconds() - start;
 
-    std::printf("rows: %d surveyed, %d OK, pages of %d bytes, job: %s\n", int(cpuPerRow.size()), ok, pageBytes,
-                status.toUtf8().constData());
+    std::printf("rows: %d surveyed, %d OK, pages of %d bytes of %s markup, job: %s\n", int(cpuPerRow.size()), ok,
+                pageBytes, markup.toUtf8().constData(), status.toUtf8().constData());
     std::printf("own CPU per row: median %.2f ms, p90 %.2f ms (goal: median under 10 ms)\n",
                 percentile(cpuPerRow, 0.5) * 1000, percentile(cpuPerRow, 0.9) * 1000);
     std::printf("wall per row (with the fake bookstore's own time): median %.2f ms; whole job %.1f s\n",

@@ -1,7 +1,5 @@
 #include "htmlserializer.h"
 
-#include "fasthtml.h"
-
 #include <gumbo.h>
 
 #include <algorithm>
@@ -249,11 +247,7 @@ std::string outerHtmlByGumbo(std::string_view utf8)
     return out;
 }
 
-void outerHtmlUtf8(std::string_view utf8, std::string &out)
-{
-    if (!FastHtml::serialize(utf8, out))
-        out = outerHtmlByGumbo(utf8);
-}
+void outerHtmlUtf8(std::string_view utf8, std::string &out) { out = outerHtmlByGumbo(utf8); }
 
 QString outerHtmlUtf8(const QByteArray &utf8)
 {

@@ -18,7 +18,7 @@ QString outerHtml(const QString &page);
 QString outerHtmlUtf8(const QByteArray &utf8);
 // The same as UTF-8 into `out`, whose memory is reused from page to page.
 void outerHtmlUtf8(std::string_view utf8, std::string &out);
-// Always through gumbo's tree, as UTF-8; the reference the quicker way of fasthtml.h is held to.
+// The same as a new string.
 std::string outerHtmlByGumbo(std::string_view utf8);
 
 } // namespace HtmlSerializer

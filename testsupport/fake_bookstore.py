@@ -50,6 +50,27 @@ BY_TITLE = {
     "가": ("words-3", "9788900000031", "1,000", "절판"),
 }
 
+# Filler markup. The plain unit is a well-kept list item; the shop unit carries what real
+# bookstore pages do: inline scripts and styles, comments, forms with selects and buttons, inline
+# SVG icons, tables without tbody, unclosed p and li, misnested bold and italic, entities,
+# data attributes and attributes in every quoting.
+PLAIN_UNIT = '<li class="filler"><a href="/Product/Goods/0"><img src="/img/0.jpg"></a><span>관련 도서 안내 &amp; 추천</span></li>\n'
+SHOP_UNIT = (
+    '<li class="goods_item" data-goods-no="1234567" data-price=\'15000\'><!-- 상품 -->\n'
+    '<div class=gd_img><a href="/Product/Goods/0?pid=123&amp;ozsrank=1" onclick="setGoods(this, \'1\');return false;">'
+    '<img src="//image.example/goods/0/M" alt="표지" width=85 height=123 loading=lazy></a></div>\n'
+    '<div class="gd_info"><p class=gd_name><a href="/Product/Goods/0">관련 도서 <b>안내 <i>&amp; 추천</b> 모음</i></a>'
+    '<p class="gd_pub"><span class=authPub>지은이 &middot; 옮긴이</span> <em>출판사</em>&nbsp;|&nbsp;2024년 03월'
+    '<table class=tb_price><tr><th>판매가</th><td><strong>13,500</strong>원 (10&#37; 할인)</td>'
+    '<tr><th>배송</th><td>내일 도착 &gt; 오늘 주문</td></table>'
+    '<form action="/Cart/Add" method=post><input type=hidden name=goods value=0>'
+    '<select name=qty><option value=1 selected>1<option value=2>2<option value=3>3</select>'
+    '<button type=submit class="btn_cart"><svg viewBox="0 0 16 16" width="16" height="16" aria-hidden="true">'
+    '<path fill-rule="evenodd" d="M1 2h2l2 8h8l2-6H5"/><circle cx="6" cy="14" r="1"/></svg>카트</button></form>'
+    '<script type="text/javascript">if (a < b && c > d) { goods.push("<li>"); }</script>'
+    '<style>.gd_name a:hover { text-decoration: underline }</style></div>\n'
+)
+
 log_lock = threading.Lock()
 request_log = []
 
@@ -193,10 +214,12 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--pad", type=int, default=0, help="bytes of filler markup in every page")
     parser.add_argument("--slow", type=float, default=5.0, help="seconds the slow pages wait")
+    parser.add_argument("--markup", choices=("plain", "shop"), default="plain",
+                        help="filler of simple list items, or the mix of real shop pages")
     args = parser.parse_args()
     Handler.pad = args.pad
     if args.pad:
-        unit = '<li class="filler"><a href="/Product/Goods/0"><img src="/img/0.jpg"></a><span>관련 도서 안내 &amp; 추천</span></li>\n'
+        unit = SHOP_UNIT if args.markup == "shop" else PLAIN_UNIT
         Handler.filler = "<ul>" + unit * (args.pad // len(unit.encode()) + 1) + "</ul>"
     Handler.slow_seconds = args.slow
     server = Server(("127.0.0.1", args.port), Handler)
