@@ -3,7 +3,7 @@
 #include "workbook/biff/biffwriter.h"
 #include "workbook/biff/biffworkbookupdate.h"
 #include "workbook/cfb/cfbformat.h"
-#include "workbook/durablesave.h"
+#include "shell/core/filesave/durablesave.h"
 #include "workbook/sheetreader.h"
 #include "workbook/xlsx/xlsxwriter.h"
 #include "workbook/xlsx/xlsxworkbookupdate.h"
