@@ -1,68 +1,59 @@
 #include "updater/filedownload.h"
 
+#include "shell/core/filesave/durablefile.h"
+
 #include <QCryptographicHash>
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 
-void makeExecutable(const QString &path)
+// Read and write for the owner, read for the others, and execute wherever there is read.
+QFileDevice::Permissions executablePermissions()
 {
-    QFile::Permissions p = QFile::permissions(path);
-    if (p & QFile::ReadOwner)
-        p |= QFile::ExeOwner | QFile::ExeUser;
-    if (p & QFile::ReadGroup)
-        p |= QFile::ExeGroup;
-    if (p & QFile::ReadOther)
-        p |= QFile::ExeOther;
-    QFile::setPermissions(path, p);
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+        QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::ExeOther;
 }
 
 } // namespace
 
 bool FileDownload::run(FtpClient &client, const FtpClient::Progress &progress, QString *error) const
 {
-    QSaveFile file(targetPath);
-    file.setDirectWriteFallback(false);
+    DurableFile file(targetPath);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("%1: %2").arg(targetPath, file.errorString());
         return false;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 received = 0;
-    QString writeError;
+    bool writeFailed = false;
     const bool transferred = client.download(
         remotePath,
         [&](const char *data, qsizetype size) {
-            if (file.write(data, size) != size) {
-                writeError = QStringLiteral("%1: %2").arg(targetPath, file.errorString());
-                return false;
-            }
-            hash.addData(QByteArrayView(data, size));
-            received += size;
-            return true;
+            writeFailed = file.write(data, size) != size;
+            return !writeFailed;
         },
         progress);
     if (!transferred) {
-        *error = writeError.isEmpty() ? QStringLiteral("%1: %2").arg(remotePath, client.errorString()) : writeError;
-        file.cancelWriting();
+        *error = writeFailed ? QStringLiteral("%1: %2").arg(targetPath, file.errorString())
+                             : QStringLiteral("%1: %2").arg(remotePath, client.errorString());
         return false;
     }
-    if (expectedSize >= 0 && received != expectedSize) {
-        *error = QStringLiteral("%1: %2 bytes received, %3 expected").arg(remotePath).arg(received).arg(expectedSize);
-        file.cancelWriting();
-        return false;
-    }
-    if (!expectedDigest.isEmpty() && hash.result() != expectedDigest) {
-        *error = QStringLiteral("%1: the SHA-256 digest does not match SHA256SUMS").arg(remotePath);
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
+    // What counts is the file on the disk, not the bytes that were handed on: it must be whole
+    // there, of the listed size and, where the integrity list names it, of its digest.
+    if (!file.flushToDisk()) {
         *error = QStringLiteral("%1: %2").arg(targetPath, file.errorString());
         return false;
     }
-    if (executable)
-        makeExecutable(targetPath);
+    const qint64 onDisk = file.sizeOnDisk();
+    if (expectedSize >= 0 && onDisk != expectedSize) {
+        *error = QStringLiteral("%1: %2 bytes received, %3 expected").arg(remotePath).arg(onDisk).arg(expectedSize);
+        return false;
+    }
+    if (!expectedDigest.isEmpty() && file.digestOnDisk(QCryptographicHash::Sha256) != expectedDigest) {
+        *error = QStringLiteral("%1: the SHA-256 digest does not match SHA256SUMS").arg(remotePath);
+        return false;
+    }
+    if ((executable && !file.setPermissions(executablePermissions())) || !file.commit()) {
+        *error = QStringLiteral("%1: %2").arg(targetPath, file.errorString());
+        return false;
+    }
     return true;
 }

@@ -5,9 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
-// One file of the mirror onto the disk. The bytes go to a temporary file in the target's folder,
-// which takes the target's name only when the transfer is complete, of the expected size and, when
-// a digest is expected, of that SHA-256 digest. Anything less leaves the target as it was.
+// One file of the mirror onto the disk. The bytes go to a temporary file in the target's folder
+// (DurableFile), which takes the target's name only when the transfer is complete and the file on
+// disk, read back after its flush, is of the expected size and, when a digest is expected, of that
+// SHA-256 digest. Anything less leaves the target as it was.
 struct FileDownload {
     QString remotePath;
     QString targetPath;
