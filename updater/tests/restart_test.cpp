@@ -1,6 +1,9 @@
 #include "programfiles.h"
 #include "restart.h"
 
+#include "smalldisk.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -85,6 +88,51 @@ TEST(ClosingStep, StartsTheMainProgramOnlyWhenItExistsAndPutsANewCopyInPlace)
         EXPECT_EQ(messages, expected);
         EXPECT_EQ(QFile::exists(program + QStringLiteral(".temp")), c.temp && !c.program);
     }
+}
+
+// Runs the closing step in `folder` with the plain token 7319; returns the main program's arguments.
+QStringList closeIn(const QString &folder, QStringList *messages)
+{
+    QStringList arguments;
+    closingStep(
+        folder, QStringLiteral("7319"),
+        [&](const QString &, const QStringList &a, const QString &) {
+            arguments = a;
+            return true;
+        },
+        [&](const QString &text) { *messages << text; });
+    return arguments;
+}
+
+TEST(ClosingStep, ANewCopyThatCannotTakeThePlaceIsReportedAndKeptForTheNextRun)
+{
+    SmallDisk disk;
+    REQUIRE_SMALL_DISK(disk);
+    const QString program = disk.path() + ProgramFiles::mainProgram();
+    writeFile(program, "old");
+    writeFile(program + QStringLiteral(".temp"), "new");
+    ASSERT_TRUE(disk.setReadOnly(true));
+    QStringList messages;
+    const QStringList arguments = closeIn(disk.path(), &messages);
+    disk.setReadOnly(false);
+    EXPECT_EQ(arguments, QStringList{QStringLiteral("7319")});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("업데이트 실패-"))) << messages[0].toStdString();
+    EXPECT_EQ(readFile(program), QByteArray("old"));
+    EXPECT_EQ(readFile(program + QStringLiteral(".temp")), QByteArray("new"));
+}
+
+TEST(ClosingStep, AFolderNamedLikeTheNewCopyIsNoUpdate)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QString program = folder + ProgramFiles::mainProgram();
+    writeFile(program, "old");
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral(".temp/inside")));
+    QStringList messages;
+    EXPECT_EQ(closeIn(folder, &messages), QStringList{QStringLiteral("7319")});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(readFile(program), QByteArray("old"));
 }
 
 } // namespace
