@@ -1,5 +1,7 @@
 #include "net/ftpclient.h"
 
+#include "net/ftplisting.h"
+
 #include <QUrl>
 #include <curl/curl.h>
 
@@ -18,10 +20,6 @@ struct DownloadContext {
     qint64 done = 0;
 };
 
-struct ListContext {
-    QList<FtpItem> *items = nullptr;
-};
-
 size_t writeToSink(char *data, size_t size, size_t count, void *user)
 {
     auto *context = static_cast<DownloadContext *>(user);
@@ -32,26 +30,6 @@ size_t writeToSink(char *data, size_t size, size_t count, void *user)
     if (context->progress && *context->progress)
         (*context->progress)(context->done);
     return bytes;
-}
-
-// Listings go through libcurl's wildcard machinery only for its parser: every entry is recorded and skipped.
-long recordEntry(const void *transferInfo, void *user, int)
-{
-    const auto *info = static_cast<const curl_fileinfo *>(transferInfo);
-    auto *context = static_cast<ListContext *>(user);
-    FtpItem item;
-    item.name = QString::fromUtf8(info->filename);
-    switch (info->filetype) {
-    case CURLFILETYPE_FILE: item.kind = FtpItem::Kind::File; break;
-    case CURLFILETYPE_DIRECTORY: item.kind = FtpItem::Kind::Directory; break;
-    default: item.kind = FtpItem::Kind::Other; break;
-    }
-    if (info->flags & CURLFINFOFLAG_KNOWN_SIZE)
-        item.size = static_cast<qint64>(info->size);
-    if (info->flags & CURLFINFOFLAG_KNOWN_PERM)
-        item.permissions = static_cast<int>(info->perm);
-    context->items->append(item);
-    return CURL_CHUNK_BGN_FUNC_SKIP;
 }
 
 struct Watch {
@@ -159,7 +137,7 @@ bool FtpClient::connectToServer()
     return perform(&code);
 }
 
-bool FtpClient::list(const QString &folder, QList<FtpItem> *items)
+bool FtpClient::list(const QString &folder, QList<FtpItem> *items, QStringList *unreadable)
 {
     items->clear();
     if (!m_curl)
@@ -167,22 +145,29 @@ bool FtpClient::list(const QString &folder, QList<FtpItem> *items)
     QString path = folder;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
-    ListContext context{items};
-    prepare(urlFor(path) + '*');
+    // The LIST reply is read line by line here, so that one line no parser knows costs that entry
+    // only, not the folder.
+    QByteArray text;
+    bool tooLong = false;
+    const Sink collect = [&](const char *data, qsizetype size) {
+        tooLong = text.size() + size > kLongestListing;
+        if (!tooLong)
+            text.append(data, size);
+        return !tooLong;
+    };
+    DownloadContext context{&collect, nullptr, 0};
+    prepare(urlFor(path));
     CURL *curl = static_cast<CURL *>(m_curl);
-    curl_easy_setopt(curl, CURLOPT_WILDCARDMATCH, 1L);
-    curl_easy_setopt(curl, CURLOPT_CHUNK_BGN_FUNCTION, recordEntry);
-    curl_easy_setopt(curl, CURLOPT_CHUNK_DATA, &context);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToSink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
     int code = 0;
-    if (perform(&code))
-        return true;
-    // The wildcard walk calls a folder without entries "no file found"; it is simply empty.
-    if (code == CURLE_REMOTE_FILE_NOT_FOUND && items->isEmpty()) {
-        m_error.clear();
-        return true;
+    if (!perform(&code)) {
+        if (tooLong)
+            m_error = QStringLiteral("%1: the listing is longer than %2 bytes").arg(path).arg(kLongestListing);
+        return false;
     }
-    items->clear();
-    return false;
+    *items = FtpListing::parse(text, unreadable);
+    return true;
 }
 
 bool FtpClient::download(const QString &remotePath, const Sink &sink, const Progress &progress)

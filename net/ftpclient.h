@@ -4,14 +4,15 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 
 // A blocking FTP client over libcurl: one control connection, kept open between requests, passive
 // data connections over IPv4, TLS (explicit, AUTH TLS) whenever the server offers it, plain FTP
 // otherwise. The server's certificate is checked like any TLS peer's. Remote paths are absolute
-// from the account's home ("/", "/data/list.txt"). Listings are read by libcurl's parser, which
-// reads Unix-style and DOS/IIS-style LIST lines. Call it from one thread at a time.
+// from the account's home ("/", "/data/list.txt"). Listings are read line by line (FtpListing), in
+// the Unix style and the DOS/IIS style. Call it from one thread at a time.
 class FtpClient
 {
 public:
@@ -30,6 +31,9 @@ public:
     // Told the number of bytes of the current transfer so far.
     using Progress = std::function<void(qint64 done)>;
 
+    // A listing longer than this is no mirror's: the request fails.
+    static constexpr qsizetype kLongestListing = 64 * 1024 * 1024;
+
     explicit FtpClient(Account account);
     ~FtpClient();
     FtpClient(const FtpClient &) = delete;
@@ -37,8 +41,9 @@ public:
 
     // Connects and logs in. False on any failure; errorString() says why.
     bool connectToServer();
-    // Lists a folder ("/" or "/a/b/"). An empty folder gives an empty list.
-    bool list(const QString &folder, QList<FtpItem> *items);
+    // Lists a folder ("/" or "/a/b/"). An empty folder gives an empty list. Lines that could not be
+    // read go to `unreadable` (when given); the other entries are listed all the same.
+    bool list(const QString &folder, QList<FtpItem> *items, QStringList *unreadable = nullptr);
     // Downloads one file into sink; progress (optional) follows the bytes received.
     bool download(const QString &remotePath, const Sink &sink, const Progress &progress = {});
     // Ends the session.

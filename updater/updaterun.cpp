@@ -69,7 +69,13 @@ void UpdateRun::run()
     } else {
         try {
             emit workChanged(QStringLiteral("UPDATE를 위해 정보를 수집중에 있습니다."));
-            ReadFTP(sPath);
+            m_createdFolders.clear();
+            try {
+                ReadFTP(sPath);
+            } catch (const RunError &) {
+                removeCreatedFolders(); // a walk that did not end leaves no folders behind
+                throw;
+            }
             if (!NameList.isEmpty() && !m_cancel) {
                 emit workChanged(QStringLiteral("UPDATE할 파일의 목록을 작성중입니다."));
                 ScanFile_withDB();
@@ -117,11 +123,32 @@ bool UpdateRun::ConnectServer()
 QList<FtpItem> UpdateRun::ChangeDir(const QString &path)
 {
     QList<FtpItem> items;
+    QStringList unreadable;
     if (m_cancel)
         throw RunError{QStringLiteral("%1: the update was stopped").arg(path)};
-    if (!m_ftp || !m_ftp->list(path, &items))
+    if (!m_ftp || !m_ftp->list(path, &items, &unreadable))
         throw RunError{QStringLiteral("%1: %2").arg(path, m_ftp ? m_ftp->errorString() : QString())};
+    // A line that cannot be read costs its own entry only.
+    for (const QString &line : unreadable)
+        emit workChanged(QStringLiteral("읽을 수 없는 목록 줄을 건너뜁니다: ") + path + line.simplified());
     return items;
+}
+
+void UpdateRun::removeCreatedFolders()
+{
+    // Deepest first; a folder that holds anything by now is not ours to remove.
+    for (qsizetype i = m_createdFolders.size() - 1; i >= 0; --i)
+        QDir().rmdir(m_createdFolders[i]);
+    m_createdFolders.clear();
+}
+
+bool UpdateRun::isReservedName(const QString &path, const QString &name) const
+{
+    // At the root, the names under which new programs wait for the closing step are ours: a
+    // server entry by such a name would be taken for a downloaded program.
+    return path == QLatin1String("/") &&
+        (name == ProgramFiles::mainProgram() + QStringLiteral(".temp") ||
+         name == ProgramFiles::updaterProgram() + QStringLiteral(".temp"));
 }
 
 void UpdateRun::ReadFTP(const QString &path)
@@ -134,8 +161,8 @@ void UpdateRun::ReadFTP(const QString &path)
         const FtpItem &item = items[i];
         if (item.kind == FtpItem::Kind::Other)
             continue;
-        if (!MirrorName::isSafe(item.name)) {
-            emit workChanged(QStringLiteral("허용되지 않는 이름을 건너뜁니다: ") + path + item.name);
+        if (!MirrorName::isSafe(item.name) || isReservedName(path, item.name)) {
+            emit workChanged(QStringLiteral("허용되지 않는 이름을 건너뜁니다: ") + path + item.name.simplified());
             continue;
         }
         if (item.kind == FtpItem::Kind::File) {
@@ -147,8 +174,11 @@ void UpdateRun::ReadFTP(const QString &path)
         }
         const QString relative = (path + item.name).mid(1);
         const QString local = m_config.folder + relative;
-        if (!QFileInfo(local).isDir() && !QDir(m_config.folder).mkdir(relative))
-            throw RunError{QStringLiteral("%1: the folder cannot be created").arg(QDir::toNativeSeparators(local))};
+        if (!QFileInfo(local).isDir()) {
+            if (!QDir(m_config.folder).mkdir(relative))
+                throw RunError{QStringLiteral("%1: the folder cannot be created").arg(QDir::toNativeSeparators(local))};
+            m_createdFolders << local;
+        }
         ReadFTP(path + item.name + QLatin1Char('/'));
     }
 }

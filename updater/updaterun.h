@@ -74,6 +74,8 @@ signals:
 private:
     void clearLists();
     bool isSpecial(const QString &remotePath) const;
+    bool isReservedName(const QString &path, const QString &name) const;
+    void removeCreatedFolders();
     void downloadPlanned(qsizetype i, const ChecksumList *checksums);
 
     UpdateConfig m_config;
@@ -81,4 +83,5 @@ private:
     QString m_connection; // name of the database connection
     std::unique_ptr<FtpClient> m_ftp;
     std::atomic_bool m_cancel{false};
+    QStringList m_createdFolders; // the local folders this run's walk made, in the order made
 };

@@ -389,6 +389,65 @@ TEST_F(UpdaterEndToEnd, AnEndlessFolderTreeEndsTheRunWithAnErrorAndStillStartsTh
         << out.messages.toStdString();
     EXPECT_FALSE(out.messages.contains(kNewer));
     EXPECT_EQ(out.started, kPlainStart);
+    // The walk that was given up leaves none of the folders it made.
+    EXPECT_EQ(inst.entries(), (QStringList{ProgramFiles::mainProgram(), ProgramFiles::updaterProgram()}));
+}
+
+// The names under which new programs wait for the closing step belong to the updater: a server
+// entry by such a name is skipped, and only a downloaded program makes the closing step report
+// an update.
+TEST_F(UpdaterEndToEnd, AServerEntryNamedLikeAWaitingNewProgramIsSkipped)
+{
+    const QString waiting = ProgramFiles::mainProgram() + QStringLiteral(".temp");
+    const struct {
+        const char *name;
+        const char *server;
+        bool folder;
+        bool updated;
+    } cases[] = {
+        {"a folder, no update due", "1001", true, false},
+        {"a folder, an update due", "1002", true, true},
+        {"a file, an update due", "1002", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VersionDatabase db;
+        db.addRow(QStringLiteral("label"), QString::fromLatin1(c.server));
+        FtpMirror mirror(QStringLiteral("e2e-temp-name"));
+        mirror.put(ProgramFiles::mainProgram(), standIn("1.0.0.2", "new"));
+        if (c.folder)
+            mirror.put(waiting + QStringLiteral("/inside.txt"), "inside");
+        else
+            mirror.put(waiting, standIn("6.6.6.6", "planted"));
+        Installation inst("1.0.0.1");
+        const Outcome out = inst.run(db, mirror);
+        EXPECT_EQ(out.messages.contains(kCompleted), c.updated) << out.messages.toStdString();
+        EXPECT_FALSE(out.messages.contains(kFailed)) << out.messages.toStdString();
+        EXPECT_EQ(inst.read(ProgramFiles::mainProgram()), standIn(c.updated ? "1.0.0.2" : "1.0.0.1", c.updated ? "new" : "old"));
+        EXPECT_FALSE(QFileInfo::exists(inst.path(waiting)));
+        EXPECT_EQ(out.started, (QStringList{QLatin1String(c.updated ? "new" : "old"),
+                                            c.updated ? kToken + QStringLiteral("ok") : kToken}));
+    }
+}
+
+// One listing line that cannot be read, or one name that cannot be a file's, costs that entry only.
+TEST_F(UpdaterEndToEnd, AnOddListingLineSkipsItsEntryAndTheRestIsMirrored)
+{
+    VersionDatabase db;
+    db.addRow(QStringLiteral("label"), QStringLiteral("1002"));
+    FtpMirror mirror(QStringLiteral("e2e-odd-line"));
+    mirror.put(ProgramFiles::mainProgram(), standIn("1.0.0.2", "new"));
+    mirror.put(QStringLiteral("data/list.txt"), "list");
+    mirror.put(QStringLiteral("carriage\rreturn.txt"), "cr");
+    mirror.addListingLines({QStringLiteral("-rw-r--r--   1 owner    group         12x Dec 13 01:00 odd.txt")});
+    Installation inst("1.0.0.1");
+    const Outcome out = inst.run(db, mirror);
+    EXPECT_FALSE(out.messages.contains(kFailed)) << out.messages.toStdString();
+    EXPECT_TRUE(out.messages.contains(kCompleted)) << out.messages.toStdString();
+    EXPECT_EQ(inst.read(QStringLiteral("data/list.txt")), QByteArray("list"));
+    EXPECT_EQ(inst.entries(), (QStringList{ProgramFiles::mainProgram(), ProgramFiles::updaterProgram(),
+                                           QStringLiteral("data"), QStringLiteral("data/list.txt")}));
+    EXPECT_EQ(out.started, (QStringList{QStringLiteral("new"), kToken + QStringLiteral("ok")}));
 }
 
 TEST_F(UpdaterEndToEnd, FilesThatDoNotMatchTheIntegrityListAreNotPutInPlace)

@@ -29,6 +29,10 @@ TEST(MirrorName, TakesOnlyNamesThatStayInTheirFolder)
         {QStringLiteral("C:evil"), false},
         {QStringLiteral("c:\\evil"), false},
         {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false},
+        {QStringLiteral("list\r.txt"), false},
+        {QStringLiteral("line\nbreak"), false},
+        {QStringLiteral("tab\tname"), false},
+        {QStringLiteral("del") + QChar(0x7f), false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MirrorName::isSafe(c.name), c.safe) << c.name.toStdString();
