@@ -2,9 +2,13 @@
 
 #include <gumbo.h>
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -98,20 +102,24 @@ void escape(std::string &out, const char *text, bool attribute)
     }
 }
 
-void serialize(std::string &out, const GumboNode *node);
-
-void serializeChildren(std::string &out, const GumboVector &children)
+const GumboVector &childrenOf(const GumboNode *node)
 {
-    for (unsigned i = 0; i < children.length; ++i)
-        serialize(out, static_cast<const GumboNode *>(children.data[i]));
+    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
 }
 
-void serializeElement(std::string &out, const GumboNode *node)
+bool hasChildrenWritten(const GumboNode *node)
 {
-    const GumboElement &e = node->v.element;
-    const std::string name = tagName(e);
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return true;
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+        return false;
+    return !(node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && isVoid(node->v.element.tag));
+}
+
+void writeStartTag(std::string &out, const GumboElement &e)
+{
     out += '<';
-    out += name;
+    out += tagName(e);
     for (unsigned i = 0; i < e.attributes.length; ++i) {
         const auto *a = static_cast<const GumboAttribute *>(e.attributes.data[i]);
         out += ' ';
@@ -130,19 +138,14 @@ void serializeElement(std::string &out, const GumboNode *node)
         out += '"';
     }
     out += '>';
-    if (e.tag_namespace == GUMBO_NAMESPACE_HTML && isVoid(e.tag))
-        return;
-    serializeChildren(out, e.children);
-    out += "</";
-    out += name;
-    out += '>';
 }
 
-void serialize(std::string &out, const GumboNode *node)
+// Everything of a node but its children and end tag.
+void writeOpening(std::string &out, const GumboNode *node)
 {
     switch (node->type) {
     case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: serializeElement(out, node); break;
+    case GUMBO_NODE_TEMPLATE: writeStartTag(out, node->v.element); break;
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE:
     case GUMBO_NODE_CDATA:
@@ -156,36 +159,64 @@ void serialize(std::string &out, const GumboNode *node)
         out += node->v.text.text;
         out += "-->";
         break;
-    case GUMBO_NODE_DOCUMENT: serializeChildren(out, node->v.document.children); break;
+    case GUMBO_NODE_DOCUMENT: break;
     }
 }
 
-// Gumbo allocates and frees many small pieces while it parses. For pages of ordinary size they
-// come from blocks that are reused from page to page by the thread that parses (nothing is freed
-// piece by piece, and the blocks' memory stays mapped), which takes most of the parse's
-// allocation cost away.
+// The tree in document order with a stack of its own, however deep the page is nested.
+void serialize(std::string &out, const GumboNode *root)
+{
+    struct Open {
+        const GumboNode *node;
+        unsigned next; // the child to write next
+    };
+    std::vector<Open> open;
+    writeOpening(out, root);
+    if (hasChildrenWritten(root))
+        open.push_back({root, 0});
+    while (!open.empty()) {
+        Open &top = open.back();
+        const GumboVector &children = childrenOf(top.node);
+        if (top.next < children.length) {
+            const auto *child = static_cast<const GumboNode *>(children.data[top.next++]);
+            writeOpening(out, child);
+            if (hasChildrenWritten(child))
+                open.push_back({child, 0}); // `top` is not used past this point
+            continue;
+        }
+        if (top.node->type != GUMBO_NODE_DOCUMENT) {
+            out += "</";
+            out += tagName(top.node->v.element);
+            out += '>';
+        }
+        open.pop_back();
+    }
+}
+
+// Gumbo allocates and frees many small pieces while it parses. They come from blocks that are
+// reused from page to page by the thread that parses: nothing is freed piece by piece, the whole
+// parse goes at once when the next page begins (gumbo's own freeing walks the tree recursively),
+// and what one parse may take is counted here.
 class Arena
 {
 public:
-    static void *allocate(void *self, size_t size) { return static_cast<Arena *>(self)->take(size); }
-    static void release(void *, void *) { }
-
     // Forgets every piece; keeps the blocks for the next page, up to a limit.
     void reset()
     {
-        if (m_blocks.size() > kKeptBlocks)
-            m_blocks.resize(kKeptBlocks);
+        trim();
         m_current = 0;
         m_next = m_blocks.empty() ? nullptr : m_blocks.front().data.get();
         m_left = m_blocks.empty() ? 0 : m_blocks.front().size;
+        m_taken = m_left;
+    }
+    // Gives back what a large page took beyond the blocks that are kept.
+    void trim()
+    {
+        if (m_blocks.size() > kKeptBlocks)
+            m_blocks.resize(kKeptBlocks);
     }
 
-private:
-    struct Block {
-        std::unique_ptr<char[]> data;
-        size_t size;
-    };
-
+    // Null once the parse has taken MaxParseBytes.
     void *take(size_t size)
     {
         size = (size + 15) & ~size_t(15);
@@ -194,15 +225,22 @@ private:
             const size_t next = m_next ? m_current + 1 : 0;
             if (next >= m_blocks.size() || m_blocks[next].size < size) {
                 const size_t bytes = std::max(size, kBlock);
-                Block block{std::unique_ptr<char[]>(new char[bytes]), bytes};
+                if (m_taken + bytes > HtmlSerializer::MaxParseBytes)
+                    return nullptr;
+                Block block{std::unique_ptr<char[]>(new (std::nothrow) char[bytes]), bytes};
+                if (!block.data)
+                    return nullptr;
                 if (next < m_blocks.size())
                     m_blocks[next] = std::move(block);
                 else
                     m_blocks.push_back(std::move(block));
             }
+            if (m_taken + m_blocks[next].size > HtmlSerializer::MaxParseBytes)
+                return nullptr;
             m_current = next;
             m_next = m_blocks[next].data.get();
             m_left = m_blocks[next].size;
+            m_taken += m_left;
         }
         void *p = m_next;
         m_next += size;
@@ -210,44 +248,113 @@ private:
         return p;
     }
 
+private:
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size;
+    };
+
     static constexpr size_t kBlock = size_t(1) << 20;
     static constexpr size_t kKeptBlocks = 64;
     std::vector<Block> m_blocks;
     size_t m_current = 0;
     char *m_next = nullptr;
     size_t m_left = 0;
+    size_t m_taken = 0; // bytes of the blocks this parse has used
 };
 
-// Larger pages are parsed with the ordinary allocator, so their memory goes back as they parse.
-constexpr qsizetype kArenaPageLimit = 4 * 1024 * 1024;
+using Clock = std::chrono::steady_clock;
+using HtmlSerializer::Outcome;
+
+// Gumbo's allocator for one parse. Gumbo has no way to be interrupted, but it asks for memory
+// all the time, also inside its slow loops (every attribute, every element): here the deadline
+// and the stop are looked at, and a parse that has to end is left by a jump back to where it
+// began. Only gumbo's C frames lie between, and everything they hold is in the arena, which the
+// next page resets.
+struct ParseGuard {
+    Arena *arena = nullptr;
+    const HtmlSerializer::Limits *limits = nullptr;
+    unsigned calls = 0;
+    Outcome outcome = Outcome::Done;
+    std::jmp_buf jump;
+
+    static void *allocate(void *self, size_t size)
+    {
+        auto *guard = static_cast<ParseGuard *>(self);
+        if ((++guard->calls & 63) == 0) {
+            if (Clock::now() >= guard->limits->deadline)
+                guard->leave(Outcome::TimedOut);
+            if (guard->limits->stopped && guard->limits->stopped())
+                guard->leave(Outcome::Stopped);
+        }
+        void *p = guard->arena->take(size);
+        if (!p)
+            guard->leave(Outcome::TooLarge);
+        return p;
+    }
+    static void release(void *, void *) { }
+
+    [[noreturn]] void leave(Outcome why)
+    {
+        outcome = why;
+        std::longjmp(jump, 1);
+    }
+};
+
+// Null when the guard left the parse.
+GumboOutput *parseGuarded(ParseGuard &guard, const GumboOptions &options, std::string_view utf8)
+{
+    if (setjmp(guard.jump) != 0)
+        return nullptr;
+    return gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+}
 
 } // namespace
 
 namespace HtmlSerializer {
 
-std::string outerHtmlByGumbo(std::string_view utf8)
+Outcome outerHtmlUtf8(std::string_view utf8, std::string &out, const Limits &limits)
 {
+    out.clear();
+    if (utf8.size() > MaxPageBytes)
+        return Outcome::TooLarge;
+    thread_local Arena arena;
+    arena.reset();
+    ParseGuard guard;
+    guard.arena = &arena;
+    guard.limits = &limits;
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // the parse errors are of no use here
-    thread_local Arena arena;
-    const bool useArena = utf8.size() <= size_t(kArenaPageLimit);
-    if (useArena) {
-        arena.reset();
-        options.allocator = &Arena::allocate;
-        options.deallocator = &Arena::release;
-        options.userdata = &arena;
+    options.allocator = &ParseGuard::allocate;
+    options.deallocator = &ParseGuard::release;
+    options.userdata = &guard;
+    // The tree is never freed with gumbo_destroy_output: the arena holds all of it.
+    const GumboOutput *output = parseGuarded(guard, options, utf8);
+    if (!output) {
+        arena.trim();
+        return guard.outcome;
     }
-    GumboOutput *output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
-    std::string out;
     out.reserve(utf8.size() + utf8.size() / 8);
     if (output->root)
         serialize(out, output->root);
-    if (!useArena)
-        gumbo_destroy_output(&options, output); // the arena's blocks go with it otherwise
-    return out;
+    arena.trim();
+    if (Clock::now() >= limits.deadline) {
+        out.clear();
+        return Outcome::TimedOut;
+    }
+    return Outcome::Done;
 }
 
-void outerHtmlUtf8(std::string_view utf8, std::string &out) { out = outerHtmlByGumbo(utf8); }
+QString outcomeText(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Done: return {};
+    case Outcome::TooLarge: return QStringLiteral("the page is too large to read");
+    case Outcome::TimedOut: return QStringLiteral("the page took longer than its time limit to read");
+    case Outcome::Stopped: return QStringLiteral("stopped while the page was read");
+    }
+    return {};
+}
 
 QString outerHtmlUtf8(const QByteArray &utf8)
 {

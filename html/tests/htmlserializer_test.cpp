@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 #include "qtprinters.h"
 
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
 namespace {
 
 QString page(const QString &body)
@@ -60,6 +67,105 @@ TEST(HtmlSerializer, EmptyAndBrokenInputGiveAPage)
     EXPECT_EQ(HtmlSerializer::outerHtml(QString()), page(QString()));
     EXPECT_EQ(HtmlSerializer::outerHtml(QStringLiteral("<p class=\"x")), page(QString()));
     EXPECT_EQ(HtmlSerializer::outerHtml(QStringLiteral("<<<>>>")), page(QStringLiteral("&lt;&lt;&lt;&gt;&gt;&gt;")));
+}
+
+// Runs `work` on a thread with the stack a Windows thread gets by default.
+template<typename Work>
+void onSmallStack(Work work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->setStackSize(1024 * 1024);
+    thread->start();
+    thread->wait();
+}
+
+std::string repeated(std::string_view unit, int times)
+{
+    std::string text;
+    text.reserve(unit.size() * size_t(times));
+    for (int i = 0; i < times; ++i)
+        text += unit;
+    return text;
+}
+
+TEST(HtmlSerializer, PagesNestedAMillionLevelsDeepAreReadOnASmallStack)
+{
+    // Elements the parser nests without end, closed by their end tags or by the page's end.
+    const int depth = 1000000;
+    const struct {
+        const char *name;
+        std::string open;
+        std::string close;
+    } cases[] = {
+        {"quotes closed", "<q>", "</q>"},
+        {"spans left open", "<span>", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = "<body>" + repeated(c.open, depth) + "x" + repeated(c.close, depth);
+        HtmlSerializer::Outcome outcome = HtmlSerializer::Outcome::Done;
+        std::string text;
+        onSmallStack([&] {
+            HtmlSerializer::Limits limits;
+            limits.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            outcome = HtmlSerializer::outerHtmlUtf8(page, text, limits);
+        });
+        ASSERT_EQ(outcome, HtmlSerializer::Outcome::Done);
+        EXPECT_TRUE(text.starts_with("<html><head></head><body>" + c.open.substr(0, 4)));
+        EXPECT_TRUE(text.ends_with("</body></html>"));
+        EXPECT_NE(text.find('x'), std::string::npos);
+    }
+}
+
+TEST(HtmlSerializer, APageThatCannotBeReadInTimeIsGivenUp)
+{
+    const struct {
+        const char *name;
+        std::string page;
+    } cases[] = {
+        {"one tag with 300,000 attributes", [] {
+             std::string tag = "<p";
+             for (int i = 0; i < 300000; ++i)
+                 tag += " a" + std::to_string(i);
+             return tag + ">x";
+         }()},
+        {"200,000 nested divisions", repeated("<div>", 200000)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "earlier page";
+        HtmlSerializer::Limits limits;
+        limits.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        EXPECT_EQ(HtmlSerializer::outerHtmlUtf8(c.page, text, limits), HtmlSerializer::Outcome::TimedOut);
+        EXPECT_TRUE(text.empty());
+
+        // A stop gives the parse up just the same, and the next page is read as ever.
+        std::atomic<bool> stop = false;
+        limits.deadline = std::chrono::steady_clock::time_point::max();
+        limits.stopped = [&stop] { return stop.load(); };
+        std::unique_ptr<QThread> stopper(QThread::create([&stop] {
+            QThread::msleep(100);
+            stop = true;
+        }));
+        stopper->start();
+        EXPECT_EQ(HtmlSerializer::outerHtmlUtf8(c.page, text, limits), HtmlSerializer::Outcome::Stopped);
+        stopper->wait();
+        EXPECT_EQ(HtmlSerializer::outerHtmlUtf8("<p>next", text), HtmlSerializer::Outcome::Done);
+        EXPECT_EQ(text, page("<p>next</p>").toStdString());
+    }
+}
+
+TEST(HtmlSerializer, PagesAndParsesOverTheSizeLimitsAreRefused)
+{
+    std::string text;
+    EXPECT_EQ(HtmlSerializer::outerHtmlUtf8(std::string(HtmlSerializer::MaxPageBytes + 1, 'x'), text),
+              HtmlSerializer::Outcome::TooLarge);
+    // Within the page limit, but a tree of millions of elements.
+    const std::string elements = repeated("<br>", int(HtmlSerializer::MaxPageBytes / 4));
+    EXPECT_EQ(HtmlSerializer::outerHtmlUtf8(elements, text), HtmlSerializer::Outcome::TooLarge);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(HtmlSerializer::outerHtmlUtf8(std::string(HtmlSerializer::MaxPageBytes, 'x'), text),
+              HtmlSerializer::Outcome::Done);
 }
 
 } // namespace
