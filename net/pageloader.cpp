@@ -70,6 +70,7 @@ void PageLoader::finish(QNetworkReply *reply, const QString &failure)
     reply->setProperty(kDoneProperty, QVariant());
     PageReply page;
     page.url = reply->url();
+    page.timeoutMs = m_timeoutMs;
     page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     page.contentType = reply->rawHeader("Content-Type");
     if (!failure.isEmpty()) {

@@ -14,6 +14,8 @@ struct PageReply {
     QUrl url; // the address the page came from, after redirects
     QByteArray contentType; // the Content-Type header as sent
     QByteArray body;
+    int timeoutMs = 0; // the loader's time limit for a page, which also bounds the reading of it
+
 
     bool isSuccessStatus() const { return status >= 200 && status < 300; }
 };

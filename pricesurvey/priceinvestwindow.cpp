@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 QPointer<TfrmPriceInvest> frmPriceInvest;
 
@@ -212,10 +213,14 @@ void TfrmPriceInvest::stopWorker()
         m_control->stop();
     if (m_worker) {
         m_loader->abortAll();
-        // Every wait of the worker ends on stop, so this returns at once.
-        m_worker->wait();
-        delete m_worker;
-        m_worker = nullptr;
+        // A stopped worker reaches nothing of the window again and gives up a page it is parsing,
+        // but it is not waited for here: its thread is released once it has ended.
+        TkyoboText_Thread *worker = std::exchange(m_worker, nullptr);
+        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+        if (worker->isFinished()) {
+            worker->wait(); // it has ended, or is just ending
+            delete worker;
+        }
     }
 }
 

@@ -20,6 +20,8 @@ Special ISBNs:
   9791000000010  the detail page is sold out (품절)
   9791000000011  the detail page is a 404
   9791000000012  the search page itself answers only after a long wait
+  9791000000013  the detail page is one tag with 300,000 attributes (about a minute to parse)
+  9791000000014  the detail page holds its price 100,000 elements deep
 """
 import argparse
 import hashlib
@@ -42,6 +44,8 @@ FOREIGN = "9791000000009"
 SOLD_OUT = "9791000000010"
 DETAIL_404 = "9791000000011"
 SLOW_SEARCH = "9791000000012"
+MANY_ATTRIBUTES = "9791000000013"
+DEEP = "9791000000014"
 
 # Books found by words: title -> (goods id, ISBN-13, price, status).
 BY_TITLE = {
@@ -182,6 +186,13 @@ class Handler(BaseHTTPRequestHandler):
         if goods == SOLD_OUT:
             status = "품절"
         cookie = "yes" if "PCID=survey" in (self.headers.get("Cookie") or "") else "no"
+        if goods == MANY_ATTRIBUTES:
+            return self.send_page("<html><body><p " + " ".join("a%d" % i for i in range(300000)) + ">x</p></body></html>")
+        if goods == DEEP:
+            return self.send_page('<!DOCTYPE html><html><body>' + "<span>" * 100000 +
+                                  '<table><tr><th scope="row">정가</th><td><span>' + price + '원</span></td></tr>'
+                                  '<tr><th class="cell_1col">ISBN13</th><td>' + isbn13 + '</td></tr></table>'
+                                  '<p class="gd_saleState">' + status + '</p></body></html>')
         if goods == OLD_MARKUP:
             body = ("<HTML><HEAD><TITLE>상세</TITLE></HEAD><BODY><P CLASS='gd_saleState'><SPAN>" + status + "</SPAN></P>"
                     "<TABLE><TR><TH SCOPE=row>정가</TH><TD><SPAN CLASS=nor_price><EM>" + price + "</EM>원</SPAN></TD></TR>"

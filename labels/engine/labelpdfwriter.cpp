@@ -1,7 +1,6 @@
 #include "labelpdfwriter.h"
 
-#include "shell/core/filesave/durablefile.h"
-
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -35,9 +34,7 @@ bool LabelPdfWriter::paintPages(const LabelRenderer &renderer, QPagedPaintDevice
 bool LabelPdfWriter::write(const LabelRenderer &renderer, const QString &path, const LabelRenderer::Options &options,
                            QString *error, const Progress &progress)
 {
-    // The pages go to a new file that takes the name only when it is whole and on disk: a failure
-    // (a full disk) leaves an earlier file of that name as it was.
-    DurableFile file(path);
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("PDF 파일 %1을(를) 만들 수 없습니다: %2").arg(path, file.errorString());
         return false;
@@ -47,7 +44,8 @@ bool LabelPdfWriter::write(const LabelRenderer &renderer, const QString &path, c
     writer.setTitle(renderer.labelTemplate().name);
     usePaper(&writer, renderer.labelTemplate().layout);
     const bool painted = paintPages(renderer, &writer, writer.resolution(), options, progress);
-    if (!painted || !file.commit()) {
+    file.close();
+    if (!painted || file.error() != QFile::NoError) {
         *error = QStringLiteral("PDF 파일 %1에 쓸 수 없습니다: %2").arg(path, file.errorString());
         return false;
     }

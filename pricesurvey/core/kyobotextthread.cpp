@@ -3,9 +3,11 @@
 #include "bookstorepages.h"
 #include "html/htmlserializer.h"
 #include "net/pagecharset.h"
+#include "net/pageloader.h"
 
 #include <QMetaObject>
 #include <QPointer>
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 
@@ -33,29 +35,35 @@ bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &star
     auto state = std::make_shared<GuiCall>();
     std::shared_ptr<SurveyControl> control = m_control;
     // A stop on the GUI thread comes before this call runs or after it; a stopped job's call does
-    // nothing, so a stopped worker changes nothing more.
-    QMetaObject::invokeMethod(
-        m_host->context(),
-        [state, control, start] {
-            if (control->isStopped())
-                return;
-            const Finish finish = [state, control](const PageReply &result) {
-                control->wake([&] {
-                    state->reply = result;
-                    state->done = true;
-                });
-            };
-            try {
-                start(finish);
-            } catch (...) {
-                const std::exception_ptr error = std::current_exception();
-                control->wake([&] {
-                    state->error = error;
-                    state->done = true;
-                });
-            }
-        },
-        Qt::QueuedConnection);
+    // nothing, so a stopped worker changes nothing more. The window does not wait for a stopped
+    // worker: the host is reached only while the job has not been stopped.
+    SurveyHost *host = m_host;
+    const bool handed = m_control->unlessStopped([&] {
+        QMetaObject::invokeMethod(
+            host->context(),
+            [state, control, start] {
+                if (control->isStopped())
+                    return;
+                const Finish finish = [state, control](const PageReply &result) {
+                    control->wake([&] {
+                        state->reply = result;
+                        state->done = true;
+                    });
+                };
+                try {
+                    start(finish);
+                } catch (...) {
+                    const std::exception_ptr error = std::current_exception();
+                    control->wake([&] {
+                        state->error = error;
+                        state->done = true;
+                    });
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    if (!handed)
+        return false;
     // Also a page that arrives while the job is paused is taken only on resume.
     if (!m_control->waitUntil([&] { return state->done; }))
         return false;
@@ -100,17 +108,30 @@ bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url
         throw std::runtime_error(("page " + url + ": " + reply.error).toStdString());
     page->status = reply.status;
     page->url = reply.url;
+    // The page's time limit holds for reading it too: a page that cannot be parsed within it fails
+    // the row as a late page does, and a stop gives the parse up at once.
+    HtmlSerializer::Limits limits;
+    limits.deadline = std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(reply.timeoutMs > 0 ? reply.timeoutMs : PageLoader::DefaultTimeoutMs);
+    std::shared_ptr<SurveyControl> control = m_control;
+    limits.stopped = [control] { return control->isStopped(); };
     // UTF-8 pages go to the parser as they came; others are decoded first.
     const QByteArray encoding = PageCharset::encodingName(reply.body, reply.contentType);
+    HtmlSerializer::Outcome outcome;
     if (encoding == "UTF-8") {
         std::string_view body(reply.body.constData(), size_t(reply.body.size()));
         if (body.starts_with("\xEF\xBB\xBF"))
             body.remove_prefix(3);
-        HtmlSerializer::outerHtmlUtf8(body, page->text);
+        outcome = HtmlSerializer::outerHtmlUtf8(body, page->text, limits);
     } else {
         const QByteArray utf8 = PageCharset::decodeIn(reply.body, encoding).toUtf8();
-        HtmlSerializer::outerHtmlUtf8(std::string_view(utf8.constData(), size_t(utf8.size())), page->text);
+        outcome = HtmlSerializer::outerHtmlUtf8(std::string_view(utf8.constData(), size_t(utf8.size())), page->text,
+                                                limits);
     }
+    if (outcome == HtmlSerializer::Outcome::Stopped)
+        return false;
+    if (outcome != HtmlSerializer::Outcome::Done)
+        throw std::runtime_error(("page " + url + ": " + HtmlSerializer::outcomeText(outcome)).toStdString());
     return true;
 }
 

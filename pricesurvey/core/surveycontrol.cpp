@@ -52,3 +52,12 @@ void SurveyControl::wake(const std::function<void()> &change)
     }
     m_changed.notify_all();
 }
+
+bool SurveyControl::unlessStopped(const std::function<void()> &call)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_state == State::Stopped)
+        return false;
+    call();
+    return true;
+}

@@ -26,6 +26,10 @@ public:
     bool waitUntil(const std::function<bool()> &ready);
     // Runs `change` under the lock and wakes the waiting worker.
     void wake(const std::function<void()> &change);
+    // Runs `call` under the lock unless the job is stopped; false once it is. Once stop() has
+    // returned, no such call runs any more, so the worker may reach the window's objects through
+    // it while the window may go as soon as it has stopped the job.
+    bool unlessStopped(const std::function<void()> &call);
 
 private:
     mutable std::mutex m_mutex;

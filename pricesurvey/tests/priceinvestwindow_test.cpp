@@ -279,6 +279,37 @@ TEST(PriceInvestWindow, ClosingOrDestroyingDuringAJobStopsTheWorkerFirst)
     }
 }
 
+TEST(PriceInvestWindow, StopAndCloseDoNotWaitForAPageBeingParsed)
+{
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    BookstoreSettings settings(store);
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "stop");
+        store.clearRequests();
+        auto w = makeWindow();
+        addRows(*w, {{"9791000000013"}, {"9788900000072"}}); // a detail page that takes a minute to parse
+        w->btnStartClick();
+        ASSERT_TRUE(spinUntil([&] { return !store.requests().filter(QStringLiteral("/Product/")).isEmpty(); },
+                              kLimitMs));
+        spinFor(500);
+        QElapsedTimer stopping;
+        stopping.start();
+        if (close) {
+            TfrmPriceInvest *raw = w.release();
+            QPointer<TfrmPriceInvest> alive(raw);
+            raw->close(); // deletes itself on close
+            ASSERT_TRUE(spinUntil([&] { return alive.isNull(); }, 10000));
+        } else {
+            w->btnStopClick();
+            EXPECT_EQ(w->state(), TfrmPriceInvest::State::Idle);
+            EXPECT_EQ(w->grid()->cell(1, ColResult), QString());
+        }
+        EXPECT_LT(stopping.elapsed(), 5000);
+        spinFor(100);
+    }
+}
+
 TEST(PriceInvestWindow, ViewOpensOnlyTheBookstoresPages)
 {
     FakeBookstore store;

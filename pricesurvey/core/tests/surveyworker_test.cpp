@@ -88,6 +88,7 @@ TEST(SurveyWorker, WritesEveryCheckedRowAndLeavesTheRestAlone)
                       {true, "9791000000007"}, // 12 a 2 MB page
                       {true, "9791000000010"}, // 13 sold out
                       {false, "9788900000002"}, // 14 unchecked
+                      {true, "9791000000014"}, // 15 the price 100,000 elements deep
                   });
     // A price and status from an earlier job stay in the rows without a hit.
     run.list.apply(3,
@@ -96,7 +97,7 @@ TEST(SurveyWorker, WritesEveryCheckedRowAndLeavesTheRestAlone)
     run.start();
     ASSERT_TRUE(run.ended());
     EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::completedText()});
-    EXPECT_EQ(run.progress, (QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(run.progress, (QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15}));
 
     const struct {
         int row;
@@ -117,6 +118,7 @@ TEST(SurveyWorker, WritesEveryCheckedRowAndLeavesTheRestAlone)
         {12, "9791000000007", "23,000", "판매중", "OK", Black},
         {13, "9791000000010", "12,000", "품절", "OK", Red},
         {14, "9788900000002", "", "", "", QColor()},
+        {15, "9791000000014", "25,000", "판매중", "OK", Black},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.row);
@@ -143,7 +145,7 @@ TEST(SurveyWorker, WritesEveryCheckedRowAndLeavesTheRestAlone)
 
     // Each checked row is searched once, in order; only pages are fetched, never images.
     const QStringList requests = store.requests();
-    EXPECT_EQ(requests.filter(QStringLiteral("/SearchCorner/")).size(), 12);
+    EXPECT_EQ(requests.filter(QStringLiteral("/SearchCorner/")).size(), 13);
     EXPECT_TRUE(requests.filter(QStringLiteral("/img/")).isEmpty());
     EXPECT_TRUE(requests.filter(QStringLiteral("9788900000001")).isEmpty());
 }
@@ -175,6 +177,7 @@ TEST(SurveyWorker, FailureEndsTheJobAndKeepsTheRowsWrittenSoFar)
         {"a detail page past the time-out", "9791000000004", 1000},
         {"a search page past the time-out", "9791000000012", 1000},
         {"a search page that is a 404", "9791000000005", 30000},
+        {"a detail page that cannot be parsed within the time-out", "9791000000013", 2000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +260,21 @@ TEST(SurveyWorker, StopWhilePausedOrDuringAPageWaitEndsAtOnceAndWritesNothingMor
         EXPECT_TRUE(run.progress.isEmpty());
         EXPECT_EQ(run.cell(1, ColResult), QString());
         EXPECT_TRUE(run.finished.isEmpty());
+    }
+    {
+        SCOPED_TRACE("stop while a page that takes a minute to parse is parsed");
+        SurveyRun run(store, {{true, "9791000000013"}, {true, "9788900000025"}});
+        run.start();
+        ASSERT_TRUE(spinUntil([&] { return !store.requests().filter(QStringLiteral("/Product/")).isEmpty(); },
+                              kLimitMs));
+        spinFor(500);
+        run.control->stop();
+        ASSERT_TRUE(run.ended(5000));
+        spinFor(100);
+        EXPECT_TRUE(run.progress.isEmpty());
+        EXPECT_EQ(run.cell(1, ColResult), QString());
+        EXPECT_TRUE(run.finished.isEmpty());
+        EXPECT_TRUE(run.worker->failureReason().isEmpty());
     }
 }
 
