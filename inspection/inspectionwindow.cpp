@@ -5,7 +5,6 @@
 #include "inspection/core/inspectionslip.h"
 #include "lookupinputhold.h"
 #include "shell/core/errorreport.h"
-#include "shell/core/messages.h"
 #include "slips/printorderlist.h"
 #include "slips/slipprinter.h"
 #include "worklists/busypanel.h"
@@ -136,9 +135,14 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     busyPanel()->setStyleSheet(QStringLiteral("QFrame#Panel3 { background: white; }"));
     busyPanel()->setCaption(QStringLiteral("처리중입니다..."));
 
+    // Buttons leave the keyboard in the scan box; a stray scan in the list edits no cell.
+    keepFocusOff({btnFileOpen, Button3, btnRe, btnClear, Button1, closeButton()});
+    makeScanSafe(AdvColumnGrid1);
+
     m_import = new SheetImport(AdvColumnGrid1, this);
     m_import->setColumns(InspectionList::ColumnCount, InspectionList::ColNo);
-    m_import->setCountLabel(Label1, &SheetImport::countText);
+    // An import appends: the count is of all the rows the list now holds.
+    m_import->setCountLabel(Label1, [this](int) { return SheetImport::countText(AdvColumnGrid1->rowCount() - 1); });
     m_import->setBusyIndicator(SheetImport::panel(busyPanel()));
 
     Panel4 = new FormatHelpPanel(AdvColumnGrid1);
@@ -150,8 +154,12 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     Panel4->setNotes(
         {QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"순번\",\"ISBN\",\"도서명\"...\"출판년도\" ")});
 
+    // Every button leaves the window ready for the next scan, also after a dialog or a failure.
     const auto handler = [this](void (TfrmInspection::*method)()) {
-        return [this, method] { runReported([this, method] { (this->*method)(); }); };
+        return [this, method] {
+            runReported([this, method] { (this->*method)(); });
+            readyForScan();
+        };
     };
     connect(btnFileOpen, &QPushButton::clicked, this, handler(&TfrmInspection::btnFileOpenClick));
     connect(Button3, &QPushButton::clicked, this, handler(&TfrmInspection::Button3Click));
@@ -161,7 +169,7 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     connect(btnClear, &QPushButton::clicked, this, handler(&TfrmInspection::btnClearClick));
     connect(Button1, &QPushButton::clicked, this, handler(&TfrmInspection::Button1Click));
     // SpinButton1's halves move the selected item (PrintOrderList::moveUp, moveDown).
-    onEnter(txtISBN, [this](int key) { txtISBNKeyDown(key); });
+    setScanBox(txtISBN, [this](int key) { txtISBNKeyDown(key); });
 }
 
 TfrmInspection::~TfrmInspection() = default;
@@ -185,7 +193,11 @@ int TfrmInspection::importSheet(const QString &path) { return m_import->importFi
 
 void TfrmInspection::Button3Click() { Panel4->toggle(); }
 
-void TfrmInspection::Button2Click() { Panel4->hide(); }
+void TfrmInspection::Button2Click()
+{
+    Panel4->hide();
+    readyForScan();
+}
 
 void TfrmInspection::btnReClick() { m_list.unmarkAll(); }
 
@@ -218,12 +230,12 @@ void TfrmInspection::txtISBNKeyDown(int key)
         const LookupInputHold hold;
         scan = InspectionScan::run(m_list, *m_lookup, txtISBN->text(), !tickedFields().isEmpty());
     }
+    // What a scan has to say goes on the status line: a message box would be closed unread by
+    // the next scan's Return. The scan box keeps its text, selected for the next scan.
     switch (scan.outcome) {
     case InspectionScan::Outcome::NoFieldChecked:
-    case InspectionScan::Outcome::EmptyList: showMessage(scan.message(), this); return;
-    case InspectionScan::Outcome::LookupFailed:
-        // The general error report; the scan box keeps its text.
-        throw std::runtime_error(scan.message().toStdString());
+    case InspectionScan::Outcome::EmptyList:
+    case InspectionScan::Outcome::LookupFailed: showStatus(scan.message()); return;
     case InspectionScan::Outcome::NoMatch: return;
     case InspectionScan::Outcome::Matched: PrintSlip(scan.row); return;
     }

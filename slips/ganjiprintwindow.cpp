@@ -1,7 +1,6 @@
 #include "ganjiprintwindow.h"
 
 #include "shell/core/errorreport.h"
-#include "shell/core/messages.h"
 #include "slips/printorderlist.h"
 #include "slips/slipcolumns.h"
 #include "slips/sliplayout.h"
@@ -92,13 +91,15 @@ TfrmGanjiPrint::TfrmGanjiPrint(QWidget *parent)
     setupModel(AdvColumnGrid1->model());
     busyPanel()->setObjectName(QStringLiteral("Panel3"));
     busyPanel()->setCaption(BusyCaption);
-    // The window's grid and buttons never take the focus from the search box by a click.
-    for (QPushButton *b : {btnFileOpen, Button1, btnClear, closeButton()})
-        b->setFocusPolicy(Qt::NoFocus);
+    // A click on a button or a choice of search key leaves the keyboard in the search box; a
+    // stray scan in the list edits no cell.
+    keepFocusOff({btnFileOpen, Button1, btnClear, closeButton(), ComboBox1});
+    makeScanSafe(AdvColumnGrid1);
 
     m_import = new SheetImport(AdvColumnGrid1, this);
     m_import->setColumns(SlipColumns::ColumnCount, 0);
-    m_import->setCountLabel(Label1, &SheetImport::countText);
+    // An import appends: the count is of all the rows the list now holds.
+    m_import->setCountLabel(Label1, [this](int) { return SheetImport::countText(AdvColumnGrid1->rowCount() - 1); });
     m_import->setBusyIndicator(SheetImport::panel(busyPanel()));
 
     Panel4 = new FormatHelpPanel(AdvColumnGrid1);
@@ -110,11 +111,21 @@ TfrmGanjiPrint::TfrmGanjiPrint(QWidget *parent)
     Panel4->setNotes({FormatHelpPanel::titleLine(SlipColumns::titles()),
                       QStringLiteral("기타1,기타2 는 임의의 데이타를 입력하시면 됩니다.")});
 
-    connect(btnFileOpen, &QPushButton::clicked, this, [this] { runReported([this] { btnFileOpenClick(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { runReported([this] { Button1Click(); }); });
-    connect(btnClear, &QPushButton::clicked, this, [this] { runReported([this] { btnClearClick(); }); });
+    // Every button leaves the window ready for the next scan, also after a dialog or a failure.
+    const auto handler = [this](void (TfrmGanjiPrint::*method)()) {
+        return [this, method] {
+            runReported([this, method] { (this->*method)(); });
+            readyForScan();
+        };
+    };
+    connect(btnFileOpen, &QPushButton::clicked, this, handler(&TfrmGanjiPrint::btnFileOpenClick));
+    connect(Button1, &QPushButton::clicked, this, handler(&TfrmGanjiPrint::Button1Click));
+    disconnect(Panel4->closeButton(), nullptr, Panel4, nullptr);
+    connect(Panel4->closeButton(), &QPushButton::clicked, this, handler(&TfrmGanjiPrint::Button2Click));
+    connect(btnClear, &QPushButton::clicked, this, handler(&TfrmGanjiPrint::btnClearClick));
+    connect(ComboBox1, &QComboBox::activated, this, [this] { readyForScan(); });
     // SpinButton1's halves move the selected item (PrintOrderList::moveUp, moveDown).
-    onEnter(Edit1, [this](int key) { Edit1KeyDown(key); });
+    setScanBox(Edit1, [this](int key) { Edit1KeyDown(key); });
 }
 
 QListWidget *TfrmGanjiPrint::checkList() const { return m_printOrder->list(); }
@@ -125,18 +136,23 @@ void TfrmGanjiPrint::btnFileOpenClick() { m_import->run(); }
 int TfrmGanjiPrint::importSheet(const QString &path) { return m_import->importFile(path); }
 
 void TfrmGanjiPrint::Button1Click() { Panel4->toggle(); }
-void TfrmGanjiPrint::Button2Click() { Panel4->hide(); }
+void TfrmGanjiPrint::Button2Click()
+{
+    Panel4->hide();
+    readyForScan();
+}
 
 void TfrmGanjiPrint::Edit1KeyDown(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
+    // Told on the status line: a message box would be closed unread by the next scan's Return.
     if (m_printOrder->tickedCount() == 0) {
-        showMessage(QStringLiteral("출력항목중 최소 1개 이상 선택해야 합니다."), this);
+        showStatus(QStringLiteral("출력항목중 최소 1개 이상 선택해야 합니다."));
         return;
     }
     if (AdvColumnGrid1->rowCount() < 2) {
-        showMessage(QStringLiteral("검색할 목록이 없습니다. 확인바랍니다."), this);
+        showStatus(QStringLiteral("검색할 목록이 없습니다. 확인바랍니다."));
         return;
     }
     const int row = findRow(Edit1->text());
@@ -176,7 +192,7 @@ void TfrmGanjiPrint::PrintSlip(int row)
     } ready{this};
     SlipPrinter printer = SlipPrinter::fromSettings();
     if (!printer.printSlip(fieldSlots(), AdvColumnGrid1->model()->rowCells(row)))
-        showMessage(printer.errorString(), this);
+        showStatus(printer.errorString());
 }
 
 void TfrmGanjiPrint::SpinButton1UpClick() { m_printOrder->moveUp(); }
@@ -195,7 +211,10 @@ void TfrmGanjiPrint::FormShow()
 void TfrmGanjiPrint::showEvent(QShowEvent *event)
 {
     WorkWindow::showEvent(event);
-    // Not when the main window comes back from being minimised: the chosen key stays.
-    if (!event->spontaneous())
-        FormShow();
+    // The first show only: the key chosen stays until the window is closed, also when the
+    // operator comes back to it from another work window or after minimising.
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
 }

@@ -75,6 +75,7 @@ private:
     PrintOrderList *m_printOrder;
     FormatHelpPanel *Panel4;
     SheetImport *m_import;
+    bool m_shown = false;
 };
 
 // The program-wide reference to the open window of this kind; null once it is closed.

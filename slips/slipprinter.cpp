@@ -1,5 +1,6 @@
 #include "slipprinter.h"
 
+#include "shell/core/filesave/durablefile.h"
 #include "shell/core/settings.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <atomic>
 #include <mutex>
 
@@ -193,8 +193,9 @@ bool SlipPrinter::printToFolder(const QList<int> &fieldSlots, const QStringList 
         return false;
     }
     const QString path = nextPdfPath();
-    // Written under a temporary name and renamed when whole, so a folder watcher never sees half a file.
-    QSaveFile file(path);
+    // Written under a temporary name and renamed when whole and on disk, so a folder watcher never
+    // sees half a file and a full disk is an error, not a short file.
+    DurableFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
         QPdfWriter writer(&file);
@@ -221,7 +222,7 @@ bool SlipPrinter::appendToPdf(const QString &path)
     m_painter.reset();
     m_writer.reset();
     m_pages = 0;
-    m_file = std::make_unique<QSaveFile>(path);
+    m_file = std::make_unique<DurableFile>(path);
     if (!m_file->open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("PDF 파일을 쓸 수 없습니다: %1 (%2)")
                       .arg(QDir::toNativeSeparators(path), m_file->errorString());
@@ -258,7 +259,7 @@ bool SlipPrinter::finish()
         ok = m_painter->end();
     const QString path = m_file->fileName();
     if (m_pages == 0) {
-        m_file->cancelWriting();
+        m_file->cancel();
         ok = false;
         m_error =
             QStringLiteral("출력한 간지가 없어 PDF 파일을 만들지 않았습니다: %1").arg(QDir::toNativeSeparators(path));

@@ -11,7 +11,7 @@ class QPageLayout;
 class QPainter;
 class QPaintDevice;
 class QPdfWriter;
-class QSaveFile;
+class DurableFile;
 
 // Prints slips laid out by SlipLayout: each slip at once as one portrait page on the system's
 // default printer, or, when a PDF folder is set, as a PDF file of its own in that folder (named so
@@ -29,7 +29,7 @@ public:
     SlipPrinter &operator=(SlipPrinter &&other) noexcept;
 
     // From now on every slip is one more page of this file; finish() writes it. Replaces the file
-    // only when finish() succeeds with at least one page.
+    // only when finish() succeeds with at least one page and the whole file is on disk.
     bool appendToPdf(const QString &path);
     // Ends the file of appendToPdf. False when it could not be written; with no page written, the
     // file is left as it was and pageCount() is 0.
@@ -72,7 +72,7 @@ private:
     QString m_error;
     QString m_lastOutput;
     // The file of appendToPdf while it is open.
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<DurableFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     int m_pages = 0;

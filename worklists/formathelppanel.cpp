@@ -31,6 +31,11 @@ FormatHelpPanel::FormatHelpPanel(QWidget *over)
     m_sample->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_sample->verticalHeader()->hide();
     m_sample->horizontalHeader()->setStretchLastSection(true);
+    m_sample->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The panel is read and closed with the mouse: nothing on it takes the keyboard, so the next
+    // scan still goes where the window keeps it, also after "닫기" has hidden the panel.
+    m_sample->setFocusPolicy(Qt::NoFocus);
+    m_close->setFocusPolicy(Qt::NoFocus);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(textLabel(introText(), this));
@@ -115,6 +120,22 @@ void FormatHelpPanel::writeExamples()
     }
 }
 
+void FormatHelpPanel::fitSample()
+{
+    // Every title and example whole, with a little air, and every row in sight.
+    m_sample->resizeColumnsToContents();
+    int width = 2 * m_sample->frameWidth();
+    for (int c = 0; c < m_sample->columnCount(); ++c) {
+        m_sample->setColumnWidth(c, m_sample->columnWidth(c) + 12);
+        width += m_sample->columnWidth(c);
+    }
+    int height = 2 * m_sample->frameWidth() + m_sample->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < m_sample->rowCount(); ++r)
+        height += m_sample->rowHeight(r);
+    m_sample->setMinimumSize(width, height);
+    m_sample->setMaximumHeight(height);
+}
+
 void FormatHelpPanel::toggle()
 {
     writeExamples();
@@ -122,6 +143,7 @@ void FormatHelpPanel::toggle()
         hide();
         return;
     }
+    fitSample();
     recentre();
     show();
     raise();
@@ -130,7 +152,13 @@ void FormatHelpPanel::toggle()
 void FormatHelpPanel::recentre()
 {
     if (auto *p = parentWidget()) {
-        const QSize size(qMin(760, qMax(320, p->width() - 20)), qMin(340, qMax(200, p->height() - 20)));
+        // As wide as the sample grid needs (760 at least), as high as the texts then need; never
+        // beyond the grid it lies over.
+        QLayout *content = layout();
+        content->activate();
+        const int width = qMin(qMax(760, content->minimumSize().width()), qMax(320, p->width() - 20));
+        const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+        const QSize size(width, qMin(qMax(200, wanted), qMax(200, p->height() - 20)));
         resize(size);
         move((p->width() - size.width()) / 2, (p->height() - size.height()) / 2);
     }

@@ -46,6 +46,7 @@ protected:
 
 private:
     void writeExamples();
+    void fitSample();
     void recentre();
 
     QTableWidget *m_sample;

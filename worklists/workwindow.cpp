@@ -1,14 +1,20 @@
 #include "workwindow.h"
 
-#include "shell/core/errorreport.h"
+#include "worklistgrid.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QGroupBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -26,7 +32,7 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                runReported([this, key] { m_pressed(key); });
+                m_pressed(key);
                 return true;
             }
         }
@@ -37,11 +43,43 @@ private:
     std::function<void(int)> m_pressed;
 };
 
+// Typing keys that reach a list while no cell is being edited: a scanner's, since the operator
+// edits by double-click or F2. They go on to the scan box.
+class StrayKeyFilter : public QObject
+{
+public:
+    StrayKeyFilter(QAbstractItemView *view, std::function<void(QKeyEvent *)> forward)
+        : QObject(view), m_view(view), m_forward(std::move(forward))
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // While a cell is edited its editor has the keyboard, and keys it leaves come here too.
+        if (event->type() == QEvent::KeyPress && m_view->hasFocus()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            if (typed) {
+                m_forward(key);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView *m_view;
+    std::function<void(QKeyEvent *)> m_forward;
+};
+
 } // namespace
 
 WorkWindow::WorkWindow(const QString &caption, QWidget *parent)
     : QWidget(parent), m_close(new QPushButton(QStringLiteral("창닫기"), this)), m_topBar(new QHBoxLayout),
-      m_body(new QVBoxLayout)
+      m_body(new QVBoxLayout), m_status(new QLabel(this))
 {
     setObjectName(QStringLiteral("workWindow"));
     setWindowTitle(caption);
@@ -51,9 +89,18 @@ WorkWindow::WorkWindow(const QString &caption, QWidget *parent)
     m_topBar->addStretch();
     m_topBar->addWidget(m_close);
     layout->addLayout(m_topBar);
+    layout->addWidget(m_status);
     layout->addLayout(m_body, 1);
     m_close->setObjectName(QStringLiteral("btnClose"));
     connect(m_close, &QPushButton::clicked, this, &WorkWindow::closeWindow);
+
+    // Dark red on pale yellow, its own colours whatever the theme, so that it stands out.
+    m_status->setObjectName(QStringLiteral("statusLine"));
+    m_status->setStyleSheet(QStringLiteral("QLabel#statusLine { color: #a00000; background: #fff4c2; "
+                                           "border: 1px solid #d9a400; padding: 3px 6px; font-weight: bold; }"));
+    m_status->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_status->setFocusPolicy(Qt::NoFocus);
+    m_status->hide();
 }
 
 void WorkWindow::closeWindow()
@@ -64,9 +111,63 @@ void WorkWindow::closeWindow()
         close();
 }
 
-void WorkWindow::onEnter(QLineEdit *box, std::function<void(int key)> pressed)
+void WorkWindow::readyForScan()
 {
-    new EnterKeyFilter(box, std::move(pressed));
+    if (!m_scanBox)
+        return;
+    m_scanBox->setFocus();
+    m_scanBox->selectAll();
+}
+
+void WorkWindow::showStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        QApplication::beep();
+}
+
+void WorkWindow::setScanBox(QLineEdit *box, std::function<void(int key)> pressed)
+{
+    m_scanBox = box;
+    new EnterKeyFilter(box, [this, pressed = std::move(pressed)](int key) {
+        showStatus(QString());
+        try {
+            pressed(key);
+        } catch (const std::exception &e) {
+            const QString text = QString::fromUtf8(e.what());
+            showStatus(text.isEmpty() ? QStringLiteral("알 수 없는 오류가 발생했습니다.") : text);
+        } catch (...) {
+            showStatus(QStringLiteral("알 수 없는 오류가 발생했습니다."));
+        }
+        readyForScan();
+    });
+}
+
+void WorkWindow::keepFocusOff(const QList<QWidget *> &controls)
+{
+    for (QWidget *w : controls)
+        w->setFocusPolicy(Qt::NoFocus);
+}
+
+void WorkWindow::makeScanSafe(WorkListGrid *grid)
+{
+    QTableView *view = grid->view();
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    new StrayKeyFilter(view, [this](QKeyEvent *key) {
+        if (!m_scanBox)
+            return;
+        readyForScan();
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(m_scanBox, &copy);
+    });
+    // After the view has put its editor away (it is connected first): unless Tab moved on to the
+    // next cell's editor, the keyboard goes back to the scan box.
+    connect(view->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem)
+                    readyForScan();
+            });
 }
 
 QPushButton *WorkWindow::makeButton(const QString &name, const QString &caption, QWidget *parent)

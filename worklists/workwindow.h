@@ -6,13 +6,20 @@
 
 class QGroupBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class WorkListGrid;
 
 // A work window: a borderless, maximised child of the main window's work area, one per kind,
 // freed with its whole work list when it is closed. The top bar carries the window's own controls
 // and the "창닫기" button; the body below holds its grid.
+//
+// A scanning window (slips, inspection) also has a scan box, into which a barcode scanner types
+// digits and Return without the operator looking at the screen. The box keeps the keyboard after
+// every action of the window, and what a scan has to say goes to the status line under the top bar
+// instead of a message box, which the next scan's Return would close unread.
 class WorkWindow : public QWidget
 {
     Q_OBJECT
@@ -22,21 +29,39 @@ public:
     QPushButton *closeButton() const { return m_close; }
     QHBoxLayout *topBar() const { return m_topBar; }
     QVBoxLayout *body() const { return m_body; }
+    // The line under the top bar where a scan's failure is told; hidden while it has nothing to say.
+    QLabel *statusLine() const { return m_status; }
 
     // Closes the window, or the work-area frame it sits in.
     void closeWindow();
+
+    // Puts the keyboard focus into the scan box, its text (if any) selected so that the next scan
+    // replaces it. Nothing in a window without a scan box.
+    void readyForScan();
+    // Shows the text on the status line with a beep; an empty text hides the line.
+    void showStatus(const QString &text);
 
 protected:
     // The work windows' own controls: a named button of the top bar's height, and a group that
     // fills the bar's height.
     static QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);
     static QGroupBox *makeGroup(const QString &caption, QWidget *parent);
-    // Return and Enter in a scan box call `pressed` with the key (a failure is reported, not
-    // thrown) and go no further.
-    static void onEnter(QLineEdit *box, std::function<void(int key)> pressed);
+    // Makes `box` the scan box. Return and Enter in it empty the status line and call `pressed`
+    // with the key (a failure is told on the status line, not thrown) and go no further; the box
+    // is ready for the next scan after.
+    void setScanBox(QLineEdit *box, std::function<void(int key)> pressed);
+    // Buttons and other controls that have nothing to do with typing: a click on one leaves the
+    // keyboard where it is.
+    static void keepFocusOff(const QList<QWidget *> &controls);
+    // The grid of a scanning window: a plain key does not edit a cell, double-click and F2 do; a
+    // scan typed into the list goes on to the scan box, and the scan box has the keyboard again
+    // when an edit ends.
+    void makeScanSafe(WorkListGrid *grid);
 
 private:
     QPushButton *m_close;
     QHBoxLayout *m_topBar;
     QVBoxLayout *m_body;
+    QLabel *m_status;
+    QLineEdit *m_scanBox = nullptr;
 };

@@ -6,7 +6,9 @@
 #include "shell/core/messages.h"
 #include "shell/core/settings.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -73,6 +75,24 @@ protected:
         QTest::keyClick(window->scanBox(), Qt::Key_Return);
     }
     QList<int> markedRows() const;
+    // The window's status line, empty while it is hidden.
+    QString status() const
+    {
+        const auto *line = window->findChild<QLabel *>(QStringLiteral("statusLine"));
+        return line && line->isVisible() ? line->text() : QString();
+    }
+    // What the scanner does: each key goes to whatever has the keyboard at that moment, through the
+    // event loop (work the window has posted runs first).
+    void scanIntoTheFocus(const QString &text)
+    {
+        const auto target = [this]() -> QWidget * {
+            QCoreApplication::processEvents();
+            return QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        };
+        for (const QChar c : text)
+            QTest::keyClick(target(), c.toLatin1());
+        QTest::keyClick(target(), Qt::Key_Return);
+    }
 
     FakeItemLookupService service;
     QTemporaryDir dir;

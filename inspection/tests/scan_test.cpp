@@ -126,15 +126,16 @@ TEST_F(InspectionWindowTest, ClearThenANewImportHasNoYellowRow)
 TEST_F(InspectionWindowTest, NoFieldTickedComesFirstThenTheEmptyList)
 {
     scan(u"9788992036320"_s);
-    EXPECT_EQ(messages.texts, QStringList{kNoField});
+    EXPECT_EQ(status(), kNoField);
     tick({u"기타"_s});
     scan(u"9788992036320"_s);
-    EXPECT_EQ(messages.texts, (QStringList{kNoField, kNoList}));
+    EXPECT_EQ(status(), kNoList);
     load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s}});
     window->setFieldTicked(u"기타"_s, false);
     scan(u"9788992036320"_s);
-    EXPECT_EQ(messages.texts.last(), kNoField);
+    EXPECT_EQ(status(), kNoField);
     EXPECT_TRUE(service.requests().isEmpty()); // no lookup was made
+    EXPECT_TRUE(messages.texts.isEmpty()) << "no message box";
 }
 
 TEST_F(InspectionWindowTest, AFailedLookupSaysWhyAndChangesNothing)
@@ -158,10 +159,11 @@ TEST_F(InspectionWindowTest, AFailedLookupSaysWhyAndChangesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.scanned.toStdString());
-        messages.texts.clear();
         scan(c.scanned);
-        EXPECT_EQ(messages.texts, QStringList{c.message});
+        EXPECT_EQ(status(), c.message);
+        EXPECT_TRUE(messages.texts.isEmpty()) << "no message box";
         EXPECT_EQ(window->scanBox()->text(), c.scanned);
+        EXPECT_EQ(window->scanBox()->selectedText(), c.scanned) << "the next scan replaces it";
         EXPECT_TRUE(markedRows().isEmpty());
         EXPECT_TRUE(slipFiles().isEmpty());
     }

@@ -93,7 +93,8 @@ TEST_F(InspectionWindowTest, APrintingFailureIsReportedAndTheRowStaysMarked)
     settings.set(Settings::Key::PdfFolder, dir.filePath(u"list.xlsx"_s)); // a file, no folder
     Settings::setInstance(settings);
     scan(u"9788972923107"_s);
-    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_FALSE(status().isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty()) << "on the status line, not in a box";
     EXPECT_EQ(markedRows(), (QList<int>{1}));
     EXPECT_FALSE(window->busyPanel()->isVisible());
     EXPECT_TRUE(window->scanBox()->text().isEmpty());

@@ -1,6 +1,7 @@
 #include "labelpdfwriter.h"
 
-#include <QFile>
+#include "shell/core/filesave/durablefile.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -34,7 +35,9 @@ bool LabelPdfWriter::paintPages(const LabelRenderer &renderer, QPagedPaintDevice
 bool LabelPdfWriter::write(const LabelRenderer &renderer, const QString &path, const LabelRenderer::Options &options,
                            QString *error, const Progress &progress)
 {
-    QFile file(path);
+    // The pages go to a new file that takes the name only when it is whole and on disk: a failure
+    // (a full disk) leaves an earlier file of that name as it was.
+    DurableFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("PDF 파일 %1을(를) 만들 수 없습니다: %2").arg(path, file.errorString());
         return false;
@@ -44,8 +47,7 @@ bool LabelPdfWriter::write(const LabelRenderer &renderer, const QString &path, c
     writer.setTitle(renderer.labelTemplate().name);
     usePaper(&writer, renderer.labelTemplate().layout);
     const bool painted = paintPages(renderer, &writer, writer.resolution(), options, progress);
-    file.close();
-    if (!painted || file.error() != QFile::NoError) {
+    if (!painted || !file.commit()) {
         *error = QStringLiteral("PDF 파일 %1에 쓸 수 없습니다: %2").arg(path, file.errorString());
         return false;
     }

@@ -2,11 +2,12 @@
 
 #include "templatejson.h"
 
+#include "shell/core/filesave/durablesave.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 const char *TemplateFile::formatTag = "quenda-label-template";
 
@@ -94,14 +95,9 @@ bool TemplateFile::save(const QString &path, const LabelTemplate &labelTemplate,
         *error = QStringLiteral("라벨 양식 파일 %1은(는) 쓰기 금지되어 저장할 수 없습니다.").arg(name);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("라벨 양식 파일 %1을(를) 저장할 수 없습니다: %2").arg(name, file.errorString());
-        return false;
-    }
-    file.write(toJson(labelTemplate));
-    if (!file.commit()) {
-        *error = QStringLiteral("라벨 양식 파일 %1을(를) 저장할 수 없습니다: %2").arg(name, file.errorString());
+    QString reason;
+    if (!DurableSave::write(path, toJson(labelTemplate), &reason)) {
+        *error = QStringLiteral("라벨 양식 파일 %1을(를) 저장할 수 없습니다: %2").arg(name, reason);
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "worklists/formathelppanel.h"
 #include "worklists/worklistgrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -77,6 +78,33 @@ protected:
         window.grid()->model()->clearRows();
         window.grid()->model()->appendRows(rows);
     }
+    // What the scanner does: each key goes to whatever has the keyboard at that moment, through
+    // the event loop (work the window has posted runs first).
+    static QWidget *keyboard() { return QApplication::focusWidget(); }
+    void scanIntoTheFocus(const QString &text)
+    {
+        const auto target = [this] {
+            QCoreApplication::processEvents();
+            return keyboard() ? keyboard() : static_cast<QWidget *>(&window);
+        };
+        for (const QChar c : text)
+            QTest::keyClick(target(), c.toLatin1());
+        QTest::keyClick(target(), Qt::Key_Return);
+    }
+    QList<QStringList> listRows() const
+    {
+        QList<QStringList> rows;
+        for (int r = 1; r < window.grid()->rowCount(); ++r)
+            rows << window.grid()->model()->rowCells(r);
+        return rows;
+    }
+    QRect cellRect(int row, int column) const
+    {
+        QTableView *view = window.grid()->view();
+        return view->visualRect(view->model()->index(row - 1, column));
+    }
+    QLabel *statusLine() const { return window.findChild<QLabel *>(QStringLiteral("statusLine")); }
+    QString status() const { return statusLine() && statusLine()->isVisible() ? statusLine()->text() : QString(); }
     void expectReadyForTheNextScan()
     {
         EXPECT_TRUE(window.searchBox()->text().isEmpty());
@@ -261,30 +289,28 @@ TEST_F(GanjiPrintTest, TickedFieldsDecideLinesAndMarks)
 TEST_F(GanjiPrintTest, EnterChecksFieldsFirstThenTheList)
 {
     scan(QStringLiteral("1"));
-    EXPECT_EQ(capture.texts, QStringList{NoFieldText}); // also with an empty list
+    EXPECT_EQ(status(), NoFieldText); // also with an empty list
     tick({QStringLiteral("ISBN")});
-    capture.texts.clear();
     window.searchBox()->clear();
     scan(QStringLiteral("1"));
-    EXPECT_EQ(capture.texts, QStringList{EmptyListText});
+    EXPECT_EQ(status(), EmptyListText);
 
     importExample();
-    capture.texts.clear();
     window.printOrder()->setTicked(QStringLiteral("ISBN"), false);
     window.searchBox()->clear();
     scan(QStringLiteral("9788972923107"));
-    EXPECT_EQ(capture.texts, QStringList{NoFieldText});
+    EXPECT_EQ(status(), NoFieldText);
 
     // Clear keeps the header row and the count label's text; Enter then finds no list.
     window.printOrder()->setTicked(QStringLiteral("ISBN"), true);
     QTest::mouseClick(window.clearButton(), Qt::LeftButton);
     EXPECT_EQ(window.grid()->rowCount(), 1);
     EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 17 건"));
-    capture.texts.clear();
     window.searchBox()->clear();
     scan(QStringLiteral("9788972923107"));
-    EXPECT_EQ(capture.texts, QStringList{EmptyListText});
+    EXPECT_EQ(status(), EmptyListText);
     EXPECT_TRUE(pdfs().isEmpty());
+    EXPECT_TRUE(capture.texts.isEmpty()) << "no message box";
 }
 
 TEST_F(GanjiPrintTest, SearchMatchesTheTrimmedTextExactly)
@@ -403,7 +429,7 @@ TEST_F(GanjiPrintTest, ImportAppendsAfterTheLastRow)
     importExample();
     EXPECT_EQ(window.grid()->rowCount(), 35);
     EXPECT_EQ(window.grid()->cell(18, 0), QStringLiteral("1"));
-    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 17 건"));
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 34 건")) << "the rows the list holds";
     // The busy panel showed its caption of the time and is hidden again.
     EXPECT_FALSE(window.busyPanel()->isVisible());
     capture.fileAnswers << QString(); // a cancelled dialog changes nothing
@@ -421,18 +447,127 @@ TEST_F(GanjiPrintTest, APrintingFailureIsReportedAndTheBoxIsReadyAgain)
     Settings::setInstance(settings);
     setRows({{QStringLiteral("1"), QStringLiteral("978")}});
     tick({QStringLiteral("ISBN")});
-    // The report comes while the busy panel says the slip is printing.
-    QString panelAtReport;
-    setMessageHook([&](const QString &text) {
-        capture.texts << text;
-        if (window.busyPanel()->isVisible())
-            panelAtReport = window.busyPanel()->caption();
-    });
     scan(QStringLiteral("978"));
-    EXPECT_EQ(panelAtReport, QStringLiteral("인쇄중..."));
-    ASSERT_EQ(capture.texts.size(), 1);
-    EXPECT_TRUE(capture.texts.first().startsWith(QStringLiteral("PDF 저장 폴더를 만들 수 없습니다")))
-        << capture.texts.first().toStdString();
+    EXPECT_TRUE(status().startsWith(QStringLiteral("PDF 저장 폴더를 만들 수 없습니다"))) << status().toStdString();
+    EXPECT_TRUE(capture.texts.isEmpty()) << "no message box";
     expectReadyForTheNextScan();
     EXPECT_EQ(window.grid()->rowCount(), 2);
 }
+
+namespace {
+
+// After each of the operator's steps below, the next scan lands in the search box and prints the
+// book's slip; the list keeps every cell as it was.
+TEST_F(GanjiPrintTest, AfterEveryStepTheNextScanPrintsAndLeavesTheListAlone)
+{
+    importExample();
+    tick({QStringLiteral("간지번호"), QStringLiteral("ISBN")});
+    QTableView *view = window.grid()->view();
+    const struct {
+        const char *step;
+        std::function<void()> act;
+    } steps[] = {
+        {"the format help closed by its 닫기",
+         [&] {
+             QTest::mouseClick(window.formatButton(), Qt::LeftButton);
+             QTest::mouseClick(window.formatHelp()->closeButton(), Qt::LeftButton);
+         }},
+        {"the format help shown and hidden by its button",
+         [&] {
+             QTest::mouseClick(window.formatButton(), Qt::LeftButton);
+             QTest::mouseClick(window.formatButton(), Qt::LeftButton);
+         }},
+        {"a click on a cell of the list",
+         [&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(3, 2).center()); }},
+        {"a cell edited by double-click and ended by Return",
+         [&] {
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(3, 6).center());
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cellRect(3, 6).center());
+             EXPECT_NE(keyboard(), view) << "an editor is open";
+             QTest::keyClicks(keyboard(), QStringLiteral("memo"));
+             QTest::keyClick(keyboard(), Qt::Key_Return);
+         }},
+        {"a cell edited by F2 and left by Escape",
+         [&] {
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(2, 5).center());
+             QTest::keyClick(keyboard(), Qt::Key_F2);
+             QTest::keyClick(keyboard(), Qt::Key_Escape);
+         }},
+        {"a field chosen and moved up",
+         [&] {
+             QListWidget *list = window.checkList();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+             QTest::mouseClick(window.printOrder()->upButton(), Qt::LeftButton);
+         }},
+        {"a second list imported", [&] { importExample(); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        window.searchBox()->setFocus(); // where every step starts, whatever the one before did
+        step.act();
+        QCoreApplication::processEvents(); // an edit ended by Return is written when the loop runs
+        const int printed = int(pdfs().size());
+        const QList<QStringList> before = listRows();
+        scanIntoTheFocus(QStringLiteral("9788972923107"));
+        EXPECT_EQ(keyboard(), window.searchBox());
+        EXPECT_EQ(pdfs().size(), printed + 1) << "the scan printed its slip";
+        EXPECT_TRUE(window.searchBox()->text().isEmpty());
+        EXPECT_EQ(listRows(), before) << "no cell took the scan";
+        EXPECT_TRUE(capture.texts.isEmpty()) << capture.texts.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(window.grid()->cell(3, 6), QStringLiteral("memo")) << "the list stays editable";
+}
+
+// A search key chosen from the list of keys: the next scan is searched with it.
+TEST_F(GanjiPrintTest, AChosenSearchKeyTakesTheNextScan)
+{
+    importExample();
+    tick({QStringLiteral("간지번호"), QStringLiteral("도서명")});
+    QComboBox *keys = window.searchKey();
+    QTest::mouseClick(keys, Qt::LeftButton);
+    QAbstractItemView *popup = keys->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect slipNumber = popup->visualRect(popup->model()->index(2, 0));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, slipNumber.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+    ASSERT_EQ(keys->currentText(), QStringLiteral("간지번호"));
+    QTest::qWait(20);
+
+    scanIntoTheFocus(QStringLiteral("3"));
+    EXPECT_EQ(keyboard(), window.searchBox());
+    ASSERT_EQ(pdfs().size(), 1);
+    EXPECT_TRUE(wordsOnLineOf(wordsOf(pdfs().first()), QStringLiteral("로쟈의")).size() > 0);
+}
+
+// A scan that finds nothing stays in the box, selected: the next scan takes its place instead of
+// being added to it.
+TEST_F(GanjiPrintTest, AnUnknownKeyThenAKnownOnePrintsTheKnownOne)
+{
+    importExample();
+    tick({QStringLiteral("간지번호")});
+    scanIntoTheFocus(QStringLiteral("99"));
+    EXPECT_EQ(window.searchBox()->text(), QStringLiteral("99"));
+    EXPECT_EQ(window.searchBox()->selectedText(), QStringLiteral("99"));
+    EXPECT_TRUE(pdfs().isEmpty());
+    scanIntoTheFocus(QStringLiteral("9788972923107"));
+    EXPECT_EQ(pdfs().size(), 1);
+    EXPECT_TRUE(window.searchBox()->text().isEmpty());
+}
+
+// What a scan has to say is on the status line, where the next scan's Return cannot close it
+// unread; the next scan is taken as usual and the line is emptied by it.
+TEST_F(GanjiPrintTest, AScanThatCannotPrintSaysWhyOnTheStatusLineAndTheNextScanIsTaken)
+{
+    importExample();
+    scanIntoTheFocus(QStringLiteral("9788972923107"));
+    EXPECT_EQ(status(), NoFieldText);
+    EXPECT_TRUE(capture.texts.isEmpty()) << "no message box";
+    EXPECT_EQ(window.searchBox()->selectedText(), QStringLiteral("9788972923107"));
+    tick({QStringLiteral("ISBN")});
+    scanIntoTheFocus(QStringLiteral("9788972923107"));
+    EXPECT_EQ(pdfs().size(), 1);
+    EXPECT_TRUE(status().isEmpty());
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "slips/slipprinter.h"
 
 #include "slipwords.h"
+#include "smalldisk.h"
 #include "qtprinters.h"
 
 #include <QDateTime>
@@ -190,6 +191,38 @@ TEST_F(SlipPrinterTest, AFileWithoutSlipsIsLeftAsItWas)
     SlipPrinter unwritable;
     EXPECT_FALSE(unwritable.appendToPdf(dir.filePath(QStringLiteral("missing/folder/x.pdf"))));
     EXPECT_TRUE(unwritable.errorString().contains(QStringLiteral("PDF")));
+}
+
+// Slips, as one file or a file each, on a disk with one page free: an error, and a good earlier
+// file of that name stays.
+TEST(SlipPrinterFullDisk, ASlipThatDoesNotFitIsAnErrorAndLeavesTheEarlierFile)
+{
+    for (bool oneFile : {true, false}) {
+        SCOPED_TRACE(oneFile ? "pages of one file" : "a file per slip");
+        SmallDisk disk;
+        REQUIRE_SMALL_DISK(disk);
+        const QString out = disk.path() + QStringLiteral("slips.pdf");
+        {
+            QFile earlier(out);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier slips");
+        }
+        disk.leaveFree(4096);
+        SlipPrinter printer(oneFile ? QString() : disk.path());
+        bool ok = !oneFile || printer.appendToPdf(out);
+        ASSERT_TRUE(ok) << printer.errorString().toStdString();
+        for (int i = 0; i < 3 && ok; ++i)
+            ok = printer.printSlip(fieldSlots({0, 2, 1}), Row5);
+        if (oneFile && ok)
+            ok = printer.finish();
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(printer.errorString().contains(QStringLiteral("디스크 공간이 부족합니다")))
+            << printer.errorString().toStdString();
+        QFile earlier(out);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier slips"));
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("slips.pdf")});
+    }
 }
 
 TEST_F(SlipPrinterTest, AFolderThatCannotBeMadeIsReported)

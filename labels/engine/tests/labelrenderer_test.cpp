@@ -1,6 +1,9 @@
 #include "labelpdfwriter.h"
 #include "labelrenderer.h"
 #include "pdfwords.h"
+#include "smalldisk.h"
+
+#include <QFile>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,6 +58,28 @@ protected:
     LabelDataSet data{949};
     QList<QPair<int, int>> reported; // (pages done, pages in all) as the writer told them
 };
+
+TEST_F(LabelPdf, PagesThatDoNotFitOnTheDiskAreAnErrorAndLeaveTheEarlierFile)
+{
+    SmallDisk disk;
+    REQUIRE_SMALL_DISK(disk);
+    const QString pdf = disk.path() + QStringLiteral("labels.pdf");
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier labels");
+    }
+    disk.leaveFree(4096);
+    for (int i = 0; i < 60; ++i)
+        data.append({QString(), QStringLiteral("한%1").arg(i + 1), QString(), QString(), QString(), QStringLiteral("EM1")});
+    LabelRenderer renderer(labelTemplate, &data);
+    QString error;
+    EXPECT_FALSE(LabelPdfWriter::write(renderer, pdf, LabelRenderer::Options(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("디스크 공간이 부족합니다"))) << error.toStdString();
+    QFile earlier(pdf);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier labels"));
+}
 
 TEST_F(LabelPdf, EachPageIsReportedAsItIsPainted)
 {

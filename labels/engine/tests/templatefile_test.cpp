@@ -1,5 +1,7 @@
 #include "templatefile.h"
 
+#include "smalldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -163,6 +165,24 @@ TEST(TemplateFile, WriteProtectedTemplateLoadsButIsNotOverwritten)
     EXPECT_TRUE(error.contains("frontLabel.eti"));
     EXPECT_TRUE(TemplateFile::load(path, &loaded, &error));
     EXPECT_EQ(loaded, everyProperty());
+}
+
+TEST(TemplateFile, ASaveThatDoesNotFitOnTheDiskFailsAndLeavesTheEarlierTemplate)
+{
+    SmallDisk disk;
+    REQUIRE_SMALL_DISK(disk);
+    const QString path = disk.path() + QStringLiteral("frontLabel.eti");
+    QString error;
+    ASSERT_TRUE(TemplateFile::save(path, LabelTemplate(), &error)) << error.toStdString();
+    LabelTemplate bigger = everyProperty();
+    for (LabelElement &e : bigger.elements)
+        e.picture = QByteArray(12000, 'p');
+    disk.leaveFree(8192);
+    EXPECT_FALSE(TemplateFile::save(path, bigger, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("디스크 공간이 부족합니다"))) << error.toStdString();
+    LabelTemplate loaded;
+    EXPECT_TRUE(TemplateFile::load(path, &loaded, &error)) << error.toStdString();
+    EXPECT_EQ(loaded, LabelTemplate());
 }
 
 TEST(TemplateFile, SaveIntoMissingFolderFailsWithReason)

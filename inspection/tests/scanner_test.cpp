@@ -1,0 +1,137 @@
+// The inspection window used with a barcode scanner: whatever the operator did last, the next
+// scan lands in the scan box and is looked up, marked and printed; never typed into the list.
+#include "inspectionfixture.h"
+
+#include "worklists/formathelppanel.h"
+#include "worklists/worklistgrid.h"
+
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QTableView>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBook = u"9788992036320"_s;
+const QString kOther = u"9788901095714"_s;
+
+class InspectionScannerTest : public InspectionWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        InspectionWindowTest::SetUp();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        book(kBook, u"도시탐험가들"_s);
+        book(kOther, u"로쟈의 인문학 서재"_s);
+    }
+    QPushButton *button(const QString &name) const { return window->findChild<QPushButton *>(name); }
+    QRect cellRect(int row, int column) const
+    {
+        QTableView *view = window->grid()->view();
+        return view->visualRect(view->model()->index(row - 1, column));
+    }
+    QList<QStringList> listRows() const
+    {
+        QList<QStringList> rows;
+        for (int r = 1; r < window->grid()->rowCount(); ++r)
+            rows << window->grid()->model()->rowCells(r);
+        return rows;
+    }
+};
+
+TEST_F(InspectionScannerTest, AfterEveryStepTheNextScanIsInspectedAndLeavesTheListAlone)
+{
+    QList<QStringList> copies;
+    for (int i = 1; i <= 10; ++i)
+        copies << QStringList{QString::number(i), kBook, u"도시탐험가들"_s, u""_s, u""_s, u""_s};
+    load(copies);
+    tick({u"순번"_s});
+    QTableView *view = window->grid()->view();
+    const struct {
+        const char *step;
+        std::function<void()> act;
+    } steps[] = {
+        {"파일 Open, the dialog cancelled", [&] { QTest::mouseClick(button(u"btnFileOpen"_s), Qt::LeftButton); }},
+        {"the format help shown by 엑셀파일형식? and closed by 닫기",
+         [&] {
+             QTest::mouseClick(button(u"Button3"_s), Qt::LeftButton);
+             QTest::mouseClick(window->formatHelp()->closeButton(), Qt::LeftButton);
+         }},
+        {"the format help shown and hidden by 엑셀파일형식?",
+         [&] {
+             QTest::mouseClick(button(u"Button3"_s), Qt::LeftButton);
+             QTest::mouseClick(button(u"Button3"_s), Qt::LeftButton);
+         }},
+        {"재검수", [&] { QTest::mouseClick(button(u"btnRe"_s), Qt::LeftButton); }},
+        {"엑셀저장",
+         [&] {
+             messages.fileAnswers << dir.filePath(u"saved.xls"_s);
+             QTest::mouseClick(button(u"Button1"_s), Qt::LeftButton);
+         }},
+        {"a click on a cell of the list",
+         [&] { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(2, 2).center()); }},
+        {"a cell edited by double-click and ended by Return",
+         [&] {
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(2, 5).center());
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cellRect(2, 5).center());
+             QTest::keyClicks(QApplication::focusWidget(), u"2008"_s);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        window->scanBox()->setFocus(); // where every step starts, whatever the one before did
+        step.act();
+        QCoreApplication::processEvents(); // an edit ended by Return is written when the loop runs
+        const qsizetype printed = slipFiles().size();
+        const qsizetype marked = markedRows().size();
+        const QList<QStringList> before = listRows();
+        scanIntoTheFocus(kBook);
+        EXPECT_EQ(QApplication::focusWidget(), window->scanBox());
+        EXPECT_EQ(slipFiles().size(), printed + 1) << "the scan printed its slip";
+        EXPECT_EQ(markedRows().size(), marked + 1);
+        EXPECT_TRUE(window->scanBox()->text().isEmpty());
+        EXPECT_EQ(listRows(), before) << "no cell took the scan";
+        EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    }
+    EXPECT_EQ(window->grid()->cell(2, 5), u"2008"_s) << "the list stays editable";
+    EXPECT_EQ(messages.texts, QStringList{u"엑셀다운로드 완료"_s}) << "the save's own message only";
+
+    // Clear: the scan is taken, and says there is no list.
+    window->scanBox()->setFocus();
+    QTest::mouseClick(button(u"btnClear"_s), Qt::LeftButton);
+    scanIntoTheFocus(kBook);
+    EXPECT_EQ(QApplication::focusWidget(), window->scanBox());
+    EXPECT_EQ(status(), u"검색할 목록이 없습니다. 확인바랍니다."_s);
+}
+
+// A copy beyond the ordered count, or a scan the service does not know, is left in the box
+// selected: the next book's scan replaces it and is inspected.
+TEST_F(InspectionScannerTest, AScanThatFindsNothingDoesNotSpoilTheNextOne)
+{
+    load({{u"1"_s, kBook, u"도시탐험가들"_s, u""_s, u""_s, u""_s},
+          {u"2"_s, kOther, u"로쟈의 인문학 서재"_s, u""_s, u""_s, u""_s},
+          {u"3"_s, kOther, u"로쟈의 인문학 서재"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s});
+    scanIntoTheFocus(kBook);
+    EXPECT_EQ(markedRows(), (QList<int>{1}));
+    scanIntoTheFocus(kBook); // one copy too many
+    EXPECT_EQ(window->scanBox()->selectedText(), kBook);
+    scanIntoTheFocus(kOther);
+    EXPECT_EQ(markedRows(), (QList<int>{1, 2}));
+
+    scanIntoTheFocus(u"9780000000000"_s); // unknown to the service: told on the status line
+    EXPECT_FALSE(status().isEmpty());
+    scanIntoTheFocus(kOther);
+    EXPECT_EQ(markedRows(), (QList<int>{1, 2, 3}));
+    EXPECT_TRUE(status().isEmpty());
+    EXPECT_EQ(slipFiles().size(), 3);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+}
+
+} // namespace
