@@ -6,7 +6,9 @@
 #include "inspectionwindow.h"
 #include "mainbackground.h"
 #include "makerurl.h"
+#ifdef QUENDA_PRICE_SURVEY
 #include "priceinvestwindow.h"
+#endif
 #include "settings.h"
 
 #include <QApplication>
@@ -79,6 +81,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(spBtnlabel, &QToolButton::clicked, this, &TfrmMain::spBtnlabelClick);
     connect(spBtnslip, &QToolButton::clicked, this, &TfrmMain::spBtnslipClick);
     connect(spBtnprice, &QToolButton::clicked, this, &TfrmMain::spBtnpriceClick);
+#ifndef QUENDA_PRICE_SURVEY
+    spBtnprice->setEnabled(false);
+    spBtnprice->setToolTip(QStringLiteral("이 설치본에는 정가조사가 들어 있지 않습니다"));
+#endif
     connect(spBtnkumsu, &QToolButton::clicked, this, &TfrmMain::spBtnkumsuClick);
     connect(spBtnmenual, &QToolButton::clicked, this, &TfrmMain::spBtnmenualClick);
     connect(EmbeddedWB1, &BannerView::documentComplete, this, &TfrmMain::EmbeddedWB1DocumentComplete);
@@ -142,7 +148,11 @@ void TfrmMain::openWorkWindow(QToolButton *button, QPointer<Window> &reference)
 void TfrmMain::spBtnexitClick() { close(); }
 void TfrmMain::spBtnlabelClick() { openWorkWindow(spBtnlabel, frmCallNumPrint); }
 void TfrmMain::spBtnslipClick() { openWorkWindow(spBtnslip, frmGanjiPrint); }
+#ifdef QUENDA_PRICE_SURVEY
 void TfrmMain::spBtnpriceClick() { openWorkWindow(spBtnprice, frmPriceInvest); }
+#else
+void TfrmMain::spBtnpriceClick() {}
+#endif
 void TfrmMain::spBtnkumsuClick() { openWorkWindow(spBtnkumsu, frmInspection); }
 
 void TfrmMain::spBtnmenualClick()

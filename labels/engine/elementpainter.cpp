@@ -1,6 +1,7 @@
 #include "elementpainter.h"
 
 #include "barcodesymbol.h"
+#include "labels/engine/koreanface.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -60,7 +61,7 @@ void drawErrorMark(QPainter *painter, const QRectF &rect, const QString &reason)
     painter->drawRect(rect);
     painter->drawLine(rect.topLeft(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.topRight());
-    QFont font(QStringLiteral("NanumGothic"));
+    QFont font(KoreanFace::family(QStringLiteral("NanumGothic")));
     font.setPointSizeF(qBound(4.0, rect.height() / mmPerPoint / 4, 8.0));
     font.setBold(true);
     drawText(painter, rect.adjusted(0.5, 0.5, -0.5, -0.5), font, QStringLiteral("바코드 오류\n") + reason,
@@ -123,7 +124,7 @@ QPen linePen(const LabelElement &e)
 
 QFont ElementPainter::font(const LabelElement &e)
 {
-    QFont font(e.fontFamily);
+    QFont font(KoreanFace::family(e.fontFamily));
     font.setPointSizeF(e.fontSize);
     font.setBold(e.bold);
     font.setItalic(e.italic);

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Tests the Windows build of tools/windows/build.sh under Wine, in a Wine prefix of its own
+# (build-windows/wine):
+#   1. the test programs built for Windows (widget tests offscreen), with the local MariaDB and FTP
+#      servers of tools/services.sh for the updater's;
+#   2. quenda-batch.exe beside the Linux quenda-batch on the examples and the shared test data,
+#      from an installation folder whose name holds Korean letters and a blank;
+#   3. Quenda.exe showing its main window.
+# Prints "N passed, N failed" at the end and fails when anything failed.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=tools/windows/common.sh
+source "$root/tools/windows/common.sh"
+windows_build="$root/build-windows"
+windows_dist="$windows_build/dist"
+[ -x "$windows_dist/quenda-batch.exe" ] || { echo "no Windows build: run tools/windows/build.sh first" >&2; exit 1; }
+
+export WINEPREFIX="$windows_build/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+passed=0
+failed=0
+failures=()
+pass() { passed=$((passed + 1)); echo "ok    $1"; }
+fail() { failed=$((failed + 1)); failures+=("$1"); echo "FAIL  $1"; }
+
+# A Wine prefix with a Korean face: Windows has Malgun Gothic, this one gets Debian's Nanum fonts.
+if [ ! -f "$WINEPREFIX/.quenda-ready" ]; then
+  echo "Making the Wine prefix $WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp /usr/share/fonts/truetype/nanum/NanumGothic*.ttf /usr/share/fonts/truetype/nanum/NanumMyeongjo*.ttf \
+    "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  touch "$WINEPREFIX/.quenda-ready"
+fi
+
+# The installation folder as a user would unpack it, in a folder with Korean letters and a blank.
+install_dir="$windows_build/도서 정리 Quenda"
+rm -rf "$install_dir"
+cp -a "$windows_dist" "$install_dir"
+export WINEPATH="$(winepath -w "$install_dir" 2>/dev/null)"
+export QT_QPA_PLATFORM=offscreen
+
+# --- 1. The test programs ------------------------------------------------------------------------
+# shellcheck source=tools/services.sh
+source "$root/tools/services.sh"
+services_start >/dev/null 2>&1 || echo "services could not start: the updater's tests will skip"
+trap services_stop EXIT
+export QUENDA_TESTDATA_DIR
+QUENDA_TESTDATA_DIR="$(winepath -w "$root/../shared/testdata" 2>/dev/null)"
+logs="$windows_build/test-logs"
+mkdir -p "$logs"
+for exe in "$windows_build"/tests/*.exe; do
+  name="$(basename "$exe" .exe)"
+  cp "$exe" "$install_dir/"
+  if (cd "$install_dir" && timeout 1200 wine "$name.exe" --gtest_brief=1) >"$logs/$name.log" 2>&1; then
+    pass "$name ($(grep -o '[0-9]* tests\? from' "$logs/$name.log" | head -1 | cut -d' ' -f1) tests)"
+  else
+    fail "$name (see $logs/$name.log)"
+    grep -E '^\[  FAILED  \]' "$logs/$name.log" | head -20
+  fi
+  rm -f "$install_dir/$name.exe"
+done
+
+# --- 2. quenda-batch.exe beside the Linux build --------------------------------------------------
+linux_batch="${QUENDA_LINUX_BATCH:-$root/build/dist/quenda-batch}"
+[ -x "$linux_batch" ] || linux_batch="$root/build-test/dist/quenda-batch"
+if [ ! -x "$linux_batch" ]; then
+  echo "no Linux quenda-batch (build/ or build-test/): building it"
+  cmake -S "$root" -B "$root/build" -G Ninja -DQUENDA_BUILD_TESTS=OFF >/dev/null && cmake --build "$root/build" --target quenda-batch >/dev/null
+  linux_batch="$root/build/dist/quenda-batch"
+fi
+win_batch() { (cd "$install_dir" && wine quenda-batch.exe "$@") 2>/dev/null | tr -d '\r'; }
+same_output() { # label, then the arguments: Linux paths, turned into Windows paths for Wine
+  local label="$1" args=() wargs=() a
+  shift
+  for a in "$@"; do
+    args+=("$a")
+    if [ -e "$a" ] || [ -e "$(dirname "$a")" ] && [[ "$a" == /* ]]; then wargs+=("$(winepath -w "$a")"); else wargs+=("$a"); fi
+  done
+  local want got
+  want="$("$linux_batch" "${args[@]}" 2>&1)"
+  got="$(win_batch "${wargs[@]}" 2>&1)"
+  if [ "$want" == "$got" ] && [ -n "$want" ]; then pass "$label"; else
+    fail "$label"
+    diff <(echo "$want") <(echo "$got") | head -10
+  fi
+}
+ex="$root/examples"
+data="$root/../shared/testdata"
+same_output "worklist, code page 949" worklist "$ex/delivery_cp949.mrc"
+same_output "worklist, UTF-8" worklist "$ex/delivery_utf8.mrc" --utf8
+same_output "worklist by copies, code page 949" worklist "$ex/copies_cp949.mrc" --copies
+same_output "worklist by copies, UTF-8" worklist "$ex/copies_utf8.mrc" --utf8 --copies
+same_output "sheet of the example delivery" sheet "$ex/slip_delivery.xlsx"
+if [ -d "$data" ]; then
+  for f in "$data"/marc/*; do
+    [ -f "$f" ] && same_output "worklist $(basename "$f")" worklist "$f"
+  done
+  for f in "$data"/xls/*.xls "$data"/xls/*.xlsx; do
+    [ -f "$f" ] && same_output "sheet $(basename "$f")" sheet "$f"
+  done
+else
+  echo "test data not found at $data: only the examples were compared"
+fi
+
+scratch="$windows_build/scratch 한글"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+printf '간지번호\tISBN\t도서명\n1\t9788972923107\t한글 제목\n' >"$scratch/list.tsv"
+win_batch write-sheet "$(winepath -w "$scratch/list.tsv")" "$(winepath -w "$scratch/목록.xlsx")" >/dev/null
+if [ "$("$linux_batch" sheet "$scratch/목록.xlsx")" == "$(cat "$scratch/list.tsv")" ]; then
+  pass "write-sheet into a Korean file name, read back by the Linux build"
+else
+  fail "write-sheet round trip"
+fi
+for kind in front back; do
+  win_batch labels --template "$(winepath -w "$install_dir/${kind}Label.eti")" --marc "$(winepath -w "$ex/delivery_cp949.mrc")" \
+    --pdf "$(winepath -w "$scratch/$kind-win.pdf")" >/dev/null
+  "$linux_batch" labels --template "$windows_dist/${kind}Label.eti" --marc "$ex/delivery_cp949.mrc" \
+    --pdf "$scratch/$kind-linux.pdf" >/dev/null 2>&1
+  if [ -s "$scratch/$kind-win.pdf" ] && [ "$(pdftotext "$scratch/$kind-win.pdf" - | tr -s ' \n')" == "$(pdftotext "$scratch/$kind-linux.pdf" - | tr -s ' \n')" ]; then
+    pass "labels ${kind}Label.eti to PDF: same text as the Linux build"
+  else
+    fail "labels ${kind}Label.eti to PDF"
+  fi
+done
+win_batch slip --sheet "$(winepath -w "$ex/slip_delivery.xlsx")" --fields 간지번호,도서명,ISBN --all \
+  --pdf "$(winepath -w "$scratch/slips-win.pdf")" >/dev/null
+"$linux_batch" slip --sheet "$ex/slip_delivery.xlsx" --fields 간지번호,도서명,ISBN --all --pdf "$scratch/slips-linux.pdf" >/dev/null 2>&1
+if [ -s "$scratch/slips-win.pdf" ] && [ "$(pdftotext "$scratch/slips-win.pdf" - | tr -s ' \n')" == "$(pdftotext "$scratch/slips-linux.pdf" - | tr -s ' \n')" ]; then
+  pass "slips to PDF: same text as the Linux build"
+else
+  fail "slips to PDF"
+fi
+
+# --- 3. Quenda.exe shows its main window ----------------------------------------------------------
+# Started with the hand-off token, so the updater does not step in; offscreen, so the window is
+# made and shown without a display; it is stopped after ten seconds, still running.
+token="$(grep -s '^HandoffToken=' "$install_dir/Quenda.ini" | cut -d= -f2)"
+(cd "$install_dir" && QT_QPA_PLATFORM=offscreen timeout 10 wine Quenda.exe "${token:-7319}" >"$logs/Quenda.log" 2>&1)
+if [ $? -eq 124 ]; then pass "Quenda.exe starts and keeps running"; else fail "Quenda.exe start (see $logs/Quenda.log)"; fi
+wineserver -k 2>/dev/null
+
+echo
+[ ${#failures[@]} -gt 0 ] && printf 'failed: %s\n' "${failures[@]}"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
