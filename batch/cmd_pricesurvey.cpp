@@ -119,10 +119,14 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     worker.wait();
 
     const QString target = SheetFileWriter::withDefaultExtension(outPath);
-    if (!SheetFileWriter::write(target, SurveyList::savedTable(list), &error)) {
+    QString notice;
+    if (!SheetFileWriter::write(target, SurveyList::savedTable(list), &error, SheetFileWriter::DefaultSheetName,
+                                &notice)) {
         err << error << '\n';
         return 1;
     }
+    if (!notice.isEmpty())
+        err << notice << '\n';
     if (failed) {
         err << "quenda-batch pricesurvey: " << TkyoboText_Thread::failedText() << ' ' << worker.failureReason() << '\n';
         return 1;

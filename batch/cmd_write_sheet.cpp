@@ -93,10 +93,13 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     const QString target = SheetFileWriter::withDefaultExtension(files[1]);
     QString error;
-    if (!SheetFileWriter::write(target, table, &error)) {
+    QString notice;
+    if (!SheetFileWriter::write(target, table, &error, SheetFileWriter::DefaultSheetName, &notice)) {
         err << error << '\n';
         return 1;
     }
+    if (!notice.isEmpty())
+        err << notice << '\n';
     out << "wrote " << lines.size() << " rows to " << target << '\n';
     return 0;
 }

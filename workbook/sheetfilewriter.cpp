@@ -11,10 +11,20 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
 bool isZip(const QByteArray &bytes) { return bytes.startsWith("PK\x03\x04"); }
+
+bool hasLongText(const SheetTable &table)
+{
+    for (const auto &row : table.rows)
+        for (const SheetCell &cell : row)
+            if (cell.text.size() > SheetFileWriter::MaxCellText)
+                return true;
+    return false;
+}
 
 } // namespace
 
@@ -28,8 +38,45 @@ QString SheetFileWriter::withDefaultExtension(const QString &fileName)
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xls") : fileName;
 }
 
-bool SheetFileWriter::write(const QString &path, const SheetTable &table, QString *error, const QString &sheetName)
+qsizetype SheetFileWriter::cutLongTexts(SheetTable *table)
 {
+    qsizetype cut = 0;
+    for (auto &row : table->rows) {
+        for (SheetCell &cell : row) {
+            if (cell.text.size() <= MaxCellText)
+                continue;
+            qsizetype keep = MaxCellText;
+            if (cell.text.at(keep - 1).isHighSurrogate() && cell.text.at(keep).isLowSurrogate())
+                --keep;
+            cell.text.truncate(keep);
+            ++cut;
+        }
+    }
+    return cut;
+}
+
+QString SheetFileWriter::cutNotice(qsizetype cells)
+{
+    return QStringLiteral("엑셀의 셀 하나에는 32,767자까지만 저장할 수 있어, 그보다 긴 셀 %1개는 "
+                          "32,767자까지만 저장했습니다.")
+        .arg(cells);
+}
+
+bool SheetFileWriter::write(const QString &path, const SheetTable &given, QString *error, const QString &sheetName,
+                            QString *notice)
+{
+    if (notice)
+        notice->clear();
+    // Excel refuses a workbook with a longer cell text, and some readers cut it anyway: the texts
+    // are cut here, on a copy, in the rare table that needs it.
+    std::optional<SheetTable> cut;
+    if (hasLongText(given)) {
+        cut = given;
+        const qsizetype cells = cutLongTexts(&*cut);
+        if (notice)
+            *notice = cutNotice(cells);
+    }
+    const SheetTable &table = cut ? *cut : given;
     if (table.rows.size() > size_t(BiffWriter::MaxRows) && !wantsXlsx(path)) {
         *error = SheetErrors::tooManyRowsForXls(qsizetype(table.rows.size()));
         return false;

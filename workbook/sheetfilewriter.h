@@ -14,8 +14,19 @@ class SheetFileWriter
 public:
     static inline const QString DefaultSheetName = QStringLiteral("ResultSheet");
 
+    // A cell holds at most this many characters (UTF-16 units) in Excel, in either format.
+    static constexpr qsizetype MaxCellText = 32767;
+
+    // Longer cell texts are cut to MaxCellText; `notice` (when given) then says so, once for the
+    // whole table, and is left empty otherwise.
     static bool write(const QString &path, const SheetTable &table, QString *error,
-                      const QString &sheetName = DefaultSheetName);
+                      const QString &sheetName = DefaultSheetName, QString *notice = nullptr);
+
+    // Cuts every cell text longer than MaxCellText (never between the halves of a surrogate pair);
+    // returns how many were cut.
+    static qsizetype cutLongTexts(SheetTable *table);
+    // What the operator is told when `cells` texts were cut.
+    static QString cutNotice(qsizetype cells);
 
     static bool wantsXlsx(const QString &path);
     // "list" becomes "list.xls"; a name with any extension stays as it is.

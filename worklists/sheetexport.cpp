@@ -68,16 +68,20 @@ SheetTable SheetExport::tableFromModel(const WorkListModel &model, const QList<i
 bool SheetExport::exportGridTo(const QString &fileName, const WorkListGrid &grid, const Settings &settings)
 {
     const QString path = SheetFileWriter::withDefaultExtension(fileName);
+    QString notice;
     const bool written = runReported([&] {
         const SheetTable table = tableFromGrid(grid, settings);
         QString error;
         bool ok = false;
         // A large list takes seconds to write: the window keeps painting, with the busy panel up.
-        runInBackground(grid.busyPanel(), QStringLiteral("엑셀 파일로 저장중입니다....."),
-                        [&] { ok = SheetFileWriter::write(path, table, &error); });
+        runInBackground(grid.busyPanel(), QStringLiteral("엑셀 파일로 저장중입니다....."), [&] {
+            ok = SheetFileWriter::write(path, table, &error, SheetFileWriter::DefaultSheetName, &notice);
+        });
         if (!ok)
             throw std::runtime_error(error.toStdString());
     });
+    if (written && !notice.isEmpty())
+        showMessage(notice); // texts cut to a cell's limit, told once for the whole save
     if (written)
         showMessage(QStringLiteral("엑셀다운로드 완료"));
     return written;
