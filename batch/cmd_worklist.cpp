@@ -112,9 +112,15 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
             text += QByteArrayView(block).sliced(start, end - start);
             start = end;
         }
-        stdOut.write(text);
+        if (stdOut.write(text) != text.size())
+            break;
     }
-    stdOut.flush();
+    // Output into a file on a full disk fails here, often only at the last flush: the list is
+    // then not whole, and the exit code says so.
+    if (!stdOut.flush() || stdOut.error() != QFileDevice::NoError) {
+        err << "quenda-batch worklist: standard output: " << stdOut.errorString() << '\n';
+        return 1;
+    }
     out.flush();
     return finish();
 }

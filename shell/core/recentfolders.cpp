@@ -1,8 +1,11 @@
 #include "recentfolders.h"
 
+#include "shell/core/filesave/durablesave.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QMap>
 #include <QSettings>
 
 namespace {
@@ -47,14 +50,44 @@ QString folder(const QString &kind)
     return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
 }
 
-void remember(const QString &kind, const QString &path)
+bool remember(const QString &kind, const QString &path, QString *error)
 {
     if (path.isEmpty())
-        return;
+        return true;
     const QFileInfo info(path);
-    const QString dir = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    QSettings settings = store();
-    settings.setValue(QStringLiteral("%1/%2").arg(QLatin1String(kGroup), keyOf(kind)), QDir::cleanPath(dir));
+    const QString dir = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    for (const QChar c : dir)
+        if (c.unicode() < 0x20)
+            return true; // a name no dialog offers; not worth a line of the store
+
+    // QSettings reads the store; it is written here, through DurableSave, because QSettings saves
+    // through QSaveFile, whose commit can pass a file cut short on a full disk.
+    QMap<QString, QString> folders;
+    {
+        QSettings settings = store();
+        settings.beginGroup(QLatin1String(kGroup));
+        for (const QString &key : settings.childKeys())
+            folders.insert(key, settings.value(key).toString());
+    }
+    const QString key = keyOf(kind);
+    if (folders.value(key) == dir && QFileInfo::exists(storePath()))
+        return true;
+    folders.insert(key, dir);
+    QByteArray text = QByteArray("[") + kGroup + "]\n";
+    for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
+        QString value = it.value();
+        value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        text += it.key().toUtf8() + "=\"" + value.toUtf8() + "\"\n";
+    }
+    QDir().mkpath(QFileInfo(storePath()).absolutePath());
+    QString reason;
+    if (!DurableSave::write(storePath(), text, &reason)) {
+        qWarning("The recent folders cannot be saved in %s: %s", qUtf8Printable(storePath()), qUtf8Printable(reason));
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
 }
 
 QString storePath() { return store().fileName(); }

@@ -14,8 +14,9 @@ QString kindOfFilter(const QString &filter);
 
 // The folder last used for the kind; empty when there is none or it has gone.
 QString folder(const QString &kind);
-// Remembers the folder of a chosen file (or a folder itself) for the kind.
-void remember(const QString &kind, const QString &path);
+// Remembers the folder of a chosen file (or a folder itself) for the kind. False with the reason
+// (also logged) when the store cannot be saved; the store is then as it was.
+bool remember(const QString &kind, const QString &path, QString *error = nullptr);
 
 // The file the folders are kept in.
 QString storePath();

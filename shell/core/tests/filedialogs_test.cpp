@@ -1,5 +1,6 @@
 #include "messages.h"
 #include "recentfolders.h"
+#include "smalldisk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,6 +73,34 @@ TEST(RecentFolders, EachKindStartsWhereItsLastFileWasChosen)
     // A folder that has gone since is not offered.
     QDir(marcFolder).removeRecursively();
     EXPECT_EQ(RecentFolders::folder(QStringLiteral("marc")), QString());
+}
+
+// The store on a disk that has filled up: the new folder is not kept, the earlier ones are.
+TEST(RecentFolders, AStoreThatCannotBeSavedKeepsTheEarlierFolders)
+{
+    SmallDisk disk;
+    REQUIRE_SMALL_DISK(disk);
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath(QStringLiteral("반입, \"MARC\" 폴더"));
+    const QString later = dir.filePath(QStringLiteral("later"));
+    QDir().mkpath(earlier);
+    QDir().mkpath(later);
+    const QString userScope = QFileInfo(QFileInfo(RecentFolders::storePath()).absolutePath()).absolutePath();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, disk.path());
+    ASSERT_TRUE(RecentFolders::storePath().startsWith(disk.path())) << RecentFolders::storePath().toStdString();
+
+    EXPECT_TRUE(RecentFolders::remember(QStringLiteral("marc"), earlier + QStringLiteral("/a.mrc")));
+    EXPECT_TRUE(RecentFolders::remember(QStringLiteral("workbook"), earlier));
+    disk.leaveFree(0);
+    QString error;
+    EXPECT_FALSE(RecentFolders::remember(QStringLiteral("marc"), later, &error));
+    EXPECT_EQ(error, QStringLiteral("디스크 공간이 부족합니다"));
+    EXPECT_EQ(RecentFolders::folder(QStringLiteral("marc")), earlier);
+    EXPECT_EQ(RecentFolders::folder(QStringLiteral("workbook")), earlier);
+    QSettings stored(RecentFolders::storePath(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("RecentFolders/marc")).toString(), earlier);
+
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userScope);
 }
 
 // Answers the save dialog with `path`, then records any question that follows and says yes to it.
