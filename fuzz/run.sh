@@ -2,17 +2,18 @@
 # Builds the fuzz targets from fuzz/CMakeLists.txt with clang (libFuzzer, AddressSanitizer, UBSan)
 # and runs each for the given number of seconds (default 600). Seeds for the workbook targets: the
 # shared test workbooks, their workbook streams and worksheet parts, and the kept regression cases;
-# for marc: the files of fuzz/corpus; for html: fuzz/corpus/html and the kept regression cases.
+# for marc: the files of fuzz/corpus; for html and lookup: fuzz/corpus/<target> and the kept
+# regression cases.
 # A target with a dictionary in fuzz/dict/<target>.dict fuzzes with it. New crashes land in
 # build-fuzz/crashes-<target>/; once mended, copy them into fuzz/regressions/<target>/ (workbook,
-# html) or fuzz/corpus/ (marc), where the tests and fuzz/run_corpus.sh read them back.
-# Usage: fuzz/run.sh [seconds] [target...]   (targets: xls xlsx marc html; default all four)
+# html, lookup) or fuzz/corpus/ (marc), where the tests and fuzz/run_corpus.sh read them back.
+# Usage: fuzz/run.sh [seconds] [target...]   (targets: xls xlsx marc html lookup; default all five)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(xls xlsx marc html)
+[ ${#targets[@]} -eq 0 ] && targets=(xls xlsx marc html lookup)
 out=build-fuzz
 build="${QUENDA_FUZZ_BUILD:-fuzz-build}"
 mkdir -p "$out"
@@ -57,11 +58,11 @@ for t in "${targets[@]}"; do
     mkdir -p "$out/corpus-marc"
     find fuzz/corpus -maxdepth 1 -type f -exec cp -n {} "$out/corpus-marc/" \;
     corpora=("$out/corpus-marc")
-  elif [ "$t" = html ]; then
-    target=fuzz_html
-    mkdir -p "$out/corpus-html" fuzz/regressions/html
-    cp -n fuzz/corpus/html/* "$out/corpus-html/"
-    corpora=("$out/corpus-html" "fuzz/regressions/html")
+  elif [ "$t" = html ] || [ "$t" = lookup ]; then
+    target="fuzz_$t"
+    mkdir -p "$out/corpus-$t" "fuzz/regressions/$t"
+    cp -n "fuzz/corpus/$t"/* "$out/corpus-$t/"
+    corpora=("$out/corpus-$t" "fuzz/regressions/$t")
   else
     target="fuzz_$t"
     mkdir -p "fuzz/regressions/$t"

@@ -26,7 +26,7 @@ if ! "$build/marc_fuzz" "${inputs[@]}" >"$log" 2>&1; then
 fi
 echo "marc_fuzz: ${#inputs[@]} corpus inputs ran without a finding"
 
-for t in xls xlsx html; do
+for t in xls xlsx html lookup; do
   dirs=()
   for d in "fuzz/regressions/$t" "fuzz/corpus/$t"; do
     [ -d "$d" ] && dirs+=("$d")

@@ -31,8 +31,24 @@ std::optional<int> zoneOffset(const QString &zone)
 
 QString fourDigits(int year) { return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')); }
 
-// The text of the element the reader stands on, child elements' text included.
-QString elementText(QXmlStreamReader &xml) { return xml.readElementText(QXmlStreamReader::IncludeChildElements); }
+// The text of the element the reader stands on, child elements' text included. The levels below
+// it are counted, not recursed into (as QXmlStreamReader::readElementText does), so a reply
+// nested however deep is read on a small stack.
+QString elementText(QXmlStreamReader &xml)
+{
+    QString text;
+    qint64 depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference: text += xml.text(); break;
+        case QXmlStreamReader::StartElement: ++depth; break;
+        case QXmlStreamReader::EndElement: --depth; break;
+        default: break;
+        }
+    }
+    return text;
+}
 
 struct ReplyElements {
     std::optional<QString> totalResults;

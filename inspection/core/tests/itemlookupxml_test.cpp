@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -105,6 +108,38 @@ TEST(ItemLookupXml, MissingElementsReadAsEmpty)
         u"x"_s);
     ASSERT_EQ(result.status, Status::Found);
     EXPECT_EQ(result.replyText(), u"9788992036320|T|||1899"_s);
+}
+
+TEST(ItemLookupXml, RepliesNestedAMillionLevelsDeepAreReadOnASmallStack)
+{
+    const int depth = 1000000;
+    const QByteArray open = QByteArray("<x>").repeated(depth);
+    const QByteArray close = QByteArray("</x>").repeated(depth);
+    const struct {
+        const char *name;
+        QByteArray body;
+        Status status;
+        QString title;
+    } cases[] = {
+        {"inside the title", "<object><totalResults>1</totalResults><item><title>" + open + "T" + close +
+             "</title><pubDate>2024-01-05</pubDate></item></object>",
+         Status::Found, u"T"_s},
+        {"beside the item", "<object><totalResults>1</totalResults>" + open + close +
+             "<item><title>T</title><pubDate>2024-01-05</pubDate></item></object>",
+         Status::Found, u"T"_s},
+        {"never closed", "<object><totalResults>1</totalResults><item><title>" + open, Status::BadReply, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LookupResult result;
+        // The stack a Windows thread gets by default.
+        std::unique_ptr<QThread> thread(QThread::create([&] { result = ItemLookupXml::read(c.body, u"x"_s); }));
+        thread->setStackSize(1024 * 1024);
+        thread->start();
+        thread->wait();
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.book.title, c.title);
+    }
 }
 
 TEST(ItemLookupXml, CharsetOfTheHttpReplyCountsOnlyWithoutADeclaration)
