@@ -1,5 +1,7 @@
 #include "pageloader.h"
 
+#include "redirectguard.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -16,12 +18,22 @@ struct DoneBox {
     PageLoader::Done done;
 };
 
+// True when the whole page arrived: no error, or only the one Qt gives for the HTTP status of a
+// server's own error page (404, 500, ...).
+bool pageArrived(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::NoError ||
+        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+        error == QNetworkReply::ProtocolInvalidOperationError ||
+        (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
 } // namespace
 
 PageLoader::PageLoader(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
     m_manager->setCookieJar(new QNetworkCookieJar(m_manager));
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 PageLoader::~PageLoader() { abortAll(); }
@@ -31,7 +43,7 @@ void PageLoader::get(const QUrl &url, Done done)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setMaximumRedirectsAllowed(10);
+    request.setMaximumRedirectsAllowed(RedirectGuard::MaxRedirects);
     request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
     request.setRawHeader("Accept-Language", "ko-KR,ko;q=0.9");
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
@@ -43,6 +55,7 @@ void PageLoader::get(const QUrl &url, Done done)
         return;
     }
     QNetworkReply *reply = m_manager->get(request);
+    RedirectGuard::watch(reply, url);
     auto *box = new DoneBox{std::move(done)};
     reply->setProperty(kDoneProperty, QVariant::fromValue(static_cast<void *>(box)));
     QObject::connect(reply, &QObject::destroyed, [box] { delete box; });
@@ -73,9 +86,14 @@ void PageLoader::finish(QNetworkReply *reply, const QString &failure)
     page.timeoutMs = m_timeoutMs;
     page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     page.contentType = reply->rawHeader("Content-Type");
+    const QString refused = RedirectGuard::refusal(reply);
     if (!failure.isEmpty()) {
         page.error = failure;
-    } else if (reply->error() != QNetworkReply::NoError && page.status == 0) {
+    } else if (!refused.isEmpty()) {
+        page.error = refused;
+    } else if (!pageArrived(reply->error())) {
+        // No connection, or a transfer that broke off: what arrived is not the whole page, even
+        // when its status came first.
         page.error = reply->errorString();
     } else {
         // An error status still brings a page (the server's error page).

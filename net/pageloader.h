@@ -9,9 +9,10 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Fetches single web pages with HTTP GET, on the thread it lives on, without blocking it: redirects
-// are followed, cookies are kept for the loader's life, nothing is taken from a cache, and only the
-// page itself is fetched (no images, scripts or other parts of it). A page that has not arrived
-// within the time limit, or grows past the size limit, is given up.
+// on the page's own host are followed (one elsewhere, or a loop, is a failure), cookies are kept for
+// the loader's life, nothing is taken from a cache, and only the page itself is fetched (no images,
+// scripts or other parts of it). A page that has not arrived whole within the time limit, or grows
+// past the size limit, is given up.
 class PageLoader : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
     void abortAll();
 
     static constexpr int DefaultTimeoutMs = 30000;
-    static constexpr qint64 DefaultMaxBytes = qint64(32) * 1024 * 1024;
+    // Real bookstore pages are under 1 MB; a page's parse costs about 55 times its size.
+    static constexpr qint64 DefaultMaxBytes = qint64(4) * 1024 * 1024;
 
 private:
     void finish(QNetworkReply *reply, const QString &failure);

@@ -22,6 +22,10 @@ Special ISBNs:
   9791000000012  the search page itself answers only after a long wait
   9791000000013  the detail page is one tag with 300,000 attributes (about a minute to parse)
   9791000000014  the detail page holds its price 100,000 elements deep
+  9791000000015  the detail page announces 100,000 bytes, sends 512 and closes the connection
+  9791000000016  the hit's link redirects to another host (localhost, the same server)
+  9791000000017  the hit's link redirects back and forth between two addresses, without end
+  9791000000018  the search page redirects to itself, without end
 """
 import argparse
 import hashlib
@@ -46,6 +50,10 @@ DETAIL_404 = "9791000000011"
 SLOW_SEARCH = "9791000000012"
 MANY_ATTRIBUTES = "9791000000013"
 DEEP = "9791000000014"
+CUT_OFF = "9791000000015"
+AWAY = "9791000000016"
+DETAIL_LOOP = "9791000000017"
+SEARCH_LOOP = "9791000000018"
 
 # Books found by words: title -> (goods id, ISBN-13, price, status).
 BY_TITLE = {
@@ -131,13 +139,27 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return None
+        if parts.path.startswith("/Product/Away/"):
+            goods = parts.path.rsplit("/", 1)[1]
+            return self.redirect("http://localhost:%d/Product/Goods/%s" % (self.server.server_address[1], goods))
+        if parts.path.startswith("/Product/Loop/"):
+            # Back and forth between two addresses.
+            return self.redirect(parts.path + ("" if parts.query else "?again"))
         if parts.path.startswith("/Product/Goods/"):
             return self.detail(unquote(parts.path.rsplit("/", 1)[1]))
         return self.send_page("<html><body>없는 페이지</body></html>", status=404)
 
+    def redirect(self, location):
+        self.send_response(302)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
     def search(self, q):
         isbn = q.get("isbn", [""])[0]
         title = q.get("title", [""])[0]
+        if isbn == SEARCH_LOOP:
+            return self.redirect(self.path)
         if isbn == SLOW_SEARCH:
             time.sleep(self.slow_seconds)
         if isbn == SEARCH_404:
@@ -157,6 +179,10 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_page(body, extra={"Set-Cookie": "PCID=survey; Path=/"})
         if isbn == REDIRECT:
             link = "/Product/Redirect/" + goods
+        elif isbn == AWAY:
+            link = "/Product/Away/" + goods
+        elif isbn == DETAIL_LOOP:
+            link = "/Product/Loop/" + goods
         elif isbn == FOREIGN:
             link = "http://elsewhere.invalid/Product/Goods/" + goods
         else:
@@ -186,6 +212,15 @@ class Handler(BaseHTTPRequestHandler):
         if goods == SOLD_OUT:
             status = "품절"
         cookie = "yes" if "PCID=survey" in (self.headers.get("Cookie") or "") else "no"
+        if goods == CUT_OFF:
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"<html><body>" + b" " * 500)
+            self.wfile.flush()
+            self.close_connection = True
+            return None
         if goods == MANY_ATTRIBUTES:
             return self.send_page("<html><body><p " + " ".join("a%d" % i for i in range(300000)) + ">x</p></body></html>")
         if goods == DEEP:

@@ -82,6 +82,43 @@ TEST(PageLoader, NoPageArrivesPastTheTimeLimitSizeLimitOrForOtherSchemes)
     // Port 1 on this machine has no server.
     r = fetch(loader, QUrl(QStringLiteral("http://127.0.0.1:1/")));
     EXPECT_FALSE(r.ok);
+
+    // Without a limit of its own, a loader takes no page of a size real pages never reach (under
+    // 1 MB): its parse would cost about 55 times that.
+    FakeBookstore bloated({QStringLiteral("--pad"), QStringLiteral("5000000")});
+    ASSERT_TRUE(bloated.isRunning());
+    PageLoader plain;
+    r = fetch(plain, QUrl(bloated.url(QStringLiteral("/Product/Goods/9788936433598"))));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("larger than"))) << r.error.toStdString();
+}
+
+TEST(PageLoader, BrokenTransfersAndRedirectsAwayOrInALoopBringNoPage)
+{
+    ensureApplication();
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    PageLoader loader;
+    const struct {
+        const char *name;
+        const char *path;
+        const char *why;
+    } cases[] = {
+        {"100,000 bytes announced, 512 sent", "/Product/Goods/9791000000015", ""},
+        {"a redirect to another host", "/Product/Away/9788936433598", "redirected to another host: http://localhost:"},
+        {"redirects back and forth", "/Product/Loop/9788936433598", "redirect loop"},
+        {"a search page redirected to itself", "/SearchCorner/Search/List?isbn=9791000000018", "redirect loop"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageReply r = fetch(loader, QUrl(store.url(QString::fromLatin1(c.path))));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.body.isEmpty());
+        EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.why))) << r.error.toStdString();
+    }
+    // The other host was never asked.
+    EXPECT_EQ(store.requests().filter(QStringLiteral("/Product/Goods/9788936433598")).size(), 0);
 }
 
 TEST(PageLoader, AbortedRequestsAreNotAnswered)

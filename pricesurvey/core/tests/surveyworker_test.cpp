@@ -173,11 +173,16 @@ TEST(SurveyWorker, FailureEndsTheJobAndKeepsTheRowsWrittenSoFar)
         const char *name;
         const char *isbn;
         int timeoutMs;
+        const char *why; // in the failure's reason
     } cases[] = {
-        {"a detail page past the time-out", "9791000000004", 1000},
-        {"a search page past the time-out", "9791000000012", 1000},
-        {"a search page that is a 404", "9791000000005", 30000},
-        {"a detail page that cannot be parsed within the time-out", "9791000000013", 2000},
+        {"a detail page past the time-out", "9791000000004", 1000, "seconds"},
+        {"a search page past the time-out", "9791000000012", 1000, "seconds"},
+        {"a search page that is a 404", "9791000000005", 30000, "404"},
+        {"a detail page that cannot be parsed within the time-out", "9791000000013", 2000, "time limit"},
+        {"a detail page cut off mid-transfer", "9791000000015", 30000, "/Product/Goods/9791000000015"},
+        {"a detail page redirected to another host", "9791000000016", 30000, "another host"},
+        {"a detail page redirected in a loop", "9791000000017", 30000, "redirect loop"},
+        {"a search page redirected in a loop", "9791000000018", 30000, "redirect loop"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +194,8 @@ TEST(SurveyWorker, FailureEndsTheJobAndKeepsTheRowsWrittenSoFar)
         EXPECT_EQ(run.cell(2, ColResult), QString());
         EXPECT_EQ(run.cell(3, ColResult), QString());
         EXPECT_EQ(run.progress, QList<int>{1});
-        EXPECT_FALSE(run.worker->failureReason().isEmpty());
+        EXPECT_TRUE(run.worker->failureReason().contains(QString::fromLatin1(c.why)))
+            << run.worker->failureReason().toStdString();
     }
 }
 
