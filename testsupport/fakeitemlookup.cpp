@@ -82,6 +82,8 @@ private:
             head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
             if (!reply.setCookie.isEmpty())
                 head += "Set-Cookie: " + reply.setCookie + "\r\n";
+            if (!reply.location.isEmpty())
+                head += "Location: " + reply.location + "\r\n";
             head += "Connection: close\r\n\r\n";
             guarded->write(head + reply.body);
             guarded->disconnectFromHost();

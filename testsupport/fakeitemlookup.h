@@ -34,6 +34,7 @@ public:
         int delayMs = 0; // answer this late
         bool drop = false; // close the connection without an answer
         QByteArray setCookie; // a Set-Cookie header value
+        QByteArray location; // a Location header value (with a 3xx status)
     };
 
     struct Request {

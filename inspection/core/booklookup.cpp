@@ -2,6 +2,7 @@
 
 #include "inspection/core/itemlookuprequest.h"
 #include "inspection/core/itemlookupxml.h"
+#include "net/redirectguard.h"
 #include "shell/core/settings.h"
 
 #include <QEventLoop>
@@ -56,6 +57,8 @@ bool isConnectionError(QNetworkReply::NetworkError error)
 BookLookup::BookLookup(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
     m_network->setCookieJar(new QNetworkCookieJar(m_network));
+    // Only the configured service answers: redirects are followed on its host alone.
+    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 LookupResult BookLookup::LookupBook(const QString &scanned)
@@ -77,8 +80,21 @@ LookupResult BookLookup::LookupBook(const QString &scanned)
         return result;
     }
     m_running = true;
-    QPointer<QNetworkReply> reply = m_network->get(ItemLookupRequest::request(url));
+    QNetworkRequest request = ItemLookupRequest::request(url);
+    request.setMaximumRedirectsAllowed(RedirectGuard::MaxRedirects);
+    QPointer<QNetworkReply> reply = m_network->get(request);
+    RedirectGuard::watch(reply, url);
+    // A real reply is a few KB; a larger one is given up as it comes, not buffered.
+    bool tooLarge = false;
+    reply->setReadBufferSize(2 * MaxReplyBytes);
     QEventLoop loop;
+    connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+        if (received > MaxReplyBytes || total > MaxReplyBytes) {
+            tooLarge = true;
+            reply->abort();
+            loop.quit();
+        }
+    });
     QTimer deadline;
     deadline.setSingleShot(true);
     bool timedOut = false;
@@ -100,8 +116,15 @@ LookupResult BookLookup::LookupBook(const QString &scanned)
     reply->deleteLater();
 
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (timedOut || reply->error() == QNetworkReply::TimeoutError) {
+    const QString refused = RedirectGuard::refusal(reply);
+    if (tooLarge || reply->bytesAvailable() > MaxReplyBytes) {
+        result.status = LookupResult::Status::BadReply;
+        result.detail = QStringLiteral("a reply larger than %1 bytes").arg(MaxReplyBytes);
+    } else if (timedOut || reply->error() == QNetworkReply::TimeoutError) {
         result.status = LookupResult::Status::TimedOut;
+    } else if (!refused.isEmpty()) {
+        result.status = LookupResult::Status::HttpError;
+        result.detail = refused;
     } else if (httpStatus >= 400) {
         result.status = LookupResult::Status::HttpError;
         result.detail = QStringLiteral("HTTP %1 %2")

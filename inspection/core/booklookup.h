@@ -12,7 +12,8 @@ class QNetworkAccessManager;
 // and sent back with every later lookup.
 //
 // A lookup waits for its answer in a local event loop, so a window keeps repainting; it gives up
-// after LookupTimeoutSeconds. The caller keeps the operator's input away meanwhile.
+// after LookupTimeoutSeconds, or as soon as the reply grows past MaxReplyBytes. Redirects are
+// followed only on the service's own host. The caller keeps the operator's input away meanwhile.
 class BookLookup : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     LookupResult LookupBook(const QString &scanned);
 
     bool isRunning() const { return m_running; }
+
+    // Replies are a few KB; one larger than this is no reply of the service.
+    static constexpr qint64 MaxReplyBytes = 1024 * 1024;
     QNetworkAccessManager *network() const { return m_network; }
 
 private:

@@ -116,6 +116,22 @@ TEST_F(BookLookupTest, EveryFailureSaysWhy)
     service.setReply(u"9780000000004"_s, serverError);
     service.setReply(u"9780000000005"_s, FakeItemLookupService::error(8, u"존재하지 않는 상품입니다."_s));
     service.setReply(u"9780000000006"_s, FakeItemLookupService::error(10, u"일일 조회 한도를 초과했습니다."_s));
+    Book hugeTitle = kBook;
+    hugeTitle.title = QString(2 * 1024 * 1024, u'x');
+    service.setReply(u"9780000000008"_s, FakeItemLookupService::found(hugeTitle));
+    // Redirects: to the same service under another host name, and back and forth on the host.
+    const auto redirect = [](const QByteArray &location) {
+        FakeItemLookupService::Reply r;
+        r.status = 302;
+        r.location = location;
+        return r;
+    };
+    service.addBook(kBook);
+    const QByteArray query = "/ttb/api/ItemLookUp.aspx?ttbkey=testkey0123456789&itemIdType=isbn13&ItemId=";
+    service.setReply(u"9780000000009"_s,
+                     redirect("http://localhost:" + QByteArray::number(service.port()) + query + "9788912345679"));
+    service.setReply(u"9780000000010"_s, redirect(query + "9780000000011"));
+    service.setReply(u"9780000000011"_s, redirect(query + "9780000000010"));
 
     struct Case {
         QString isbn;
@@ -130,6 +146,9 @@ TEST_F(BookLookupTest, EveryFailureSaysWhy)
         {u"9780000000005"_s, Status::ServiceError, u"오류 8 - 존재하지 않는 상품입니다."_s},
         {u"9780000000006"_s, Status::ServiceError, u"오류 10 - 일일 조회 한도를 초과했습니다."_s},
         {u"9780000000007"_s, Status::NotFound, u"해당 도서가 없습니다."_s},
+        {u"9780000000008"_s, Status::BadReply, u"larger than 1048576 bytes"_s},
+        {u"9780000000009"_s, Status::HttpError, u"redirected to another host: http://localhost:"_s},
+        {u"9780000000010"_s, Status::HttpError, u"redirect loop"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.isbn.toStdString());
@@ -144,6 +163,9 @@ TEST_F(BookLookupTest, EveryFailureSaysWhy)
         EXPECT_TRUE(result.errorText().contains(c.cause)) << result.errorText().toStdString();
         EXPECT_FALSE(result.errorText().contains(u"testkey"_s));
     }
+    // A redirect on the service's own host is followed.
+    service.setReply(u"9780000000012"_s, redirect(query + "9788912345679"));
+    EXPECT_EQ(lookup.LookupBook(u"9780000000012"_s).status, Status::Found);
 }
 
 TEST_F(BookLookupTest, NoServiceAtTheHost)
