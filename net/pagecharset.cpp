@@ -92,6 +92,20 @@ QByteArray converterName(const QByteArray &charset)
     return c;
 }
 
+// Unicode encodings of two or four bytes a character. A page whose bytes could be read for a
+// <meta> element is none of them, so a <meta> naming one means UTF-8 (as browsers read it).
+bool isWide(const QByteArray &charset)
+{
+    const QByteArray c = charset.trimmed().toLower();
+    return c.startsWith("utf-16") || c.startsWith("utf-32") || c.startsWith("ucs-2") || c.startsWith("ucs-4") ||
+        c == "utf16" || c == "utf32" || c == "unicode" || c == "iso-10646-ucs-2" || c == "csunicode" ||
+        c == "unicodefffe" || c == "unicodefeff";
+}
+
+// Text in a wide encoding has NUL bytes among its first characters (every ASCII character
+// carries some); a page without any is no such text, whatever its header says.
+bool looksWide(const QByteArray &page) { return page.left(1024).contains('\0'); }
+
 } // namespace
 
 namespace PageCharset {
@@ -138,7 +152,7 @@ bool decodeAs(const QByteArray &bytes, const QByteArray &charset, QString *text)
 QByteArray encodingName(const QByteArray &page, const QByteArray &contentType)
 {
     QByteArray name = converterName(fromContentType(contentType));
-    if (!name.isEmpty() && QStringDecoder(name.constData()).isValid())
+    if (!name.isEmpty() && QStringDecoder(name.constData()).isValid() && (!isWide(name) || looksWide(page)))
         return name;
     if (page.startsWith("\xEF\xBB\xBF"))
         return "UTF-8";
@@ -147,6 +161,8 @@ QByteArray encodingName(const QByteArray &page, const QByteArray &contentType)
     if (page.startsWith("\xFE\xFF"))
         return "UTF-16BE";
     name = converterName(fromMeta(page));
+    if (isWide(name))
+        return "UTF-8";
     if (!name.isEmpty() && QStringDecoder(name.constData()).isValid())
         return name;
     return QByteArrayView(page).isValidUtf8() ? QByteArray("UTF-8") : QByteArray("windows-949");

@@ -6,7 +6,9 @@
 // The character encoding of a fetched web page: the charset of the Content-Type header, else a
 // byte-order mark, else the charset a <meta> element names in the first bytes of the page, else
 // UTF-8 when the bytes are valid UTF-8 and the Korean code page otherwise. Korean pages call
-// their encoding EUC-KR or ks_c_5601-1987; both are read as code page 949, its superset.
+// their encoding EUC-KR or ks_c_5601-1987; both are read as code page 949, its superset. As in
+// browsers, a <meta> naming UTF-16 or UTF-32 means UTF-8; so does a header naming one for a page
+// whose first bytes hold no NUL (no such text).
 namespace PageCharset {
 
 // "text/html; charset=euc-kr" gives "euc-kr"; empty when the header names none.

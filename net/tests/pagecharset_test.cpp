@@ -63,6 +63,15 @@ TEST(PageCharset, EncodingNamesAreTheConvertersOwn)
         {"text/html", "\xEF\xBB\xBF<p>x</p>", "UTF-8"},
         {"text/html; charset=euc-kr", "<p>x</p>", "windows-949"},
         {"text/html", "<meta charset=KS_C_5601-1987>", "windows-949"},
+        // A wide encoding named for a page of single bytes: UTF-8, as browsers read it.
+        {"text/html", "<meta charset=utf-16><p>x</p>", "UTF-8"},
+        {"text/html", "<meta http-equiv=Content-Type content='text/html; charset=UTF-16LE'>", "UTF-8"},
+        {"text/html", "<meta charset=\"utf-32\"><p>x</p>", "UTF-8"},
+        {"text/html; charset=utf-16", "<p>x</p>", "UTF-8"},
+        {"text/html; charset=UTF-32BE", "<p>x</p>", "UTF-8"},
+        {"text/html; charset=utf-16", "<meta charset=euc-kr><p>x</p>", "windows-949"},
+        // Text that is UTF-16 keeps the name its header gives.
+        {"text/html; charset=utf-16le", QByteArray("<\0p\0>\0", 6), "utf-16le"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PageCharset::encodingName(c.page, c.contentType), QByteArray(c.name)) << c.contentType;
