@@ -103,6 +103,31 @@ WorkWindow::WorkWindow(const QString &caption, QWidget *parent)
     m_status->hide();
 }
 
+bool WorkWindow::event(QEvent *event)
+{
+    // In the main window's work area: brought forward (by the toolbar or a click), a scanning
+    // window gives its scan box the keyboard once the frame has placed the focus as it does.
+    if (event->type() == QEvent::ParentChange) {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+            connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                    [this, frame](Qt::WindowStates before, Qt::WindowStates now) {
+                        if (!(now & Qt::WindowActive) || (before & Qt::WindowActive))
+                            return;
+                        // Only while it is still the active one: a focus given to a window in the
+                        // background would bring that window forward.
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, frame] {
+                                if (frame->windowState() & Qt::WindowActive)
+                                    readyForScan();
+                            },
+                            Qt::QueuedConnection);
+                    });
+        }
+    }
+    return QWidget::event(event);
+}
+
 void WorkWindow::closeWindow()
 {
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))

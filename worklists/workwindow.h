@@ -42,6 +42,7 @@ public:
     void showStatus(const QString &text);
 
 protected:
+    bool event(QEvent *event) override;
     // The work windows' own controls: a named button of the top bar's height, and a group that
     // fills the bar's height.
     static QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);

@@ -6,13 +6,19 @@
 #include "mainwindow.h"
 #include "messages.h"
 #include "priceinvestwindow.h"
+#include "printorderlist.h"
 #include "settings.h"
 #include "worklistgrid.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
@@ -125,6 +131,42 @@ TEST_F(MainWindowTest, PressedStateFollowsTheLastClick)
     main->button(QStringLiteral("spBtnlabel"))->click();
     EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnlabel")});
     EXPECT_FALSE(main->button(QStringLiteral("spBtnexit"))->isCheckable());
+}
+
+// The operator goes to another work window through the toolbar and comes back: the slip window's
+// search key is the one chosen, and the next slip-number scan prints its slip.
+TEST_F(MainWindowTest, TheSlipWindowKeepsItsSearchKeyAcrossOtherWorkWindows)
+{
+    QTemporaryDir pdfs;
+    ASSERT_TRUE(pdfs.isValid());
+    Settings s = Settings::instance();
+    s.set(Settings::Key::PdfFolder, pdfs.path());
+    Settings::setInstance(s);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::mouseClick(main->button(QStringLiteral("spBtnslip")), Qt::LeftButton);
+    ASSERT_TRUE(frmGanjiPrint);
+    frmGanjiPrint->grid()->model()->appendRows(
+        {{QStringLiteral("1"), QStringLiteral("9788992036320")}, {QStringLiteral("2"), QStringLiteral("9791185264035")}});
+    frmGanjiPrint->printOrder()->setTicked(QStringLiteral("ISBN"), true);
+    frmGanjiPrint->searchKey()->setCurrentIndex(frmGanjiPrint->searchKey()->findText(QStringLiteral("간지번호")));
+
+    for (const char *other : {"spBtnkumsu", "spBtnprice", "spBtnlabel"}) {
+        SCOPED_TRACE(other);
+        QTest::mouseClick(main->button(QLatin1String(other)), Qt::LeftButton);
+        settle();
+        QTest::mouseClick(main->button(QStringLiteral("spBtnslip")), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(frmGanjiPrint->searchKey()->currentText(), QStringLiteral("간지번호"));
+    }
+    const qsizetype before = QDir(pdfs.path()).entryList(QDir::Files).size();
+    // The scanner types into whatever has the keyboard.
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), '2');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), frmGanjiPrint->searchBox());
+    EXPECT_EQ(QDir(pdfs.path()).entryList(QDir::Files).size(), before + 1) << "the slip of 간지번호 2 printed";
 }
 
 TEST_F(MainWindowTest, ManualOpensAFreshBrowserPageEachClick)
