@@ -170,6 +170,10 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
         txtLabel->setText(status);
     };
 
+    // The buttons have nothing to do with typing: a click on one leaves the keyboard where it was
+    // (in the grid, where the operator corrects a cell).
+    keepFocusOff({btnFileOpen, Button3, btnStart, btnPause, btnResume, btnStop, btnClear, btnExcelSave, closeButton()});
+
     const auto handler = [this](void (TfrmPriceInvest::*method)()) {
         return [this, method] { runReported([this, method] { (this->*method)(); }); };
     };

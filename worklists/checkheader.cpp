@@ -65,13 +65,22 @@ void CheckHeader::mousePressEvent(QMouseEvent *event)
     m_pressPosition = event->position().toPoint();
     m_pressed = logicalIndexAt(m_pressPosition);
     m_pressResizes = onSectionHandle(m_pressPosition.x());
+    // A press on the check-all box is the box's alone: the view would select the whole column,
+    // and the selection would show the links hidden in its cells.
+    if (onCheckBox()) {
+        event->accept();
+        return;
+    }
     QHeaderView::mousePressEvent(event);
 }
+
+bool CheckHeader::onCheckBox() const { return m_pressed == 0 && m_model->hasCheckColumn() && !m_pressResizes; }
 
 void CheckHeader::mouseReleaseEvent(QMouseEvent *event)
 {
     const int section = logicalIndexAt(event->position().toPoint());
-    QHeaderView::mouseReleaseEvent(event);
+    if (!onCheckBox())
+        QHeaderView::mouseReleaseEvent(event);
     const bool pressed = m_pressed >= 0;
     const int pressedSection = m_pressed;
     m_pressed = -1;

@@ -27,6 +27,8 @@ protected:
 
 private:
     bool onSectionHandle(int x) const;
+    // The press under way is on the check-all box.
+    bool onCheckBox() const;
 
     WorkListModel *m_model;
     int m_pressed = -1;

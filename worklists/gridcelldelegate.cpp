@@ -5,9 +5,18 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
-GridCellDelegate::GridCellDelegate(WorkListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model)
-{ }
+GridCellDelegate::GridCellDelegate(WorkListModel *model, QWidget *view) : QStyledItemDelegate(view), m_model(model)
+{
+    // Never shown: the widget whose style-sheet rules the cell buttons' faces are drawn by.
+    if (view) {
+        m_face = new QPushButton(view);
+        m_face->setObjectName(QStringLiteral("cellButtonFace"));
+        m_face->setFocusPolicy(Qt::NoFocus);
+        m_face->hide();
+    }
+}
 
 void GridCellDelegate::setHighlight(const QString &text, Qt::CaseSensitivity cs)
 {
@@ -35,26 +44,7 @@ void GridCellDelegate::paintCell(QPainter *painter, const QStyleOptionViewItem &
 {
     const QString caption = m_model->buttonCaption(index.column());
     if (!caption.isEmpty()) {
-        // A button 3 pixels narrower and lower than its cell, in the cell's font and colour.
-        QStyleOptionButton button;
-        button.rect = QRect(0, 0, option.rect.width() - 3, option.rect.height() - 3);
-        button.rect.moveCenter(option.rect.center());
-        button.text = caption;
-        button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        button.palette = option.palette;
-        const QVariant foreground = index.data(Qt::ForegroundRole);
-        if (foreground.canConvert<QColor>())
-            button.palette.setColor(QPalette::ButtonText, foreground.value<QColor>());
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        painter->save();
-        const QVariant font = index.data(Qt::FontRole);
-        if (font.canConvert<QFont>()) {
-            painter->setFont(font.value<QFont>());
-            button.fontMetrics = QFontMetrics(font.value<QFont>());
-        }
-        style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
-        painter->restore();
+        paintButton(painter, option, index, caption);
         return;
     }
     if (!m_highlight.isEmpty() && index.data().toString().contains(m_highlight, m_cs)) {
@@ -65,6 +55,36 @@ void GridCellDelegate::paintCell(QPainter *painter, const QStyleOptionViewItem &
         return;
     }
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+void GridCellDelegate::paintButton(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                                   const QString &caption) const
+{
+    // A button 3 pixels narrower and lower than its cell. The style draws its face as a push
+    // button of the window's theme; the caption is drawn here in the cell's own font and colour,
+    // which a style sheet would otherwise replace by its own.
+    QStyleOptionButton button;
+    button.rect = QRect(0, 0, option.rect.width() - 3, option.rect.height() - 3);
+    button.rect.moveCenter(option.rect.center());
+    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    button.palette = option.palette;
+    const QWidget *face = m_face ? static_cast<const QWidget *>(m_face) : option.widget;
+    if (m_face)
+        m_face->ensurePolished();
+    QStyle *style = face ? face->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButtonBevel, &button, painter, face);
+
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    const QColor colour = foreground.canConvert<QColor>()
+        ? foreground.value<QColor>()
+        : (face ? face->palette() : option.palette).color(QPalette::ButtonText);
+    const QVariant cellFont = index.data(Qt::FontRole);
+    const QFont font = cellFont.canConvert<QFont>() ? cellFont.value<QFont>().resolve(option.font) : option.font;
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(colour);
+    painter->drawText(button.rect, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    painter->restore();
 }
 
 void GridCellDelegate::repaintCheckIndicator(QPainter *painter, const QStyleOptionViewItem &option,

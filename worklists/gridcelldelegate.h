@@ -2,6 +2,7 @@
 
 #include <QStyledItemDelegate>
 
+class QPushButton;
 class WorkListModel;
 
 // Draws the grid's cells: the find bar's highlight behind matching text, and push buttons in the
@@ -10,7 +11,8 @@ class GridCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    GridCellDelegate(WorkListModel *model, QObject *parent = nullptr);
+    // `view` owns the delegate (and a hidden push button that gives the cell buttons their look).
+    GridCellDelegate(WorkListModel *model, QWidget *view = nullptr);
 
     void setHighlight(const QString &text, Qt::CaseSensitivity cs);
 
@@ -23,9 +25,12 @@ signals:
 
 private:
     void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintButton(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                     const QString &caption) const;
     void repaintCheckIndicator(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     WorkListModel *m_model;
+    QPushButton *m_face = nullptr;
     QString m_highlight;
     Qt::CaseSensitivity m_cs = Qt::CaseInsensitive;
 };

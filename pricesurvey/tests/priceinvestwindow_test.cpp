@@ -8,11 +8,14 @@
 #include "priceinvestwindow.h"
 #include "pricesurvey/core/bookstorepages.h"
 #include "pricesurvey/core/kyobotextthread.h"
+#include "checkheader.h"
 #include "settings.h"
+#include "theme.h"
 #include "workbook/sheetfilewriter.h"
 #include "workbook/sheetreader.h"
 #include "worklistgrid.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -413,13 +416,100 @@ TEST(PriceInvestWindow, HelpPanelShowsTheLayoutWithFiveExampleBooks)
 
 namespace {
 
-// Writes docs/price-survey-window.png: a surveyed list with prices in blue and statuses in red.
+// The program's theme for one test, as the program applies it at start.
+struct ShippedTheme {
+    ShippedTheme() { Theme::apply(Theme::kLavenderClassico); }
+    ~ShippedTheme() { qApp->setStyleSheet(QString()); }
+};
+
+QRect cellRect(TfrmPriceInvest &w, int row, int column)
+{
+    QTableView *view = w.grid()->view();
+    return view->visualRect(view->model()->index(row - 1, column));
+}
+
+// Pixels of the running window in a cell that are near the colour.
+int pixelsNear(TfrmPriceInvest &w, int row, int column, const QColor &colour)
+{
+    QTableView *view = w.grid()->view();
+    const QImage image = view->viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect cell = cellRect(w, row, column);
+    int near = 0;
+    for (int y = int(cell.top() * ratio); y <= int(cell.bottom() * ratio); ++y) {
+        for (int x = int(cell.left() * ratio); x <= int(cell.right() * ratio); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                60)
+                ++near;
+        }
+    }
+    return near;
+}
+
+// A hit's "VIEW" shows in orange in the running window, under the theme the program ships with;
+// a row without a hit keeps the theme's own caption colour.
+TEST(PriceInvestWindow, TheViewButtonOfAHitIsOrangeInTheThemedWindow)
+{
+    ShippedTheme theme;
+    auto w = makeWindow();
+    addRows(*w, {{"9788936433598"}, {"9791000000010"}});
+    WorkListModel *m = w->grid()->model();
+    m->setCellForeground(1, ColView, Orange);
+    m->setCellFont(1, ColView, true, true);
+    QApplication::processEvents();
+    EXPECT_GT(pixelsNear(*w, 1, ColView, Orange), 10);
+    EXPECT_EQ(pixelsNear(*w, 2, ColView, Orange), 0);
+}
+
+// The window's buttons leave the keyboard where the operator had it: in the list.
+TEST(PriceInvestWindow, ButtonsLeaveTheKeyboardInTheList)
+{
+    MessageCapture capture;
+    auto w = makeWindow();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    addRows(*w, {{"9788936433598"}}, false);
+    QTableView *view = w->grid()->view();
+    for (const char *name :
+         {"btnFileOpen", "Button3", "Button2", "btnStart", "btnExcelSave", "btnClear", "Button3", "Button3"}) {
+        SCOPED_TRACE(name);
+        if (w->grid()->rowCount() < 2)
+            addRows(*w, {{"9788936433598"}}, false);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(*w, 1, ColTitle).center());
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        QTest::mouseClick(button(w.get(), name), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), view);
+    }
+}
+
+// The header's check box ticks every row and selects nothing: a selected column 0 would show the
+// hidden detail links.
+TEST(PriceInvestWindow, TheHeaderBoxTicksEveryRowAndSelectsNothing)
+{
+    auto w = makeWindow();
+    addRows(*w, {{"9788936433598"}, {"9791000000010"}}, false);
+    w->grid()->setCell(1, ColLink, QStringLiteral("https://example.org/detail/1"));
+    auto *header = qobject_cast<CheckHeader *>(w->grid()->view()->horizontalHeader());
+    ASSERT_TRUE(header);
+    const QRect section(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->checkBoxRect(section).center());
+    EXPECT_EQ(w->grid()->model()->checkedCount(), 2);
+    EXPECT_TRUE(w->grid()->view()->selectionModel()->selectedIndexes().isEmpty());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->checkBoxRect(section).center());
+    EXPECT_EQ(w->grid()->model()->checkedCount(), 0);
+}
+
+// Writes docs/price-survey-window.png: a surveyed list with prices in blue and statuses in red,
+// under the program's theme.
 // Runs only when QUENDA_SCREENSHOT names the file (best under xvfb-run, with the Nanum fonts).
 TEST(PriceInvestWindow, Screenshot)
 {
     const QString target = qEnvironmentVariable("QUENDA_SCREENSHOT");
     if (target.isEmpty())
         GTEST_SKIP() << "QUENDA_SCREENSHOT is not set";
+    ShippedTheme theme;
     FakeBookstore store;
     ASSERT_TRUE(store.isRunning());
     BookstoreSettings settings(store);
