@@ -17,13 +17,17 @@ PrintOrderList::PrintOrderList(const QStringList &items, const QColor &backgroun
     m_list->setFocusPolicy(Qt::NoFocus);
     // Items 25 pixels high on the highlight colour, or in white on the window's own colour (a style
     // sheet, so that the application's theme does not paint over it), as the operators know the list.
+    // The selected item, the one the up/down buttons move, stands out in dark text on white.
     if (background.isValid()) {
-        m_list->setStyleSheet(
-            QStringLiteral("QListWidget#CheckListBox1 { background: %1; color: white; }").arg(background.name()));
+        m_list->setStyleSheet(QStringLiteral("QListWidget#CheckListBox1 { background: %1; color: white; "
+                                             "selection-background-color: white; selection-color: #202020; }")
+                                  .arg(background.name()));
     } else {
         QPalette colours = m_list->palette();
         colours.setColor(QPalette::Base, colours.color(QPalette::Highlight));
         colours.setColor(QPalette::Text, colours.color(QPalette::HighlightedText));
+        colours.setColor(QPalette::Highlight, Qt::white);
+        colours.setColor(QPalette::HighlightedText, QColor(0x20, 0x20, 0x20));
         m_list->setPalette(colours);
     }
     for (const QString &text : items) {

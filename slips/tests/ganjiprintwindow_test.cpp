@@ -2,6 +2,7 @@
 
 #include "shell/core/messages.h"
 #include "shell/core/settings.h"
+#include "shell/core/theme.h"
 #include "slips/printorderlist.h"
 #include "slips/slipcolumns.h"
 #include "slips/sliplayout.h"
@@ -14,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -568,6 +570,45 @@ TEST_F(GanjiPrintTest, AScanThatCannotPrintSaysWhyOnTheStatusLineAndTheNextScanI
     scanIntoTheFocus(QStringLiteral("9788972923107"));
     EXPECT_EQ(pdfs().size(), 1);
     EXPECT_TRUE(status().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+int colourDistance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// Under the program's theme the operator sees where the keyboard is (an outline round the search
+// box) and which field the up/down buttons move (the selected item stands out from the list).
+TEST_F(GanjiPrintTest, TheThemedWindowShowsTheKeyboardAndTheSelectedField)
+{
+    Theme::apply(Theme::kLavenderClassico);
+    struct Restore {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    window.searchBox()->setFocus();
+    QCoreApplication::processEvents();
+    const QImage box = window.searchBox()->grab().toImage();
+    const QImage plain = [&] {
+        QLineEdit other;
+        other.resize(window.searchBox()->size());
+        return other.grab().toImage();
+    }();
+    const int y = box.height() / 2;
+    EXPECT_GT(colourDistance(box.pixelColor(1, y), plain.pixelColor(1, y)), 150)
+        << "the focused box's edge is drawn unlike an unfocused one's";
+
+    QListWidget *list = window.checkList();
+    window.printOrder()->select(QStringLiteral("ISBN"));
+    QCoreApplication::processEvents();
+    const QImage items = list->viewport()->grab().toImage();
+    const QRect selected = list->visualItemRect(list->item(1));
+    const QRect other = list->visualItemRect(list->item(3));
+    const QPoint inside(selected.right() - 4, selected.center().y());
+    EXPECT_GT(colourDistance(items.pixelColor(inside), items.pixelColor(other.right() - 4, other.center().y())), 200);
 }
 
 } // namespace
