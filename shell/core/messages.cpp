@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <cstdio>
@@ -44,7 +45,22 @@ void showMessage(const QString &text, QWidget *parent)
     }
     QMessageBox box(QMessageBox::NoIcon, ProgramFiles::applicationTitle(), text, QMessageBox::Ok,
                     defaultParent(parent));
+    widenForTitle(&box);
     box.exec();
+}
+
+void widenForTitle(QMessageBox *box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid)
+        return;
+    // Title bars set their text in a larger, bold face, beside an icon and three buttons.
+    QFont title = box->font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() > 0 ? title.pointSizeF() * 1.2 : title.pointSizeF());
+    const int width = QFontMetrics(title).horizontalAdvance(box->windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 QString toQtFilter(const QString &filter)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 // Every message to the operator goes through showMessage: a modal box with one exact text and OK.
@@ -13,6 +14,9 @@ class QWidget;
 // with QUENDA_MESSAGES=stderr writes its messages to standard error instead of showing them.
 
 void showMessage(const QString &text, QWidget *parent = nullptr);
+// Keeps a message box at least as wide as its title needs in a window manager's title bar (with
+// its buttons), so that a short text does not cut the title down to "Q… .0".
+void widenForTitle(QMessageBox *box);
 
 // What a save does to a file that exists: replaces it (the dialog asks first), or extends it, as
 // the workbook export does (no "replace?" question, which would say the opposite of what happens).

@@ -2,6 +2,8 @@
 #include "makerurl.h"
 #include "messages.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
 #include <stdexcept>
@@ -20,6 +22,19 @@ TEST(Messages, CaptureCollectsTextsAndAnswersFileRequests)
     EXPECT_EQ(capture.texts, QStringList{QStringLiteral("엑셀다운로드 완료")});
     ASSERT_EQ(capture.fileRequests.size(), 2);
     EXPECT_EQ(capture.fileRequests[1].kind, FileRequest::Kind::Save);
+}
+
+TEST(Messages, AShortMessageBoxLeavesRoomForTheWholeTitle)
+{
+    const QString title = QStringLiteral("Quenda 1.0");
+    QMessageBox box(QMessageBox::NoIcon, title, QStringLiteral("완료"), QMessageBox::Ok);
+    widenForTitle(&box);
+    box.show();
+    QApplication::processEvents();
+    QFont bold = box.font();
+    bold.setBold(true);
+    // The title's own width and room for the title bar's icon and buttons.
+    EXPECT_GE(box.width(), QFontMetrics(bold).horizontalAdvance(title) + 120);
 }
 
 TEST(Messages, FilterFormsTurnIntoQtFilters)
