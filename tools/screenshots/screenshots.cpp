@@ -1,7 +1,9 @@
 // Draws the windows shown in docs/: Qt's file dialog and message box in Korean, the label
-// properties dialog, the template editor as it opens and the slip window with the example
-// delivery list, all under the Lavender Classico theme.
+// properties dialog, the template editor as it opens, the slip window with the example delivery
+// list and its format help, and the inspection window after three scans, all under the Lavender
+// Classico theme, with the keyboard where the operator finds it.
 #include "frmlabeledit.h"
+#include "inspection/inspectionwindow.h"
 #include "labelpropertiesdialog.h"
 #include "messages.h"
 #include "programfiles.h"
@@ -10,12 +12,17 @@
 #include "slips/printorderlist.h"
 #include "templatefile.h"
 #include "theme.h"
+#include "worklists/formathelppanel.h"
+#include "worklists/sheetimport.h"
+#include "worklists/worklistgrid.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -72,6 +79,7 @@ int main(int argc, char *argv[])
 
     QMessageBox box(QMessageBox::NoIcon, ProgramFiles::applicationTitle(), QStringLiteral("엑셀다운로드 완료"),
                     QMessageBox::Ok);
+    widenForTitle(&box);
     ok &= shoot(&box, docs.filePath(QStringLiteral("message-box-korean.png")));
 
     LabelTemplate front;
@@ -103,5 +111,37 @@ int main(int argc, char *argv[])
     slips.SpinButton1UpClick();
     slips.searchBox()->setText(QStringLiteral("9788972923107"));
     ok &= shoot(&slips, docs.filePath(QStringLiteral("slip-window.png")));
+    // Its format help, opened by the button, the keyboard still in the search box (a window of its
+    // own: one shown a second time is not made active again without a window manager).
+    TfrmGanjiPrint help;
+    help.resize(1180, 560);
+    help.importSheet(QDir(templates.filePath(QStringLiteral("../../examples/slip_delivery.xlsx"))).absolutePath());
+    help.formatButton()->click();
+    ok &= shoot(&help, docs.filePath(QStringLiteral("slip-format-help.png")));
+
+    // The inspection window after three scans: their rows marked, the third book's ISBN in the
+    // scan box, 도서명 selected in the field list.
+    TfrmInspection inspection;
+    inspection.resize(1100, 700);
+    const QList<QStringList> delivered = {
+        {"1", "9788992036320", "도시탐험가들", "제프 채프먼 지음", "비채", "2007"},
+        {"2", "9791185264035", "수도원에 간 CEO", "안셀름 그륀", "다반", "2014"},
+        {"3", "9788901095714", "로쟈의 인문학 서재", "이현우 지음", "웅진씽크빅", "2009"},
+        {"4", "9788901103044", "슈퍼 괴짜경제학", "스티븐 레빗", "웅진씽크빅", "2009"},
+        {"5", "9788901114996", "보수는 어떻게 지배하는가", "토마스 프랭크 지음", "웅진씽크빅", "2010"},
+        {"6", "9788936433598", "채식주의자", "한강 지음", "창비", "2007"},
+        {"7", "9788972756194", "나의 라임오렌지나무", "J.M. 바스콘셀로스", "동녘", "2003"},
+        {"8", "9788937460449", "데미안", "헤르만 헤세", "민음사", "2000"},
+        {"9", "9788992036320", "도시탐험가들", "제프 채프먼 지음", "비채", "2007"},
+    };
+    inspection.grid()->model()->appendRows(delivered);
+    inspection.countLabel()->setText(SheetImport::countText(int(delivered.size())));
+    for (const int row : {1, 7, 8})
+        inspection.list().mark(row, inspection.grid()->cell(row, 1));
+    for (const QString &field : {QStringLiteral("순번"), QStringLiteral("ISBN"), QStringLiteral("도서명")})
+        inspection.setFieldTicked(field, true);
+    inspection.printOrder()->select(QStringLiteral("도서명"));
+    inspection.scanBox()->setText(QStringLiteral("9788901114996"));
+    ok &= shoot(&inspection, docs.filePath(QStringLiteral("inspection-window.png")));
     return ok ? 0 : 1;
 }
