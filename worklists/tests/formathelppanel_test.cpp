@@ -1,5 +1,7 @@
 #include "formathelppanel.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gmock/gmock.h>
@@ -49,4 +51,37 @@ TEST(FormatHelpPanel, KeepsEmptyRowsAndTheFixedTexts)
     EXPECT_EQ(panel.sampleGrid()->item(0, 0), nullptr);
     EXPECT_TRUE(FormatHelpPanel::introText().contains(QStringLiteral("맞춰주셔야 합니다.\r\n그래야")));
     EXPECT_EQ(FormatHelpPanel::closingText(), QStringLiteral("항목의 순서는 반드시 동일하게 맞춰주십시오."));
+}
+
+// The sample grid shows every title and example whole, every row in sight, over a grid of the size
+// the work windows have.
+TEST(FormatHelpPanel, TheSampleGridShowsEveryCellWhole)
+{
+    QWidget grid;
+    grid.resize(900, 500);
+    FormatHelpPanel panel(&grid);
+    const QStringList titles = {"간지번호", "ISBN", "도서명", "재고번호", "주문처", "기타1", "기타2"};
+    panel.setSampleColumns(titles);
+    QList<QStringList> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows << QStringList{QString::number(i), "9788972923107", "경제개혁이 나라를 살린다", "1245634", "oo서점"};
+    panel.setExampleRows(rows);
+    panel.setNotes({FormatHelpPanel::titleLine(titles), "기타1,기타2 는 임의의 데이타를 입력하시면 됩니다."});
+    grid.show();
+    panel.toggle();
+    QCoreApplication::processEvents();
+
+    QTableWidget *sample = panel.sampleGrid();
+    const QFontMetrics metrics(sample->font());
+    for (int c = 0; c < sample->columnCount(); ++c) {
+        int widest = metrics.horizontalAdvance(titles[c]);
+        for (int r = 0; r < sample->rowCount(); ++r)
+            widest = std::max(widest, sample->item(r, c) ? metrics.horizontalAdvance(sample->item(r, c)->text()) : 0);
+        EXPECT_GE(sample->columnWidth(c), widest + 6) << "column " << c;
+    }
+    EXPECT_EQ(sample->horizontalScrollBar()->maximum(), 0) << "every column in sight";
+    EXPECT_EQ(sample->verticalScrollBar()->maximum(), 0) << "every row in sight";
+    const int last = sample->rowCount() - 1;
+    EXPECT_LE(sample->rowViewportPosition(last) + sample->rowHeight(last), sample->viewport()->height());
+    EXPECT_TRUE(panel.geometry().intersected(grid.rect()) == panel.geometry()) << "inside the grid";
 }
