@@ -114,6 +114,7 @@ TfrmGanjiPrint::TfrmGanjiPrint(QWidget *parent)
     // Every button leaves the window ready for the next scan, also after a dialog or a failure.
     const auto handler = [this](void (TfrmGanjiPrint::*method)()) {
         return [this, method] {
+            showStatus(QString()); // what the last scan said is stale now
             runReported([this, method] { (this->*method)(); });
             readyForScan();
         };

@@ -570,6 +570,13 @@ TEST_F(GanjiPrintTest, AScanThatCannotPrintSaysWhyOnTheStatusLineAndTheNextScanI
     scanIntoTheFocus(QStringLiteral("9788972923107"));
     EXPECT_EQ(pdfs().size(), 1);
     EXPECT_TRUE(status().isEmpty());
+
+    // A button used after a failed scan takes its stale word away.
+    QTest::mouseClick(window.clearButton(), Qt::LeftButton);
+    scanIntoTheFocus(QStringLiteral("9788972923107"));
+    EXPECT_EQ(status(), EmptyListText);
+    QTest::mouseClick(window.fileOpenButton(), Qt::LeftButton); // the dialog cancelled
+    EXPECT_TRUE(status().isEmpty());
 }
 
 } // namespace
