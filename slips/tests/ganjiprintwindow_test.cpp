@@ -493,6 +493,7 @@ TEST_F(GanjiPrintTest, AfterEveryStepTheNextScanPrintsAndLeavesTheListAlone)
          [&] {
              QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(2, 5).center());
              QTest::keyClick(keyboard(), Qt::Key_F2);
+             EXPECT_NE(keyboard(), view) << "F2 opened an editor";
              QTest::keyClick(keyboard(), Qt::Key_Escape);
          }},
         {"a field chosen and moved up",
