@@ -62,60 +62,98 @@ QString SheetFileWriter::cutNotice(qsizetype cells)
         .arg(cells);
 }
 
-bool SheetFileWriter::write(const QString &path, const SheetTable &given, QString *error, const QString &sheetName,
+bool SheetFileWriter::write(const QString &path, const SheetTable &table, QString *error, const QString &sheetName,
                             QString *notice)
+{
+    return writeSheets(path, {{sheetName, &table}}, error, notice);
+}
+
+bool SheetFileWriter::write(const QString &path, const QList<Sheet> &sheets, QString *error, QString *notice)
+{
+    QList<NamedTable> named;
+    for (const Sheet &sheet : sheets)
+        named.append({sheet.name, &sheet.table});
+    return writeSheets(path, named, error, notice);
+}
+
+bool SheetFileWriter::writeSheets(const QString &path, const QList<NamedTable> &given, QString *error,
+                                  QString *notice)
 {
     if (notice)
         notice->clear();
     // Excel refuses a workbook with a longer cell text, and some readers cut it anyway: the texts
     // are cut here, on a copy, in the rare table that needs it.
-    std::optional<SheetTable> cut;
-    if (hasLongText(given)) {
-        cut = given;
-        const qsizetype cells = cutLongTexts(&*cut);
-        if (notice)
-            *notice = cutNotice(cells);
+    std::vector<std::optional<SheetTable>> cuts(size_t(given.size()));
+    QList<NamedTable> sheets = given;
+    qsizetype cutCells = 0;
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        if (!hasLongText(*sheets[i].second))
+            continue;
+        auto &cut = cuts[size_t(i)];
+        cut = *sheets[i].second;
+        cutCells += cutLongTexts(&*cut);
+        sheets[i].second = &*cut;
     }
-    const SheetTable &table = cut ? *cut : given;
-    if (table.rows.size() > size_t(BiffWriter::MaxRows) && !wantsXlsx(path)) {
-        *error = SheetErrors::tooManyRowsForXls(qsizetype(table.rows.size()));
-        return false;
+    if (cutCells > 0 && notice)
+        *notice = cutNotice(cutCells);
+    for (const NamedTable &sheet : sheets) {
+        const SheetTable &table = *sheet.second;
+        if (table.rows.size() > size_t(BiffWriter::MaxRows) && !wantsXlsx(path)) {
+            *error = SheetErrors::tooManyRowsForXls(qsizetype(table.rows.size()));
+            return false;
+        }
+        if (table.columnCount() > BiffWriter::MaxColumns && !wantsXlsx(path)) {
+            *error = SheetErrors::tooManyColumnsForXls();
+            return false;
+        }
     }
-    if (table.columnCount() > BiffWriter::MaxColumns && !wantsXlsx(path)) {
-        *error = SheetErrors::tooManyColumnsForXls();
-        return false;
-    }
+    if (sheets.isEmpty())
+        return true;
+    // Every sheet goes into the bytes in memory first: the file is replaced once, with all of them.
     QByteArray bytes;
+    qsizetype next = 0; // the first sheet not yet in `bytes`
     if (QFileInfo::exists(path)) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly)) {
             *error = SheetErrors::cannotReadFile(path, in.errorString());
             return false;
         }
-        QByteArray existing;
         QString reason;
-        if (!SheetReader::readWhole(in, &existing, &reason)) {
+        if (!SheetReader::readWhole(in, &bytes, &reason)) {
             *error = SheetErrors::cannotReadFile(path, reason);
             return false;
         }
-        if (Cfb::hasSignature(existing.constData(), existing.size())) {
-            if (!BiffWorkbookUpdate::update(existing, table, sheetName, &bytes, error))
-                return false;
-        } else if (isZip(existing)) {
-            XlsxParts parts;
-            if (!XlsxPackageFile::read(existing, &parts, error) ||
-                !XlsxWorkbookUpdate::update(parts, table, sheetName, error) ||
-                !XlsxPackageFile::write(parts, &bytes, error))
-                return false;
-        } else {
+        if (!Cfb::hasSignature(bytes.constData(), bytes.size()) && !isZip(bytes)) {
             *error = SheetErrors::existingNotWorkbook(path);
             return false;
         }
     } else if (wantsXlsx(path)) {
-        if (!XlsxPackageFile::write(XlsxWriter::workbookParts(table, sheetName), &bytes, error))
+        if (!XlsxPackageFile::write(XlsxWriter::workbookParts(*sheets[0].second, sheets[0].first), &bytes, error))
             return false;
+        next = 1;
     } else {
-        bytes = BiffWriter::workbookFile(table, sheetName);
+        bytes = BiffWriter::workbookFile(*sheets[0].second, sheets[0].first);
+        next = 1;
+    }
+    if (next < sheets.size()) {
+        if (Cfb::hasSignature(bytes.constData(), bytes.size())) {
+            for (; next < sheets.size(); ++next) {
+                QByteArray updated;
+                if (!BiffWorkbookUpdate::update(bytes, *sheets[next].second, sheets[next].first, &updated, error))
+                    return false;
+                bytes = updated;
+            }
+        } else {
+            XlsxParts parts;
+            if (!XlsxPackageFile::read(bytes, &parts, error))
+                return false;
+            for (; next < sheets.size(); ++next)
+                if (!XlsxWorkbookUpdate::update(parts, *sheets[next].second, sheets[next].first, error))
+                    return false;
+            bytes.clear();
+            if (!XlsxPackageFile::write(parts, &bytes, error))
+                return false;
+        }
     }
     QString reason;
     if (!DurableSave::write(path, bytes, &reason)) {

@@ -2,6 +2,8 @@
 
 #include "sheettable.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Saves a table as a workbook file the way the work windows export: names ending in ".xlsx" get
@@ -22,6 +24,15 @@ public:
     static bool write(const QString &path, const SheetTable &table, QString *error,
                       const QString &sheetName = DefaultSheetName, QString *notice = nullptr);
 
+    // Several tables at once, each into its own sheet in the order given, as the single-table write
+    // puts one (a new file gets them as its only sheets); the file is replaced once, with all of
+    // them, or not at all. `notice` counts the cut texts of every sheet together.
+    struct Sheet {
+        QString name;
+        SheetTable table;
+    };
+    static bool write(const QString &path, const QList<Sheet> &sheets, QString *error, QString *notice = nullptr);
+
     // Cuts every cell text longer than MaxCellText (never between the halves of a surrogate pair);
     // returns how many were cut.
     static qsizetype cutLongTexts(SheetTable *table);
@@ -31,4 +42,8 @@ public:
     static bool wantsXlsx(const QString &path);
     // "list" becomes "list.xls"; a name with any extension stays as it is.
     static QString withDefaultExtension(const QString &fileName);
+
+private:
+    using NamedTable = QPair<QString, const SheetTable *>;
+    static bool writeSheets(const QString &path, const QList<NamedTable> &sheets, QString *error, QString *notice);
 };

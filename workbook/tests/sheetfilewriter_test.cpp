@@ -1,4 +1,5 @@
 #include "testsupport/independentreaders.h"
+#include "workbook/biff/biffwriter.h"
 #include "workbook/durablesave.h"
 #include "workbook/sheetfilewriter.h"
 #include "workbook/xlsx/xlsxpackagereader.h"
@@ -175,6 +176,39 @@ TEST_P(SheetFileWriterTest, AWorkbookWithoutResultSheetGetsOneAfterTheLast)
     }
 }
 
+TEST_P(SheetFileWriterTest, SeveralTablesGoIntoSheetsOfTheirOwnInOneSave)
+{
+    const SheetTable open = listOf(QStringLiteral("open"), 2);
+    SheetTable header;
+    header.rows.push_back({{QStringLiteral("ISBN"), 0}}); // a table with no rows below its titles
+    const QList<SheetFileWriter::Sheet> sheets{{QStringLiteral("미입고"), open}, {QStringLiteral("목록외"), header}};
+    const struct {
+        const char *file;
+        bool existing; // a workbook of another sheet is there before
+    } cases[] = {{"new", false}, {"extended", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = path(QString::fromLatin1(c.file));
+        QString error;
+        if (c.existing) {
+            ASSERT_TRUE(SheetFileWriter::write(file, listOf(QStringLiteral("x"), 1), &error, QStringLiteral("Data")));
+        }
+        ASSERT_TRUE(SheetFileWriter::write(file, sheets, &error)) << error.toStdString();
+        const QJsonObject d = dump(file);
+        QStringList names{QStringLiteral("미입고"), QStringLiteral("목록외")};
+        if (c.existing)
+            names.prepend(QStringLiteral("Data"));
+        EXPECT_EQ(sheetNames(d), names);
+        const QJsonArray rows = sheetRows(d, QStringLiteral("미입고"));
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(cellText(rows, 2, 2), QStringLiteral("open 책 2"));
+        EXPECT_EQ(cellKind(rows, 2, 1), QStringLiteral("s"));
+        const QJsonArray other = sheetRows(d, QStringLiteral("목록외"));
+        ASSERT_EQ(other.size(), 1);
+        EXPECT_EQ(cellText(other, 0, 0), QStringLiteral("ISBN"));
+    }
+}
+
 TEST_P(SheetFileWriterTest, AFileThatIsNoWorkbookStaysAsItWas)
 {
     const QString file = path(QStringLiteral("broken"));
@@ -190,6 +224,22 @@ TEST_P(SheetFileWriterTest, AFileThatIsNoWorkbookStaysAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetFileWriterTest, ::testing::Values(".xls", ".xlsx"));
+
+// An .xls holds at most 256 columns: one table beyond them keeps the others out too.
+TEST(SheetFileWriterSheetsTest, SeveralTablesAreAllRefusedWhenOneCannotBeWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("refused.xls"));
+    SheetTable wide;
+    wide.rows.push_back({});
+    for (int c = 0; c <= BiffWriter::MaxColumns; ++c)
+        wide.rows[0].push_back({QStringLiteral("c"), 0});
+    QString error;
+    EXPECT_FALSE(SheetFileWriter::write(
+        file, {{QStringLiteral("a"), listOf(QStringLiteral("a"), 1)}, {QStringLiteral("b"), wide}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
 
 TEST(SheetFileWriterRefusalRealFiles, RefusesWhatCannotBeWrittenAndKeepsTheOldFile)
 {
