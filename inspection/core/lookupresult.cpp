@@ -2,7 +2,11 @@
 
 QString LookupResult::errorText() const
 {
-    const QString head = QStringLiteral("ISBN %1 도서정보 조회 실패: ").arg(isbn);
+    return found() ? QString() : QStringLiteral("ISBN %1 도서정보 조회 실패: ").arg(isbn) + causeText();
+}
+
+QString LookupResult::causeText() const
+{
     QString cause;
     switch (status) {
     case Status::Found: return QString();
@@ -16,10 +20,10 @@ QString LookupResult::errorText() const
         cause = QStringLiteral("도서정보 서비스 오류 %1").arg(serviceCode);
         if (!detail.isEmpty())
             cause += QStringLiteral(" - ") + detail;
-        return head + cause;
+        return cause;
     case Status::BadReply: cause = QStringLiteral("도서정보 서비스의 응답을 읽을 수 없습니다."); break;
     }
     if (!detail.isEmpty())
         cause += QStringLiteral(" (") + detail + u')';
-    return head + cause;
+    return cause;
 }

@@ -28,4 +28,6 @@ struct LookupResult {
     QString replyText() const { return found() ? book.replyText() : QString(); }
     // The operator's message for a failed lookup, naming the ISBN and the cause; empty when found.
     QString errorText() const;
+    // The cause alone, as errorText() ends: "해당 도서가 없습니다.", ...; empty when found.
+    QString causeText() const;
 };
