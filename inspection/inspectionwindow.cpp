@@ -3,8 +3,10 @@
 #include "inspection/core/booklookup.h"
 #include "inspection/core/inspectionscan.h"
 #include "inspection/core/inspectionslip.h"
+#include "inspectionsummarypanel.h"
 #include "lookupinputhold.h"
 #include "shell/core/errorreport.h"
+#include "shell/core/messages.h"
 #include "slips/printorderlist.h"
 #include "slips/slipprinter.h"
 #include "worklists/busypanel.h"
@@ -13,6 +15,7 @@
 #include "worklists/worklistgrid.h"
 #include "worklists/worklistmodel.h"
 
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -83,6 +86,7 @@ TfrmInspection::TfrmInspection(QWidget *parent)
       txtISBN(new QLineEdit(this)), btnRe(makeButton(QStringLiteral("btnRe"), QStringLiteral("재검수"), this)),
       btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
       Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("엑셀저장"), this)),
+      btnResult(makeButton(QStringLiteral("btnResult"), QStringLiteral("검수결과"), this)), m_summaryPanel(nullptr),
       m_printOrder(new PrintOrderList(fieldNames(), kOlive, this)), Panel4(nullptr), m_import(nullptr),
       m_lookup(new BookLookup(this))
 {
@@ -115,6 +119,7 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     groups->addWidget(btnRe);
     groups->addWidget(btnClear);
     groups->addWidget(Button1);
+    groups->addWidget(btnResult);
     groups->addStretch();
     topBar()->insertWidget(0, bar, 1);
 
@@ -136,7 +141,7 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     busyPanel()->setCaption(QStringLiteral("처리중입니다..."));
 
     // Buttons leave the keyboard in the scan box; a stray scan in the list edits no cell.
-    keepFocusOff({btnFileOpen, Button3, btnRe, btnClear, Button1, closeButton()});
+    keepFocusOff({btnFileOpen, Button3, btnRe, btnClear, Button1, btnResult, closeButton()});
     makeScanSafe(AdvColumnGrid1);
 
     m_import = new SheetImport(AdvColumnGrid1, this);
@@ -154,11 +159,14 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     Panel4->setNotes(
         {QStringLiteral("타이틀 이름이 반드시 있어야 합니다. \"순번\",\"ISBN\",\"도서명\"...\"출판년도\" ")});
 
+    m_summaryPanel = new InspectionSummaryPanel(AdvColumnGrid1);
+
     // Every button leaves the window ready for the next scan, also after a dialog or a failure.
     const auto handler = [this](void (TfrmInspection::*method)()) {
         return [this, method] {
             showStatus(QString()); // what the last scan said is stale now
             runReported([this, method] { (this->*method)(); });
+            refreshSummary();
             readyForScan();
         };
     };
@@ -169,6 +177,10 @@ TfrmInspection::TfrmInspection(QWidget *parent)
     connect(btnRe, &QPushButton::clicked, this, handler(&TfrmInspection::btnReClick));
     connect(btnClear, &QPushButton::clicked, this, handler(&TfrmInspection::btnClearClick));
     connect(Button1, &QPushButton::clicked, this, handler(&TfrmInspection::Button1Click));
+    connect(btnResult, &QPushButton::clicked, this, handler(&TfrmInspection::btnResultClick));
+    connect(m_summaryPanel->saveButton(), &QPushButton::clicked, this, handler(&TfrmInspection::summarySaveClick));
+    connect(m_summaryPanel->closeButton(), &QPushButton::clicked, this,
+            handler(&TfrmInspection::summaryCloseClick));
     // SpinButton1's halves move the selected item (PrintOrderList::moveUp, moveDown).
     setScanBox(txtISBN, [this](int key) { txtISBNKeyDown(key); });
 }
@@ -200,9 +212,65 @@ void TfrmInspection::Button2Click()
     readyForScan();
 }
 
-void TfrmInspection::btnReClick() { m_list.unmarkAll(); }
+// Both start the delivery's scanning over: the scans that matched nothing before go with the marks.
+void TfrmInspection::btnReClick()
+{
+    m_list.unmarkAll();
+    m_unmatched.clear();
+}
 
-void TfrmInspection::btnClearClick() { m_list.clear(); }
+void TfrmInspection::btnClearClick()
+{
+    m_list.clear();
+    m_unmatched.clear();
+}
+
+InspectionSummary TfrmInspection::summary() const { return InspectionSummary(m_rows, m_unmatched.scans()); }
+
+void TfrmInspection::refreshSummary()
+{
+    if (m_summaryPanel->isVisible())
+        m_summaryPanel->setSummary(summary());
+}
+
+void TfrmInspection::btnResultClick()
+{
+    if (m_summaryPanel->isVisible()) {
+        m_summaryPanel->hide();
+        return;
+    }
+    m_summaryPanel->setSummary(summary());
+    m_summaryPanel->show();
+}
+
+void TfrmInspection::summaryCloseClick()
+{
+    m_summaryPanel->hide();
+    readyForScan();
+}
+
+void TfrmInspection::summarySaveClick()
+{
+    // As "엑셀저장": an existing workbook gets the two sheets added, so nothing asks to replace it.
+    const QString name = askSaveFileName(QString(), QStringLiteral("Excel|*.xlsx,*.xls"), this, SaveMode::Extend);
+    if (!name.isEmpty())
+        saveSummary(name);
+}
+
+bool TfrmInspection::saveSummary(const QString &path)
+{
+    QString notice;
+    const bool written = runReported([&] {
+        QString error;
+        if (!summary().save(path, &error, &notice))
+            throw std::runtime_error(error.toStdString());
+    });
+    if (written && !notice.isEmpty())
+        showMessage(notice);
+    if (written)
+        showMessage(QStringLiteral("엑셀다운로드 완료"));
+    return written;
+}
 
 void TfrmInspection::Button1Click() { SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this); }
 
@@ -231,6 +299,8 @@ void TfrmInspection::txtISBNKeyDown(int key)
         const LookupInputHold hold;
         scan = InspectionScan::run(m_list, *m_lookup, txtISBN->text(), !tickedFields().isEmpty());
     }
+    m_unmatched.record(scan, txtISBN->text(), QDateTime::currentDateTime());
+    refreshSummary();
     // What a scan has to say goes on the status line: a message box would be closed unread by
     // the next scan's Return. The scan box keeps its text, selected for the next scan.
     switch (scan.outcome) {

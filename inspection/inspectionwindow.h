@@ -2,6 +2,8 @@
 
 #include "gridrows.h"
 #include "inspection/core/inspectionlist.h"
+#include "inspection/core/inspectionsummary.h"
+#include "inspection/core/unmatchedscans.h"
 #include "worklists/sheetexport.h"
 #include "worklists/workwindow.h"
 
@@ -9,6 +11,7 @@
 
 class BookLookup;
 class FormatHelpPanel;
+class InspectionSummaryPanel;
 class BusyPanel;
 class PrintOrderList;
 class QLabel;
@@ -22,7 +25,8 @@ class WorkListGrid;
 // The inspection window ("검수"): the ordered books of a delivery, loaded from a workbook. Every
 // scanned ISBN is looked up through the book-information service; the first unmarked row of that
 // book is marked yellow, gets the ISBN-13, and its slip prints at once. The list with its marks
-// can be saved as a workbook.
+// can be saved as a workbook. Scans that match no row are kept beside the list; "검수결과" shows
+// the rows checked and open and those scans, and saves both lists as one workbook.
 class TfrmInspection : public WorkWindow
 {
     Q_OBJECT
@@ -40,6 +44,10 @@ public:
     FormatHelpPanel *formatHelp() const { return Panel4; }
     BookLookup *bookLookup() const { return m_lookup; }
     bool isLookupRunning() const { return m_lookupRunning; }
+    // The scans since the list was loaded, re-inspected or cleared that matched no row.
+    const UnmatchedScans &unmatchedScans() const { return m_unmatched; }
+    InspectionSummary summary() const;
+    InspectionSummaryPanel *summaryPanel() const { return m_summaryPanel; }
 
     // Event handlers.
     void btnFileOpenClick();
@@ -54,11 +62,17 @@ public:
     void SpinButton1DownClick();
     void btnCloseClick();
     void FormShow();
+    // "검수결과": shows the summary panel, or hides it when it is shown; its "엑셀저장" and "닫기".
+    void btnResultClick();
+    void summarySaveClick();
+    void summaryCloseClick();
 
     // What the handlers do once the operator has chosen: import a workbook (the rows added),
     // save the list without asking (true when written).
     int importSheet(const QString &path);
     bool exportSheet(const QString &path);
+    // Saves the summary's two sheets without asking; true when written.
+    bool saveSummary(const QString &path);
     // Prints the slip of a data row with the ticked fields; the scan box is emptied and focused after.
     void PrintSlip(int row);
 
@@ -83,6 +97,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The panel, while it is shown, follows every scan, "재검수" and Clear.
+    void refreshSummary();
+
     WorkListGrid *AdvColumnGrid1;
     GridRows m_rows;
     InspectionList m_list;
@@ -94,6 +111,9 @@ private:
     QPushButton *btnRe;
     QPushButton *btnClear;
     QPushButton *Button1;
+    QPushButton *btnResult;
+    InspectionSummaryPanel *m_summaryPanel;
+    UnmatchedScans m_unmatched;
     PrintOrderList *m_printOrder; // CheckListBox1 with SpinButton1
     FormatHelpPanel *Panel4;
     SheetImport *m_import;

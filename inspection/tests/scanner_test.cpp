@@ -67,6 +67,16 @@ TEST_F(InspectionScannerTest, AfterEveryStepTheNextScanIsInspectedAndLeavesTheLi
              QTest::mouseClick(button(u"Button3"_s), Qt::LeftButton);
              QTest::mouseClick(button(u"Button3"_s), Qt::LeftButton);
          }},
+        {"the summary shown by 검수결과 and closed by its 닫기",
+         [&] {
+             QTest::mouseClick(button(u"btnResult"_s), Qt::LeftButton);
+             QTest::mouseClick(button(u"summaryClose"_s), Qt::LeftButton);
+         }},
+        {"the summary shown and hidden by 검수결과",
+         [&] {
+             QTest::mouseClick(button(u"btnResult"_s), Qt::LeftButton);
+             QTest::mouseClick(button(u"btnResult"_s), Qt::LeftButton);
+         }},
         {"재검수", [&] { QTest::mouseClick(button(u"btnRe"_s), Qt::LeftButton); }},
         {"엑셀저장",
          [&] {
