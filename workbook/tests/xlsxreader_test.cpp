@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,39 @@ TEST(XlsxReader, StopsAZipBombAtTheSizeCap)
     const Result r = readBytes(package, 1024 * 1024);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("너무 큽니다"))) << r.error.toStdString();
+}
+
+// Text nested a million elements deep, in a shared string and in a cell value: read on a thread
+// with the stack a Windows thread gets by default, never a crash. The shared string's text is
+// gathered through every level; the sheet's quick scanner takes a value's text up to its first tag.
+TEST(XlsxReader, TextNestedAMillionDeepIsReadOnASmallStack)
+{
+    const int levels = 1000000;
+    const QByteArray open = QByteArray("<x>").repeated(levels), close = QByteArray("</x>").repeated(levels);
+    const struct {
+        const char *name;
+        QByteArray sheet, sharedStrings;
+        QStringList rows;
+    } cases[] = {
+        {"shared string", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+         "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" + open + "deep" + close +
+             "</t></si></sst>",
+         {QStringLiteral("deep")}},
+        {"value", "<row r=\"1\"><c r=\"A1\"><v>" + open + "7" + close + "</v></c></row>", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r;
+        std::unique_ptr<QThread> thread(QThread::create([&] { r = readSheet(c.sheet, c.sharedStrings); }));
+        thread->setStackSize(1024 * 1024);
+        thread->start();
+        ASSERT_TRUE(thread->wait(60000));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        QStringList first;
+        for (const auto &row : r.rows)
+            first << row.second.value(0);
+        EXPECT_EQ(first, c.rows);
+    }
 }
 
 TEST(XlsxReader, ParsesCellReferences)

@@ -4,6 +4,7 @@
 #include "workbook/sheeterrors.h"
 #include "xlsxpackagereader.h"
 #include "xlsxsheet.h"
+#include "workbook/xlsx/xmltext.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -160,7 +161,7 @@ bool XlsxReader::readSharedStrings(XlsxPackageReader &package, Workbook *book)
             else if (xml.name() == L("rPh"))
                 ++phonetic;
             else if (xml.name() == L("t") && phonetic == 0)
-                current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                current += XmlText::elementText(xml);
             break;
         case QXmlStreamReader::EndElement:
             if (xml.name() == L("si")) {

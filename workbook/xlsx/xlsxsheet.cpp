@@ -3,6 +3,7 @@
 #include "xlsxcells.h"
 #include "xlsxpackagereader.h"
 #include "xlsxsheetscanner.h"
+#include "workbook/xlsx/xmltext.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ QString inlineText(QXmlStreamReader &xml)
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == L("t"))
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += XmlText::elementText(xml);
             else if (xml.name() == L("rPh"))
                 xml.skipCurrentElement();
             else
@@ -77,7 +78,7 @@ bool XlsxSheet::readWithXmlReader(const QByteArray &data, const SheetReader::Siz
             bool inlineString = false;
             while (xml.readNextStartElement()) {
                 if (xml.name() == L("v")) {
-                    value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    value = XmlText::elementText(xml);
                 } else if (xml.name() == L("is")) {
                     value = inlineText(xml);
                     inlineString = true;

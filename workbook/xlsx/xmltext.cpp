@@ -1,6 +1,7 @@
 #include "xmltext.h"
 
 #include <QString>
+#include <QXmlStreamReader>
 #include <charconv>
 #include <cstring>
 
@@ -15,6 +16,22 @@ void appendUtf8(QByteArray *out, char32_t c)
 } // namespace
 
 namespace XmlText {
+
+QString elementText(QXmlStreamReader &xml)
+{
+    QString text;
+    qint64 depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference: text += xml.text(); break;
+        case QXmlStreamReader::StartElement: ++depth; break;
+        case QXmlStreamReader::EndElement: --depth; break;
+        default: break;
+        }
+    }
+    return text;
+}
 
 bool decode(QByteArrayView raw, QByteArray *out)
 {

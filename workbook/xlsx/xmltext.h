@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+
+class QXmlStreamReader;
 
 namespace XmlText {
 
@@ -9,5 +12,11 @@ namespace XmlText {
 // entity references replaced, line ends ("\r\n", "\r") made "\n". False on a reference that
 // XML does not know (an undeclared entity, a surrogate or zero character, a cut reference).
 bool decode(QByteArrayView raw, QByteArray *out);
+
+// The text of the element the reader stands on, child elements' text included, as
+// QXmlStreamReader::readElementText(IncludeChildElements) gives it; but the levels below are
+// counted, not recursed into, so a part nested however deep is read on a small stack. The reader
+// stands on the element's end afterwards (or at the error that ended the part).
+QString elementText(QXmlStreamReader &xml);
 
 } // namespace XmlText
