@@ -65,6 +65,11 @@ bool replaceUpdaterFromTemp(const QString &programFolder)
     const QString fresh = target + QStringLiteral(".temp");
     if (!QFileInfo(fresh).isFile())
         return false;
+    // The new program is made executable while it still waits beside the old one: a failure
+    // leaves the working updater in place.
+    QFile freshFile(fresh);
+    if (!freshFile.setPermissions(freshFile.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
+        return false;
     // Move the old file aside first, so that a failed rename can put it back.
     const QString old = target + QStringLiteral(".old");
     QFile::remove(old);
@@ -76,7 +81,6 @@ bool replaceUpdaterFromTemp(const QString &programFolder)
             QFile::rename(old, target);
         return false;
     }
-    QFile(target).setPermissions(QFile(target).permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
     QFile::remove(old);
     return true;
 }
