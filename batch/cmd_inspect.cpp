@@ -1,15 +1,19 @@
 // inspect: a delivery inspected without the window, from the scans a portable scanner collected:
-// every scan goes through the same lookup, matching and marking as in the inspection window.
+// every scan goes through the same lookup, matching and marking as in the inspection window. At
+// the end the delivery's summary (rows checked and open, scans that matched no row) goes to
+// standard error and, with --report, into a workbook of its own as "검수결과" saves it.
 #include "batchcommand.h"
 
 #include "inspection/core/booklookup.h"
 #include "inspection/core/inspectionlist.h"
 #include "inspection/core/inspectionscan.h"
 #include "inspection/core/inspectionslip.h"
+#include "inspection/core/inspectionsummary.h"
 #include "inspection/core/inspectiontable.h"
 #include "slips/slipprinter.h"
 #include "workbook/sheetfilewriter.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <optional>
@@ -17,7 +21,7 @@
 namespace {
 
 const char kUsage[] = "usage: quenda-batch inspect --sheet LIST --scans FILE --fields 순번,ISBN,도서명 "
-                      "[--pdf SLIPS.pdf] --out RESULT.xls|.xlsx\n";
+                      "[--pdf SLIPS.pdf] --out RESULT.xls|.xlsx [--report REPORT.xls|.xlsx]\n";
 
 struct Options {
     QString sheet;
@@ -25,6 +29,7 @@ struct Options {
     QStringList fields;
     QString pdf;
     QString out;
+    QString report;
 };
 
 std::optional<Options> parse(const QStringList &args, QTextStream &err)
@@ -47,6 +52,8 @@ std::optional<Options> parse(const QStringList &args, QTextStream &err)
             o.pdf = value;
         else if (a == QLatin1String("--out"))
             o.out = value;
+        else if (a == QLatin1String("--report"))
+            o.report = value;
         else {
             err << kUsage;
             return std::nullopt;
@@ -110,9 +117,11 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     BookLookup lookup;
+    UnmatchedScans unmatched;
     bool allMatched = true;
     for (const QString &scanned : *scans) {
         const InspectionScan scan = InspectionScan::run(list, lookup, scanned, true);
+        unmatched.record(scan, scanned, QDateTime::currentDateTime());
         if (scan.outcome != InspectionScan::Outcome::Matched) {
             allMatched = false;
             out << (scan.outcome == InspectionScan::Outcome::NoMatch ? QStringLiteral("no match") : scan.message())
@@ -130,16 +139,27 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         err << options->pdf << ": " << printer.errorString() << '\n';
         allMatched = false;
     }
+    const InspectionSummary summary(table, unmatched.scans());
+    err << summary.text();
+    err.flush();
+    bool saved = true;
     if (!SheetFileWriter::write(SheetFileWriter::withDefaultExtension(options->out), table.savedTable(), &error)) {
         err << options->out << ": " << error << '\n';
-        return 1;
+        saved = false;
     }
-    return allMatched ? 0 : 1;
+    if (!options->report.isEmpty() && !summary.save(options->report, &error)) {
+        err << options->report << ": " << error << '\n';
+        saved = false;
+    }
+    return saved && allMatched ? 0 : 1;
 }
 
 const BatchCommand::Registration registration(
     {QStringLiteral("inspect"),
-     QStringLiteral("inspect --sheet LIST --scans FILE --fields F,... [--pdf SLIPS.pdf] --out RESULT.xls"),
-     QStringLiteral("inspect a delivery from a file of scans: mark the list, print the slips, save the list"), run});
+     QStringLiteral("inspect --sheet LIST --scans FILE --fields F,... [--pdf SLIPS.pdf] --out RESULT.xls "
+                    "[--report REPORT.xls]"),
+     QStringLiteral("inspect a delivery from a file of scans: mark the list, print the slips, save the list, "
+                    "tell (and with --report save) what is missing and what matched no row"),
+     run});
 
 } // namespace

@@ -132,6 +132,36 @@ TEST_F(BatchInspectTest, InspectMarksPrintsAndSavesTheList)
     EXPECT_EQ(rows[2].toArray()[1].toArray()[1].toString(), u"9791185264035"_s);
 }
 
+TEST_F(BatchInspectTest, TheSummarySaysWhatDidNotComeAndWhatMatchedNoRow)
+{
+    const QString sheet = list("1\t9788992036320\t도시탐험가들\t\t비채\t2007\n"
+                               "2\t0012345678\t로쟈의 인문학 서재\t이현우\t웅진씽크빅\t2009\n");
+    writeFile(dir.filePath(u"scans.txt"_s), "9788992036320\n9791185264035\n9780000000000\n");
+    QDir(dir.path()).mkdir(u"slips"_s);
+    const QString report = dir.filePath(u"report.xlsx"_s);
+    const BatchRun r = batch({u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"scans.txt"_s),
+                              u"--fields"_s, u"순번"_s, u"--out"_s, dir.filePath(u"result.xls"_s), u"--report"_s,
+                              report});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    // The scans' times differ from run to run: the lines are compared without them.
+    QString told = r.err;
+    told.replace(QRegularExpression(u"\\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t"_s), u"\t(time)\t"_s);
+    EXPECT_EQ(told, u"입고 1권 / 미입고 1권\n"
+                    u"미입고\n\t2\t0012345678\t로쟈의 인문학 서재\t이현우\t웅진씽크빅\t2009\n"
+                    u"목록외\n\t9791185264035\t수도원에 간 CEO (개정판)\t(time)\t목록에 없음\n"
+                    u"\t9780000000000\t\t(time)\t조회 실패: 해당 도서가 없습니다.\n"_s);
+
+    const QJsonObject d = IndependentReaders::dump(report);
+    EXPECT_EQ(IndependentReaders::sheetNames(d), (QStringList{u"미입고"_s, u"목록외"_s}));
+    const QJsonArray open = IndependentReaders::sheetRows(d, u"미입고"_s);
+    ASSERT_EQ(open.size(), 2);
+    EXPECT_EQ(open[1].toArray()[1].toArray()[1].toString(), u"0012345678"_s);
+    const QJsonArray other = IndependentReaders::sheetRows(d, u"목록외"_s);
+    ASSERT_EQ(other.size(), 3);
+    EXPECT_EQ(other[1].toArray()[1].toArray()[1].toString(), u"수도원에 간 CEO (개정판)"_s);
+    EXPECT_EQ(other[2].toArray()[3].toArray()[1].toString(), u"조회 실패: 해당 도서가 없습니다."_s);
+}
+
 TEST_F(BatchInspectTest, EveryScanMatchedIsSuccessAndWithoutPdfTheSlipsGoWhereTheWindowsGo)
 {
     const QString sheet = list("1\t9788992036320\t도시탐험가들\t\t\t\n");
