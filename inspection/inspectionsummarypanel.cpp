@@ -57,10 +57,9 @@ InspectionSummaryPanel::InspectionSummaryPanel(QWidget *over)
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     m_count->setObjectName(QStringLiteral("summaryCount"));
-    QFont large = m_count->font();
-    large.setBold(true);
-    large.setPointSizeF(large.pointSizeF() * 1.4);
-    m_count->setFont(large);
+    QFont bold = m_count->font();
+    bold.setBold(true);
+    m_count->setFont(bold);
     m_save->setObjectName(QStringLiteral("summarySave"));
     m_close->setObjectName(QStringLiteral("summaryClose"));
     m_save->setFocusPolicy(Qt::NoFocus);
