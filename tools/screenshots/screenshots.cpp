@@ -1,8 +1,10 @@
 // Draws the windows shown in docs/: Qt's file dialog and message box in Korean, the label
 // properties dialog, the template editor as it opens, the slip window with the example delivery
-// list and its format help, and the inspection window after three scans, all under the Lavender
-// Classico theme, with the keyboard where the operator finds it.
+// list and its format help, and the inspection window after three scans and with its summary, all
+// under the Lavender Classico theme, with the keyboard where the operator finds it.
 #include "frmlabeledit.h"
+#include "inspection/core/inspectiontable.h"
+#include "inspection/inspectionsummarypanel.h"
 #include "inspection/inspectionwindow.h"
 #include "labelpropertiesdialog.h"
 #include "messages.h"
@@ -143,5 +145,21 @@ int main(int argc, char *argv[])
     inspection.printOrder()->select(QStringLiteral("도서명"));
     inspection.scanBox()->setText(QStringLiteral("9788901114996"));
     ok &= shoot(&inspection, docs.filePath(QStringLiteral("inspection-window.png")));
+
+    // "검수결과" after the last box: the rows that did not come, a book that was not ordered and an
+    // ISBN the service did not know (no service here: the scans are given as the window keeps them).
+    InspectionTable rows;
+    for (const QStringList &row : delivered)
+        rows.appendRow(row);
+    for (const int row : {1, 7, 8})
+        rows.setMarked(row, true);
+    const QDateTime scanned(QDate(2026, 3, 2), QTime(10, 41, 7));
+    inspection.summaryPanel()->setSummary(InspectionSummary(
+        rows, {{QStringLiteral("9788936434120"), QStringLiteral("소년이 온다"), scanned, UnmatchedScans::NotOnListText},
+               {QStringLiteral("9791190000019"), QString(), scanned.addSecs(14),
+                QStringLiteral("조회 실패: 해당 도서가 없습니다.")}}));
+    inspection.summaryPanel()->show();
+    inspection.scanBox()->clear();
+    ok &= shoot(&inspection, docs.filePath(QStringLiteral("inspection-summary.png")));
     return ok ? 0 : 1;
 }
