@@ -45,7 +45,7 @@ build_qtbase() {
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF \
-    -DFEATURE_opengles2=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_direct2d=OFF
+    -DFEATURE_opengles2=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_direct2d=ON -DFEATURE_directwrite=ON
   cmake --build . -j "$jobs"
   cmake --install .
 }
