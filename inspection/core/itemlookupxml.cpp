@@ -1,4 +1,5 @@
 #include "inspection/core/itemlookupxml.h"
+#include "workbook/xlsx/xmltext.h"
 
 #include "records/textutils.h"
 
@@ -31,25 +32,6 @@ std::optional<int> zoneOffset(const QString &zone)
 
 QString fourDigits(int year) { return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')); }
 
-// The text of the element the reader stands on, child elements' text included. The levels below
-// it are counted, not recursed into (as QXmlStreamReader::readElementText does), so a reply
-// nested however deep is read on a small stack.
-QString elementText(QXmlStreamReader &xml)
-{
-    QString text;
-    qint64 depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::Characters:
-        case QXmlStreamReader::EntityReference: text += xml.text(); break;
-        case QXmlStreamReader::StartElement: ++depth; break;
-        case QXmlStreamReader::EndElement: --depth; break;
-        default: break;
-        }
-    }
-    return text;
-}
-
 struct ReplyElements {
     std::optional<QString> totalResults;
     std::optional<QString> errorCode;
@@ -80,7 +62,7 @@ void readItem(QXmlStreamReader &xml, ReplyElements &reply)
             continue;
         }
         seen[field] = true;
-        const QString text = elementText(xml);
+        const QString text = XmlText::elementText(xml);
         switch (field) {
         case 0: reply.book.isbn13 = text; break;
         case 1: reply.book.title = ItemLookupXml::withoutBold(text); break;
@@ -112,14 +94,14 @@ bool readReply(const QByteArray &body, const QByteArray &charset, ReplyElements 
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
         if (name == u"totalResults" && !reply.totalResults) {
-            reply.totalResults = elementText(xml);
+            reply.totalResults = XmlText::elementText(xml);
         } else if (name == u"item" && !reply.hasItem) {
             reply.hasItem = true;
             readItem(xml, reply);
         } else if (name == u"errorCode" && !reply.errorCode) {
-            reply.errorCode = elementText(xml).trimmed();
+            reply.errorCode = XmlText::elementText(xml).trimmed();
         } else if (name == u"errorMessage") {
-            reply.errorMessage = elementText(xml).trimmed();
+            reply.errorMessage = XmlText::elementText(xml).trimmed();
         } else {
             xml.skipCurrentElement();
         }
