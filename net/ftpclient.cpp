@@ -58,6 +58,7 @@ FtpClient::FtpClient(Account account) : m_account(std::move(account))
 {
     initCurlOnce();
     m_curl = curl_easy_init();
+    m_multi = curl_multi_init();
 }
 
 FtpClient::~FtpClient() { close(); }
@@ -67,6 +68,10 @@ void FtpClient::close()
     if (m_curl)
         curl_easy_cleanup(static_cast<CURL *>(m_curl));
     m_curl = nullptr;
+    // The connection lives in the multi handle's cache: it ends here.
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM *>(m_multi));
+    m_multi = nullptr;
 }
 
 QByteArray FtpClient::urlFor(const QString &remotePath) const
@@ -114,7 +119,7 @@ bool FtpClient::perform(int *code)
     CURL *curl = static_cast<CURL *>(m_curl);
     Watch watch{curl, m_cancel, false};
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
-    const CURLcode result = m_cancel && m_cancel->load() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
+    const CURLcode result = m_cancel && m_cancel->load() ? CURLE_ABORTED_BY_CALLBACK : static_cast<CURLcode>(drive());
     *code = result;
     m_tls = watch.tls;
     if (result == CURLE_OK) {
@@ -125,9 +130,46 @@ bool FtpClient::perform(int *code)
     return false;
 }
 
+int FtpClient::drive()
+{
+    CURL *curl = static_cast<CURL *>(m_curl);
+    CURLM *multi = static_cast<CURLM *>(m_multi);
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running) {
+        // Two passes before every wait: a pass that moves the transfer into a new state may leave
+        // it there without looking at what has already arrived for that state (the EPSV answer),
+        // and nothing on the sockets would wake the wait for it. The second pass takes it on.
+        CURLMcode status = curl_multi_perform(multi, &running);
+        if (status == CURLM_OK && running)
+            status = curl_multi_perform(multi, &running);
+        if (status != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running)
+            break;
+        long timeout = -1;
+        curl_multi_timeout(multi, &timeout);
+        const int wait = timeout < 0 || timeout > kLongestWaitMs ? kLongestWaitMs : static_cast<int>(timeout);
+        if (curl_multi_poll(multi, nullptr, 0, wait, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    int queued = 0;
+    while (CURLMsg *message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+            result = message->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return static_cast<int>(result);
+}
+
 bool FtpClient::connectToServer()
 {
-    if (!m_curl) {
+    if (!m_curl || !m_multi) {
         m_error = QStringLiteral("libcurl could not be started");
         return false;
     }
@@ -140,7 +182,7 @@ bool FtpClient::connectToServer()
 bool FtpClient::list(const QString &folder, QList<FtpItem> *items, QStringList *unreadable)
 {
     items->clear();
-    if (!m_curl)
+    if (!m_curl || !m_multi)
         return false;
     QString path = folder;
     if (!path.endsWith(QLatin1Char('/')))
@@ -172,7 +214,7 @@ bool FtpClient::list(const QString &folder, QList<FtpItem> *items, QStringList *
 
 bool FtpClient::download(const QString &remotePath, const Sink &sink, const Progress &progress)
 {
-    if (!m_curl)
+    if (!m_curl || !m_multi)
         return false;
     DownloadContext context{&sink, &progress, 0};
     prepare(urlFor(remotePath));

@@ -13,6 +13,12 @@
 // otherwise. The server's certificate is checked like any TLS peer's. Remote paths are absolute
 // from the account's home ("/", "/data/list.txt"). Listings are read line by line (FtpListing), in
 // the Unix style and the DOS/IIS style. Call it from one thread at a time.
+//
+// Requests run through a multi handle of its own, which keeps the connection between them, rather
+// than through curl_easy_perform: libcurl before 8.4.0 (Debian 12 ships 7.88.1) parks an FTP
+// transfer whose EPSV/PASV answer has already been read until its next wake-up, which
+// curl_easy_perform sets a second away. Our loop takes a second pass at once after every pass and
+// never sleeps longer than kLongestWaitMs, so such a transfer goes on at once.
 class FtpClient
 {
 public:
@@ -33,6 +39,8 @@ public:
 
     // A listing longer than this is no mirror's: the request fails.
     static constexpr qsizetype kLongestListing = 64 * 1024 * 1024;
+    // The longest the transfer loop waits for the network before it looks at the transfer again.
+    static constexpr int kLongestWaitMs = 20;
 
     explicit FtpClient(Account account);
     ~FtpClient();
@@ -61,9 +69,12 @@ public:
 private:
     void prepare(const QByteArray &url);
     bool perform(int *code);
+    // Runs the prepared request to its end through the multi handle; the CURLcode.
+    int drive();
 
     Account m_account;
     void *m_curl = nullptr;
+    void *m_multi = nullptr;
     QString m_error;
     bool m_tls = false;
     const std::atomic_bool *m_cancel = nullptr;
