@@ -16,6 +16,7 @@ struct UpdateConfig {
     QString password; // the one secret of both accounts; never shown
     QString ftpCaFile; // certificates to trust for FTP over TLS besides the system's
     int connectTimeoutSeconds = 60;
+    int batchFiles = 0; // downloaded files synced and put in place together; 0: as many as may be open
 
     static UpdateConfig fromSettings(const Settings &settings, const QString &folder);
 };

@@ -2,7 +2,7 @@
 
 #include "programfiles.h"
 #include "updater/checksumlist.h"
-#include "updater/filedownload.h"
+#include "updater/downloadbatch.h"
 #include "updater/mirrorname.h"
 #include "updater/versioncompare.h"
 
@@ -23,7 +23,8 @@ struct RunError {
 };
 
 const QString kFailed = QStringLiteral("처리 실패!!!\r\n");
-constexpr qint64 kProgressIntervalMs = 50;
+// News for the window: a few times a second is what a person can follow.
+constexpr qint64 kProgressIntervalMs = 200;
 constexpr qsizetype kDeepestFolder = 64;
 
 } // namespace
@@ -166,7 +167,7 @@ void UpdateRun::ReadFTP(const QString &path)
             continue;
         }
         if (item.kind == FtpItem::Kind::File) {
-            emit nowWorkChanged(item.name);
+            showName(item.name);
             NameList << path + item.name;
             SizeList << item.size;
             PermList << item.permissions;
@@ -227,7 +228,7 @@ void UpdateRun::ScanFile_withDB()
     }
     for (qsizetype i = 0; i < NameList.size(); ++i) {
         const QString relative = NameList[i].mid(1);
-        emit nowWorkChanged(QDir::toNativeSeparators(relative));
+        showName(QDir::toNativeSeparators(relative));
         DownFileU << NameList[i];
         DownFileN << m_config.folder + relative;
         DownFileS << qMax<qint64>(SizeList[i], 0);
@@ -263,22 +264,81 @@ void UpdateRun::DownFile()
         checksums = ChecksumList::parse(text);
     }
     TotalDSize = 0;
+    m_currentFile.clear();
+    m_shownFile.clear();
     emit downloadStarted(DownTSize);
-    for (qsizetype i = 0; i < DownFileU.size() && !m_cancel; ++i)
-        downloadPlanned(i, checksums ? &*checksums : nullptr);
+    DownloadBatch batch(m_config.batchFiles > 0 ? m_config.batchFiles : StagedFile::batchCapacity());
+    for (qsizetype i = 0; i < DownFileU.size() && !m_cancel; ++i) {
+        downloadPlanned(i, checksums ? &*checksums : nullptr, batch);
+        if (batch.isFull())
+            settle(batch);
+    }
+    // Files that arrived before a stop are whole: they are put in place all the same.
+    settle(batch);
+    showLastFile();
 }
 
-void UpdateRun::downloadPlanned(qsizetype i, const ChecksumList *checksums)
+void UpdateRun::settle(DownloadBatch &batch)
+{
+    batch.settle([this](const FileDownload &, const QString &reason) { m_message(kFailed + reason); });
+}
+
+bool UpdateRun::progressDue()
+{
+    if (m_sinceShown.isValid() && m_sinceShown.elapsed() < kProgressIntervalMs)
+        return false;
+    m_sinceShown.start();
+    return true;
+}
+
+void UpdateRun::showName(const QString &name)
+{
+    if (progressDue())
+        emit nowWorkChanged(name);
+}
+
+void UpdateRun::showProgress(bool always)
+{
+    if (!progressDue() && !always)
+        return;
+    if (m_shownFile != m_currentFile) {
+        m_shownFile = m_currentFile;
+        emit fileStarted(m_currentFile, m_currentSize);
+    }
+    emit FTPWork(TotalDSize, TotalFSize);
+}
+
+void UpdateRun::showLastFile()
+{
+    if (m_currentFile.isEmpty())
+        return;
+    if (!m_currentArrived) {
+        showProgress(true); // the bars stay where the transfer stopped
+        return;
+    }
+    // The last file counts in TotalDSize already; the window adds the file's own bytes to it.
+    TotalDSize -= m_currentSize;
+    TotalFSize = m_currentSize;
+    showProgress(true);
+    TotalDSize += m_currentSize;
+    emit FTPWorkEnd();
+}
+
+void UpdateRun::downloadPlanned(qsizetype i, const ChecksumList *checksums, DownloadBatch &batch)
 {
     const QString &remote = DownFileU[i];
     const qint64 size = DownFileS[i];
     TotalFSize = 0;
-    emit fileStarted(remote, size);
+    m_currentFile = remote;
+    m_currentSize = size;
+    m_currentArrived = false;
+    showProgress(false);
 
     FileDownload file;
     file.remotePath = remote;
     file.targetPath = DownFileN[i] + (isSpecial(remote) ? QStringLiteral(".temp") : QString());
-    const qsizetype listed = NameList.indexOf(remote);
+    // The plan follows the list of names; a plan made otherwise is looked up.
+    const qsizetype listed = i < NameList.size() && NameList[i] == remote ? i : NameList.indexOf(remote);
     file.expectedSize = listed >= 0 ? SizeList[listed] : -1;
     const int permissions = listed >= 0 ? PermList[listed] : -1;
     file.executable = isSpecial(remote) || (permissions >= 0 && (permissions & 0111));
@@ -290,24 +350,19 @@ void UpdateRun::downloadPlanned(qsizetype i, const ChecksumList *checksums)
             error = QStringLiteral("%1: not listed in %2").arg(remote, ChecksumList::kFileName);
     }
 
-    QElapsedTimer sinceReport;
-    sinceReport.start();
     const bool ok = error.isEmpty() &&
-        file.run(
-            *m_ftp,
+        batch.fetch(
+            *m_ftp, file,
             [&](qint64 done) {
                 TotalFSize = done;
-                if (sinceReport.elapsed() >= kProgressIntervalMs) {
-                    sinceReport.restart();
-                    emit FTPWork(TotalDSize, TotalFSize);
-                }
+                showProgress(false);
             },
             &error);
     if (!ok) {
         m_message(kFailed + error);
         return;
     }
-    emit FTPWork(TotalDSize, TotalFSize);
-    emit FTPWorkEnd();
+    m_currentArrived = true;
+    TotalFSize = 0;
     TotalDSize += size;
 }

@@ -4,6 +4,7 @@
 #include "updater/updateconfig.h"
 #include "updater/versioninfo.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -12,11 +13,12 @@
 #include <memory>
 
 class ChecksumList;
+class DownloadBatch;
 
 // One run of the updater, without widgets: the FTP walk of the server's mirror, the version check
 // against the server's database and, when the server's version is greater, the download of every
 // file of the mirror. It runs on a thread of its own; what the window shows arrives through the
-// signals, messages for the operator through the message function (called on the run's thread,
+// signals, at most a few times a second however small the files, messages for the operator through the message function (called on the run's thread,
 // returning when the operator has seen the text). The database connection belongs to the thread
 // that opens it: openDatabase, run and closeDatabase are called on the same thread.
 class UpdateRun : public QObject
@@ -76,7 +78,13 @@ private:
     bool isSpecial(const QString &remotePath) const;
     bool isReservedName(const QString &path, const QString &name) const;
     void removeCreatedFolders();
-    void downloadPlanned(qsizetype i, const ChecksumList *checksums);
+    void downloadPlanned(qsizetype i, const ChecksumList *checksums, DownloadBatch &batch);
+    void settle(DownloadBatch &batch);
+    // Whether the window is due for news (and the time runs afresh when it is).
+    bool progressDue();
+    void showName(const QString &name);
+    void showProgress(bool always);
+    void showLastFile();
 
     UpdateConfig m_config;
     MessageFn m_message;
@@ -84,4 +92,9 @@ private:
     std::unique_ptr<FtpClient> m_ftp;
     std::atomic_bool m_cancel{false};
     QStringList m_createdFolders; // the local folders this run's walk made, in the order made
+    QElapsedTimer m_sinceShown; // since the window last had news
+    QString m_currentFile; // the file in transfer or the last one
+    qint64 m_currentSize = 0;
+    bool m_currentArrived = false; // its transfer has ended well
+    QString m_shownFile; // the file the window shows
 };

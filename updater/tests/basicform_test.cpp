@@ -30,16 +30,7 @@ struct Window {
         EXPECT_TRUE(program.open(QIODevice::WriteOnly));
         program.write("QUENDA-FILE-VERSION:1.0.0.1\n");
         program.close();
-        UpdateConfig config;
-        config.folder = folder;
-        config.host = QStringLiteral("127.0.0.1");
-        config.dbPort = VersionDatabase::port();
-        config.dbName = db.name();
-        config.dbUser = VersionDatabase::user();
-        config.ftpPort = FtpMirror::port();
-        config.ftpUser = mirror.user();
-        config.password = FtpMirror::password();
-        form = std::make_unique<TBasicFrm>(config, QStringLiteral("7319"),
+        form = std::make_unique<TBasicFrm>(testUpdateConfig(db, mirror, folder), QStringLiteral("7319"),
                                            [this](const QString &, const QStringList &a, const QString &) {
                                                starts << a;
                                                return true;

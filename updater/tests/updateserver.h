@@ -2,6 +2,7 @@
 // The update server of the tests: a database of its own on the local MariaDB (tools/services.sh)
 // with the version table, and an account of its own on the local FTP server.
 #include "ftpmirror.h"
+#include "updater/updateconfig.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -78,3 +79,18 @@ private:
         if (!FtpMirror::available())                                                                                   \
             GTEST_SKIP() << FtpMirror::skipReason().toStdString();                                                     \
     } while (false)
+
+// A run's settings for the installation `folder` (ending in "/") against the test's update server.
+inline UpdateConfig testUpdateConfig(const VersionDatabase &db, const FtpMirror &mirror, const QString &folder)
+{
+    UpdateConfig config;
+    config.folder = folder;
+    config.host = QStringLiteral("127.0.0.1");
+    config.dbPort = VersionDatabase::port();
+    config.dbName = db.name();
+    config.dbUser = VersionDatabase::user();
+    config.ftpPort = FtpMirror::port();
+    config.ftpUser = mirror.user();
+    config.password = FtpMirror::password();
+    return config;
+}
