@@ -14,7 +14,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     BookLookup lookup;
     bool allFound = true;
     for (const QString &isbn : args) {
-        const LookupResult result = lookup.LookupBook(isbn);
+        const LookupResult result = lookup.lookupAndWait(isbn);
         // One line per ISBN, so the output lines up with the arguments.
         out << result.replyText() << '\n';
         out.flush();

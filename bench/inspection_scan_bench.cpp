@@ -80,7 +80,7 @@ int main(int argc, char **argv)
         const int book = rows - int((qint64(k) * rows) / scans);
         QElapsedTimer timer;
         timer.start();
-        lookup.LookupBook(isbnOf(book));
+        lookup.lookupAndWait(isbnOf(book));
         lookupMs.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         window.list().findMatch(isbnOf(book), titleOf(book));
@@ -92,6 +92,9 @@ int main(int argc, char **argv)
         window.scanBox()->setText(isbnOf(book));
         timer.restart();
         window.txtISBNKeyDown(Qt::Key_Return);
+        // The answer comes through the event loop; the scan ends with its slip.
+        while (window.isLookupRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         scanMs.push_back(timer.nsecsElapsed() / 1e6);
         if (!window.list().isMarked(book) || !messages.texts.isEmpty()) {
             std::fprintf(stderr, "scan of row %d went wrong: %s\n", book, qPrintable(messages.texts.join(u' ')));

@@ -3,8 +3,8 @@
 #include "inspection/core/booklookup.h"
 #include "inspection/core/inspectionscan.h"
 #include "inspection/core/inspectionslip.h"
+#include "inspection/core/itemlookuprequest.h"
 #include "inspectionsummarypanel.h"
-#include "lookupinputhold.h"
 #include "shell/core/errorreport.h"
 #include "shell/core/messages.h"
 #include "slips/printorderlist.h"
@@ -15,6 +15,7 @@
 #include "worklists/worklistgrid.h"
 #include "worklists/worklistmodel.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -290,26 +290,78 @@ void TfrmInspection::txtISBNKeyDown(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    if (m_lookupRunning)
+    const QString scanned = txtISBN->text();
+    if (m_lookupRunning) {
+        // The service is still answering the last scan: this one waits its turn, and the box is
+        // free for the next.
+        if (!ItemLookupRequest::trimScan(scanned).isEmpty()) {
+            m_waiting.append(scanned);
+            txtISBN->clear();
+            showLookupState();
+        }
         return;
-    InspectionScan scan;
-    {
-        // The window repaints while the service answers; keys and clicks meanwhile are dropped.
-        const QScopedValueRollback<bool> running(m_lookupRunning, true);
-        const LookupInputHold hold;
-        scan = InspectionScan::run(m_list, *m_lookup, txtISBN->text(), !tickedFields().isEmpty());
     }
-    m_unmatched.record(scan, txtISBN->text(), QDateTime::currentDateTime());
+    startScan(scanned);
+}
+
+void TfrmInspection::startScan(const QString &scanned)
+{
+    if (const std::optional<InspectionScan> early = InspectionScan::refused(m_list, !tickedFields().isEmpty())) {
+        finishScan(*early, scanned);
+        return;
+    }
+    // Every other window, and this one's buttons, stay usable while the service answers; only
+    // the scans wait, in the order they came.
+    m_lookupRunning = true;
+    txtISBN->clear();
+    showLookupState();
+    m_lookup->LookupBook(ItemLookupRequest::trimScan(scanned), [this, scanned](const LookupResult &result) {
+        m_lookupRunning = false;
+        const InspectionScan scan = InspectionScan::answered(m_list, result);
+        reportOnStatusLine([&] { finishScan(scan, scanned); });
+        if (!m_waiting.isEmpty())
+            reportOnStatusLine([this] { startScan(m_waiting.takeFirst()); });
+        showLookupState();
+    });
+}
+
+void TfrmInspection::finishScan(const InspectionScan &scan, const QString &scanned)
+{
+    m_unmatched.record(scan, scanned, QDateTime::currentDateTime());
     refreshSummary();
     // What a scan has to say goes on the status line: a message box would be closed unread by
-    // the next scan's Return. The scan box keeps its text, selected for the next scan.
+    // the next scan's Return.
     switch (scan.outcome) {
     case InspectionScan::Outcome::NoFieldChecked:
     case InspectionScan::Outcome::EmptyList:
-    case InspectionScan::Outcome::LookupFailed: showStatus(scan.message()); return;
-    case InspectionScan::Outcome::NoMatch: return;
+    case InspectionScan::Outcome::LookupFailed: showStatus(scan.message()); break;
+    case InspectionScan::Outcome::NoMatch: break;
     case InspectionScan::Outcome::Matched: PrintSlip(scan.row); return;
     }
+    // The box gets the scan back, selected so that the next scan replaces it; unless the next scan
+    // is already on its way.
+    if (txtISBN->text().isEmpty() && m_waiting.isEmpty() && !m_lookupRunning) {
+        txtISBN->setText(scanned);
+        if (txtISBN->hasFocus())
+            txtISBN->selectAll();
+    }
+    returnFocus();
+}
+
+void TfrmInspection::returnFocus()
+{
+    // Only while the keyboard is in this window: the operator may be working in another one.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != txtISBN && isAncestorOf(focus))
+        readyForScan();
+}
+
+void TfrmInspection::showLookupState()
+{
+    txtISBN->setPlaceholderText(!m_lookupRunning ? QString()
+                                    : m_waiting.isEmpty()
+                                    ? QStringLiteral("도서정보 조회중...")
+                                    : QStringLiteral("도서정보 조회중... (대기 %1건)").arg(m_waiting.size()));
 }
 
 void TfrmInspection::PrintSlip(int row)
@@ -321,8 +373,9 @@ void TfrmInspection::PrintSlip(int row)
     const bool printed = InspectionSlip::print(printer, m_rows, row, tickedFields(), &error);
     busyPanel()->hide();
     busyPanel()->setCaption(QStringLiteral("처리중입니다중..."));
-    txtISBN->clear();
-    txtISBN->setFocus();
+    // The scanned text left the box when its lookup began: what the box holds now is the next
+    // scan, on its way in.
+    returnFocus();
     if (!printed)
         throw std::runtime_error(error.toStdString());
 }

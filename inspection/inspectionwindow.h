@@ -12,6 +12,7 @@
 class BookLookup;
 class FormatHelpPanel;
 class InspectionSummaryPanel;
+struct InspectionScan;
 class BusyPanel;
 class PrintOrderList;
 class QLabel;
@@ -44,6 +45,8 @@ public:
     FormatHelpPanel *formatHelp() const { return Panel4; }
     BookLookup *bookLookup() const { return m_lookup; }
     bool isLookupRunning() const { return m_lookupRunning; }
+    // The scans made while the service answered an earlier one, in order.
+    const QStringList &waitingScans() const { return m_waiting; }
     // The scans since the list was loaded, re-inspected or cleared that matched no row.
     const UnmatchedScans &unmatchedScans() const { return m_unmatched; }
     InspectionSummary summary() const;
@@ -73,7 +76,7 @@ public:
     bool exportSheet(const QString &path);
     // Saves the summary's two sheets without asking; true when written.
     bool saveSummary(const QString &path);
-    // Prints the slip of a data row with the ticked fields; the scan box is emptied and focused after.
+    // Prints the slip of a data row with the ticked fields; the scan box has the keyboard after.
     void PrintSlip(int row);
 
     // The ticked items of the print order list, from the top; ticks an item by its text.
@@ -99,6 +102,13 @@ protected:
 private:
     // The panel, while it is shown, follows every scan, "재검수" and Clear.
     void refreshSummary();
+    // A scan: looked up (answered later), or ended at once when it needs no lookup.
+    void startScan(const QString &scanned);
+    void finishScan(const InspectionScan &scan, const QString &scanned);
+    // The scan box has the keyboard again, unless the keyboard has gone to another window.
+    void returnFocus();
+    // The scan box tells, while it is empty, that a lookup runs and how many scans wait.
+    void showLookupState();
 
     WorkListGrid *AdvColumnGrid1;
     GridRows m_rows;
@@ -119,6 +129,7 @@ private:
     SheetImport *m_import;
     BookLookup *m_lookup;
     bool m_lookupRunning = false;
+    QStringList m_waiting;
 };
 
 // The program-wide reference to the open window of this kind; null once it is closed.

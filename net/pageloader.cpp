@@ -13,6 +13,7 @@ namespace {
 
 const char kDoneProperty[] = "quendaPageDone";
 const char kFailureProperty[] = "quendaPageFailure";
+const char kFailureKindProperty[] = "quendaPageFailureKind";
 
 struct DoneBox {
     PageLoader::Done done;
@@ -28,6 +29,30 @@ bool pageArrived(QNetworkReply::NetworkError error)
         (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
+bool isConnectionError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError: return true;
+    default: return false;
+    }
+}
+
+// Gives up `reply` for a reason of the loader's own; finish() reports it.
+void giveUp(QNetworkReply *reply, PageReply::Failure kind, const QString &why)
+{
+    reply->setProperty(kFailureProperty, why);
+    reply->setProperty(kFailureKindProperty, int(kind));
+    reply->abort();
+}
+
 } // namespace
 
 PageLoader::PageLoader(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
@@ -41,15 +66,22 @@ PageLoader::~PageLoader() { abortAll(); }
 void PageLoader::get(const QUrl &url, Done done)
 {
     QNetworkRequest request(url);
+    request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
+    request.setRawHeader("Accept-Language", "ko-KR,ko;q=0.9");
+    get(request, std::move(done));
+}
+
+void PageLoader::get(QNetworkRequest request, Done done)
+{
+    const QUrl url = request.url();
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setMaximumRedirectsAllowed(RedirectGuard::MaxRedirects);
-    request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8");
-    request.setRawHeader("Accept-Language", "ko-KR,ko;q=0.9");
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
         // Answer later, as for every other request.
         PageReply reply;
         reply.url = url;
+        reply.failure = PageReply::Failure::Broken;
         reply.error = QStringLiteral("not a web address: %1").arg(url.toString());
         QTimer::singleShot(0, this, [done = std::move(done), reply] { done(reply); });
         return;
@@ -63,15 +95,12 @@ void PageLoader::get(const QUrl &url, Done done)
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, reply, [reply, ms = m_timeoutMs] {
-        reply->setProperty(kFailureProperty, QStringLiteral("no page within %1 seconds").arg(ms / 1000.0));
-        reply->abort();
+        giveUp(reply, PageReply::Failure::TimedOut, QStringLiteral("no page within %1 seconds").arg(ms / 1000.0));
     });
     timer->start(m_timeoutMs);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, max = m_maxBytes](qint64 received, qint64 total) {
-        if (received > max || total > max) {
-            reply->setProperty(kFailureProperty, QStringLiteral("the page is larger than %1 bytes").arg(max));
-            reply->abort();
-        }
+        if (received > max || total > max)
+            giveUp(reply, PageReply::Failure::TooLarge, QStringLiteral("the page is larger than %1 bytes").arg(max));
     });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply] { finish(reply, reply->property(kFailureProperty).toString()); });
@@ -85,15 +114,21 @@ void PageLoader::finish(QNetworkReply *reply, const QString &failure)
     page.url = reply->url();
     page.timeoutMs = m_timeoutMs;
     page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    page.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     page.contentType = reply->rawHeader("Content-Type");
     const QString refused = RedirectGuard::refusal(reply);
     if (!failure.isEmpty()) {
+        page.failure = PageReply::Failure(reply->property(kFailureKindProperty).toInt());
         page.error = failure;
     } else if (!refused.isEmpty()) {
+        page.failure = PageReply::Failure::Redirect;
         page.error = refused;
     } else if (!pageArrived(reply->error())) {
         // No connection, or a transfer that broke off: what arrived is not the whole page, even
         // when its status came first.
+        page.failure = reply->error() == QNetworkReply::TimeoutError ? PageReply::Failure::TimedOut
+            : isConnectionError(reply->error())                      ? PageReply::Failure::NoConnection
+                                                                     : PageReply::Failure::Broken;
         page.error = reply->errorString();
     } else {
         // An error status still brings a page (the server's error page).

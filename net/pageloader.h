@@ -7,6 +7,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 // Fetches single web pages with HTTP GET, on the thread it lives on, without blocking it: redirects
 // on the page's own host are followed (one elsewhere, or a loop, is a failure), cookies are kept for
@@ -29,6 +30,8 @@ public:
     // Starts the request; `done` is called once, later, on this loader's thread (never from inside
     // get()). Requests still open when the loader goes are dropped without a call.
     void get(const QUrl &url, Done done);
+    // The same with the caller's own headers: a request to a web service rather than for a page.
+    void get(QNetworkRequest request, Done done);
     // Drops every open request; their callbacks are not called.
     void abortAll();
 

@@ -157,16 +157,21 @@ void WorkWindow::setScanBox(QLineEdit *box, std::function<void(int key)> pressed
     m_scanBox = box;
     new EnterKeyFilter(box, [this, pressed = std::move(pressed)](int key) {
         showStatus(QString());
-        try {
-            pressed(key);
-        } catch (const std::exception &e) {
-            const QString text = QString::fromUtf8(e.what());
-            showStatus(text.isEmpty() ? QStringLiteral("알 수 없는 오류가 발생했습니다.") : text);
-        } catch (...) {
-            showStatus(QStringLiteral("알 수 없는 오류가 발생했습니다."));
-        }
+        reportOnStatusLine([&] { pressed(key); });
         readyForScan();
     });
+}
+
+void WorkWindow::reportOnStatusLine(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        const QString text = QString::fromUtf8(e.what());
+        showStatus(text.isEmpty() ? QStringLiteral("알 수 없는 오류가 발생했습니다.") : text);
+    } catch (...) {
+        showStatus(QStringLiteral("알 수 없는 오류가 발생했습니다."));
+    }
 }
 
 void WorkWindow::keepFocusOff(const QList<QWidget *> &controls)

@@ -51,6 +51,8 @@ protected:
     // with the key (a failure is told on the status line, not thrown) and go no further; the box
     // is ready for the next scan after.
     void setScanBox(QLineEdit *box, std::function<void(int key)> pressed);
+    // Runs scan work; a failure it throws is told on the status line.
+    void reportOnStatusLine(const std::function<void()> &work);
     // Buttons and other controls that have nothing to do with typing: a click on one leaves the
     // keyboard where it is.
     static void keepFocusOff(const QList<QWidget *> &controls);

@@ -2,18 +2,15 @@
 
 #include "inspection/core/itemlookuprequest.h"
 #include "inspection/core/itemlookupxml.h"
-#include "net/redirectguard.h"
+#include "net/pageloader.h"
 #include "shell/core/settings.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -36,109 +33,92 @@ QString withoutSecret(QString text, const QString &key)
     return text;
 }
 
-bool isConnectionError(QNetworkReply::NetworkError error)
+// The book, or why there is none, from what the web client brought back.
+LookupResult resultOf(const PageReply &reply, const QString &isbn, const QString &key, int timeoutSeconds)
 {
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError: return true;
-    default: return false;
+    LookupResult result;
+    result.isbn = isbn;
+    using Failure = PageReply::Failure;
+    switch (reply.failure) {
+    case Failure::TooLarge:
+        result.status = LookupResult::Status::BadReply;
+        result.detail = QStringLiteral("a reply larger than %1 bytes").arg(BookLookup::MaxReplyBytes);
+        break;
+    case Failure::TimedOut: result.status = LookupResult::Status::TimedOut; break;
+    case Failure::Redirect:
+        result.status = LookupResult::Status::HttpError;
+        result.detail = reply.error;
+        break;
+    case Failure::NoConnection:
+        result.status = LookupResult::Status::NoConnection;
+        result.detail = withoutSecret(reply.error, key);
+        break;
+    case Failure::Broken:
+        result.status = LookupResult::Status::BadReply;
+        result.detail = withoutSecret(reply.error, key);
+        break;
+    case Failure::None:
+        if (reply.status >= 400) {
+            result.status = LookupResult::Status::HttpError;
+            result.detail = QStringLiteral("HTTP %1 %2").arg(reply.status).arg(reply.reason).trimmed();
+        } else {
+            result = ItemLookupXml::read(reply.body, isbn, charsetOf(reply.contentType));
+        }
+        break;
     }
+    result.timeoutSeconds = timeoutSeconds;
+    return result;
 }
 
 } // namespace
 
-BookLookup::BookLookup(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+BookLookup::BookLookup(QObject *parent) : QObject(parent), m_loader(new PageLoader(this))
 {
-    m_network->setCookieJar(new QNetworkCookieJar(m_network));
-    // Only the configured service answers: redirects are followed on its host alone.
-    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    m_loader->setMaxBytes(MaxReplyBytes);
 }
 
-LookupResult BookLookup::LookupBook(const QString &scanned)
+BookLookup::~BookLookup() = default;
+
+void BookLookup::LookupBook(const QString &scanned, Done done)
 {
     const Settings &settings = Settings::instance();
     const QString key = settings.value(Settings::Key::ApiKey);
-    LookupResult result;
-    result.isbn = ItemLookupRequest::isbnFor(scanned);
-    result.timeoutSeconds = std::max(1, settings.intValue(Settings::Key::LookupTimeoutSeconds));
-    const QUrl url = ItemLookupRequest::url(settings.value(Settings::Key::ApiHost), key, result.isbn);
+    const QString isbn = ItemLookupRequest::isbnFor(scanned);
+    const int timeoutSeconds = std::max(1, settings.intValue(Settings::Key::LookupTimeoutSeconds));
+    const QUrl url = ItemLookupRequest::url(settings.value(Settings::Key::ApiHost), key, isbn);
     if (!url.isValid()) {
+        LookupResult result;
+        result.isbn = isbn;
+        result.timeoutSeconds = timeoutSeconds;
         result.status = LookupResult::Status::NoConnection;
         result.detail = QStringLiteral("ApiHost \"%1\"").arg(settings.value(Settings::Key::ApiHost));
-        return result;
+        // Answer later, as for every other lookup.
+        ++m_running;
+        QTimer::singleShot(0, this, [this, done = std::move(done), result] {
+            --m_running;
+            done(result);
+        });
+        return;
     }
-    if (m_running) {
-        result.status = LookupResult::Status::NoConnection;
-        result.detail = QStringLiteral("another lookup is running");
-        return result;
-    }
-    m_running = true;
-    QNetworkRequest request = ItemLookupRequest::request(url);
-    request.setMaximumRedirectsAllowed(RedirectGuard::MaxRedirects);
-    QPointer<QNetworkReply> reply = m_network->get(request);
-    RedirectGuard::watch(reply, url);
-    // A real reply is a few KB; a larger one is given up as it comes, not buffered.
-    bool tooLarge = false;
-    reply->setReadBufferSize(2 * MaxReplyBytes);
+    ++m_running;
+    m_loader->setTimeoutMs(timeoutSeconds * 1000);
+    m_loader->get(ItemLookupRequest::request(url),
+                  [this, done = std::move(done), isbn, key, timeoutSeconds](const PageReply &reply) {
+                      --m_running;
+                      done(resultOf(reply, isbn, key, timeoutSeconds));
+                  });
+}
+
+LookupResult BookLookup::lookupAndWait(const QString &scanned)
+{
+    std::optional<LookupResult> result;
     QEventLoop loop;
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > MaxReplyBytes || total > MaxReplyBytes) {
-            tooLarge = true;
-            reply->abort();
-            loop.quit();
-        }
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timedOut = false;
-    connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        if (reply)
-            reply->abort();
+    LookupBook(scanned, [&](const LookupResult &r) {
+        result = r;
         loop.quit();
     });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(result.timeoutSeconds * 1000);
-    if (reply && !reply->isFinished())
-        loop.exec();
-    m_running = false;
-    if (!reply) {
-        result.status = LookupResult::Status::NoConnection;
-        return result;
-    }
-    reply->deleteLater();
-
-    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString refused = RedirectGuard::refusal(reply);
-    if (tooLarge || reply->bytesAvailable() > MaxReplyBytes) {
-        result.status = LookupResult::Status::BadReply;
-        result.detail = QStringLiteral("a reply larger than %1 bytes").arg(MaxReplyBytes);
-    } else if (timedOut || reply->error() == QNetworkReply::TimeoutError) {
-        result.status = LookupResult::Status::TimedOut;
-    } else if (!refused.isEmpty()) {
-        result.status = LookupResult::Status::HttpError;
-        result.detail = refused;
-    } else if (httpStatus >= 400) {
-        result.status = LookupResult::Status::HttpError;
-        result.detail = QStringLiteral("HTTP %1 %2")
-                            .arg(httpStatus)
-                            .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                            .trimmed();
-    } else if (reply->error() != QNetworkReply::NoError) {
-        result.status =
-            isConnectionError(reply->error()) ? LookupResult::Status::NoConnection : LookupResult::Status::BadReply;
-        result.detail = withoutSecret(reply->errorString(), key);
-    } else {
-        const QByteArray body = reply->readAll();
-        result = ItemLookupXml::read(body, result.isbn, charsetOf(reply->rawHeader("Content-Type")));
-        result.timeoutSeconds = std::max(1, settings.intValue(Settings::Key::LookupTimeoutSeconds));
-    }
-    return result;
+    // The callback never comes from inside LookupBook, and the web client always answers: its
+    // time limit ends every request.
+    loop.exec();
+    return result.value_or(LookupResult());
 }

@@ -5,31 +5,41 @@
 #include <QObject>
 #include <QString>
 
-class QNetworkAccessManager;
+#include <functional>
+
+class PageLoader;
 
 // Looks scanned ISBNs up through the item-lookup service (host ApiHost, key ApiKey). One
-// object serves a window for its whole life: the cookies the service sets are kept in its jar
-// and sent back with every later lookup.
+// object serves a window for its whole life, through the same web client the price survey
+// fetches its pages with: the cookies the service sets are kept and sent back with every later
+// lookup.
 //
-// A lookup waits for its answer in a local event loop, so a window keeps repainting; it gives up
-// after LookupTimeoutSeconds, or as soon as the reply grows past MaxReplyBytes. Redirects are
-// followed only on the service's own host. The caller keeps the operator's input away meanwhile.
+// A lookup runs on the object's thread without blocking it: its answer comes back through a
+// callback, so every window stays usable while the service answers. It gives up after
+// LookupTimeoutSeconds, or as soon as the reply grows past MaxReplyBytes. Redirects are followed
+// only on the service's own host.
 class BookLookup : public QObject
 {
     Q_OBJECT
 public:
+    using Done = std::function<void(const LookupResult &result)>;
+
     explicit BookLookup(QObject *parent = nullptr);
+    ~BookLookup() override;
 
-    // The book of a scanned text, or why there is none. Never throws.
-    LookupResult LookupBook(const QString &scanned);
+    // Starts the lookup of a scanned text. `done` gets the book, or why there is none, once and
+    // later (never from inside this call); a lookup still running when the object goes is dropped
+    // without a call. Lookups may overlap: each gets its own answer.
+    void LookupBook(const QString &scanned, Done done);
+    // The same, waiting for the answer: for the command line and other callers without windows.
+    LookupResult lookupAndWait(const QString &scanned);
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_running > 0; }
 
     // Replies are a few KB; one larger than this is no reply of the service.
     static constexpr qint64 MaxReplyBytes = 1024 * 1024;
-    QNetworkAccessManager *network() const { return m_network; }
 
 private:
-    QNetworkAccessManager *m_network;
-    bool m_running = false;
+    PageLoader *m_loader;
+    int m_running = 0;
 };

@@ -16,8 +16,7 @@ QString InspectionScan::message() const
     return QString();
 }
 
-InspectionScan InspectionScan::run(InspectionList &list, BookLookup &lookup, const QString &scanned,
-                                   bool anyFieldChecked)
+std::optional<InspectionScan> InspectionScan::refused(const InspectionList &list, bool anyFieldChecked)
 {
     InspectionScan scan;
     if (!anyFieldChecked) {
@@ -28,12 +27,17 @@ InspectionScan InspectionScan::run(InspectionList &list, BookLookup &lookup, con
         scan.outcome = Outcome::EmptyList;
         return scan;
     }
-    scan.lookup = lookup.LookupBook(ItemLookupRequest::trimScan(scanned));
+    return std::nullopt;
+}
+
+InspectionScan InspectionScan::answered(InspectionList &list, const LookupResult &lookup)
+{
+    InspectionScan scan;
+    scan.lookup = lookup;
     if (!scan.lookup.found()) {
         scan.outcome = Outcome::LookupFailed;
         return scan;
     }
-    // The rows may have changed while the lookup waited: search them only now.
     scan.row = list.findMatch(scan.lookup.book.isbn13, scan.lookup.book.title);
     if (scan.row == 0) {
         scan.outcome = Outcome::NoMatch;
@@ -42,4 +46,12 @@ InspectionScan InspectionScan::run(InspectionList &list, BookLookup &lookup, con
     list.mark(scan.row, scan.lookup.book.isbn13.trimmed());
     scan.outcome = Outcome::Matched;
     return scan;
+}
+
+InspectionScan InspectionScan::run(InspectionList &list, BookLookup &lookup, const QString &scanned,
+                                   bool anyFieldChecked)
+{
+    if (std::optional<InspectionScan> early = refused(list, anyFieldChecked))
+        return *early;
+    return answered(list, lookup.lookupAndWait(ItemLookupRequest::trimScan(scanned)));
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class BookLookup;
 class InspectionList;
 
@@ -29,5 +31,11 @@ struct InspectionScan {
     static inline const QString NoFieldCheckedText = QStringLiteral("출력항목중 최소 1개 이상 선택해야 합니다.");
     static inline const QString EmptyListText = QStringLiteral("검색할 목록이 없습니다. 확인바랍니다.");
 
+    // The scan's end when it needs no lookup (nothing ticked, no rows); none when it does.
+    static std::optional<InspectionScan> refused(const InspectionList &list, bool anyFieldChecked);
+    // The scan's end once the lookup has answered. The rows are searched only now: they may have
+    // changed while the service answered.
+    static InspectionScan answered(InspectionList &list, const LookupResult &lookup);
+    // Both, waiting for the lookup: for callers without windows.
     static InspectionScan run(InspectionList &list, BookLookup &lookup, const QString &scanned, bool anyFieldChecked);
 };

@@ -3,6 +3,7 @@
 #include "inspection/inspectionwindow.h"
 #include "fakeitemlookup.h"
 #include "qtprinters.h"
+#include "spinuntil.h"
 #include "shell/core/messages.h"
 #include "shell/core/settings.h"
 
@@ -68,11 +69,19 @@ protected:
         for (const QString &f : fields)
             window->setFieldTicked(f, true);
     }
-    // Types the text into the scan box and presses Enter, as a scanner does.
+    // Types the text into the scan box and presses Enter, as a scanner does, and waits until the
+    // service has answered.
     void scan(const QString &text)
     {
         window->scanBox()->setText(text);
         QTest::keyClick(window->scanBox(), Qt::Key_Return);
+        settle();
+    }
+    // Runs the event loop until no lookup runs and no scan waits.
+    void settle()
+    {
+        EXPECT_TRUE(spinUntil([this] { return !window->isLookupRunning() && window->waitingScans().isEmpty(); },
+                              30000));
     }
     QList<int> markedRows() const;
     // The window's status line, empty while it is hidden.
@@ -84,6 +93,12 @@ protected:
     // What the scanner does: each key goes to whatever has the keyboard at that moment, through the
     // event loop (work the window has posted runs first).
     void scanIntoTheFocus(const QString &text)
+    {
+        typeIntoTheFocus(text);
+        settle();
+    }
+    // The same without waiting for the service: the next scan may come while it answers.
+    void typeIntoTheFocus(const QString &text)
     {
         const auto target = [this]() -> QWidget * {
             QCoreApplication::processEvents();

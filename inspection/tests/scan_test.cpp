@@ -169,30 +169,6 @@ TEST_F(InspectionWindowTest, AFailedLookupSaysWhyAndChangesNothing)
     }
 }
 
-TEST_F(InspectionWindowTest, KeysAndClicksDuringTheLookupAreIgnored)
-{
-    FakeItemLookupService::Reply slow =
-        FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
-    slow.delayMs = 600;
-    service.setReply(u"9788992036320"_s, slow);
-    load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s},
-          {u"2"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s}});
-    tick({u"순번"_s});
-    bool sawRunning = false;
-    // A second scan and a click on Clear arrive while the first lookup waits.
-    QTimer::singleShot(200, window.get(), [&] {
-        sawRunning = window->isLookupRunning();
-        QTest::keyClick(window->scanBox(), Qt::Key_Return);
-        QTest::mouseClick(window->findChild<QPushButton *>(u"btnClear"_s), Qt::LeftButton);
-    });
-    scan(u"9788992036320"_s);
-    EXPECT_TRUE(sawRunning);
-    EXPECT_EQ(service.requests().size(), 1);
-    EXPECT_EQ(window->grid()->rowCount(), 3);
-    EXPECT_EQ(markedRows(), (QList<int>{1}));
-    EXPECT_FALSE(window->isLookupRunning());
-}
-
 TEST_F(InspectionWindowTest, FieldsMoveWithTheirTicks)
 {
     QListWidget *list = window->printOrderList();

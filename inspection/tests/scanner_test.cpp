@@ -144,4 +144,50 @@ TEST_F(InspectionScannerTest, AScanThatFindsNothingDoesNotSpoilTheNextOne)
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
 }
 
+TEST_F(InspectionScannerTest, ScansDuringALookupWaitTheirTurnAndEveryWindowStaysUsable)
+{
+    FakeItemLookupService::Reply slow =
+        FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
+    slow.delayMs = 600;
+    service.setReply(u"9788992036320"_s, slow);
+    load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s},
+          {u"2"_s, u"9788901095714"_s, u"로쟈의 인문학 서재"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s});
+    QPushButton elsewhere(u"다른 창"_s);
+    int clicks = 0;
+    QObject::connect(&elsewhere, &QPushButton::clicked, [&] { ++clicks; });
+
+    typeIntoTheFocus(u"9788992036320"_s);
+    EXPECT_TRUE(window->isLookupRunning());
+    // The next book is scanned, and another window used, while the service answers the first.
+    typeIntoTheFocus(u"9788901095714"_s);
+    EXPECT_EQ(window->waitingScans(), QStringList{u"9788901095714"_s});
+    elsewhere.show();
+    QTest::mouseClick(&elsewhere, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    settle();
+    EXPECT_EQ(service.askedItemIds(), (QStringList{u"9788992036320"_s, u"9788901095714"_s}));
+    EXPECT_EQ(markedRows(), (QList<int>{1, 2}));
+    EXPECT_EQ(slipFiles().size(), 2);
+    EXPECT_TRUE(window->scanBox()->text().isEmpty());
+    EXPECT_EQ(status(), QString());
+}
+
+TEST_F(InspectionScannerTest, AWindowClosedDuringItsLookupIsGoneQuietly)
+{
+    FakeItemLookupService::Reply slow =
+        FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
+    slow.delayMs = 300;
+    service.setReply(u"9788992036320"_s, slow);
+    load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s});
+    typeIntoTheFocus(u"9788992036320"_s);
+    ASSERT_TRUE(window->isLookupRunning());
+    window.reset();
+    spinFor(700);
+    EXPECT_TRUE(slipFiles().isEmpty());
+}
+
 } // namespace

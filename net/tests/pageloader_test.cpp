@@ -67,6 +67,7 @@ TEST(PageLoader, NoPageArrivesPastTheTimeLimitSizeLimitOrForOtherSchemes)
     timer.start();
     PageReply r = fetch(loader, QUrl(store.url(QStringLiteral("/Product/Goods/9791000000004"))));
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, PageReply::Failure::TimedOut);
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_LT(timer.elapsed(), 5000);
 
@@ -74,14 +75,17 @@ TEST(PageLoader, NoPageArrivesPastTheTimeLimitSizeLimitOrForOtherSchemes)
     loader.setMaxBytes(1000000);
     r = fetch(loader, QUrl(store.url(QStringLiteral("/Product/Goods/9791000000007"))));
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, PageReply::Failure::TooLarge);
 
     r = fetch(loader, QUrl(QStringLiteral("file:///etc/passwd")));
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, PageReply::Failure::Broken);
     EXPECT_TRUE(r.body.isEmpty());
 
     // Port 1 on this machine has no server.
     r = fetch(loader, QUrl(QStringLiteral("http://127.0.0.1:1/")));
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, PageReply::Failure::NoConnection);
 
     // Without a limit of its own, a loader takes no page of a size real pages never reach (under
     // 1 MB): its parse would cost about 55 times that.
@@ -103,16 +107,20 @@ TEST(PageLoader, BrokenTransfersAndRedirectsAwayOrInALoopBringNoPage)
         const char *name;
         const char *path;
         const char *why;
+        PageReply::Failure failure;
     } cases[] = {
-        {"100,000 bytes announced, 512 sent", "/Product/Goods/9791000000015", ""},
-        {"a redirect to another host", "/Product/Away/9788936433598", "redirected to another host: http://localhost:"},
-        {"redirects back and forth", "/Product/Loop/9788936433598", "redirect loop"},
-        {"a search page redirected to itself", "/SearchCorner/Search/List?isbn=9791000000018", "redirect loop"},
+        {"100,000 bytes announced, 512 sent", "/Product/Goods/9791000000015", "", PageReply::Failure::NoConnection},
+        {"a redirect to another host", "/Product/Away/9788936433598", "redirected to another host: http://localhost:",
+         PageReply::Failure::Redirect},
+        {"redirects back and forth", "/Product/Loop/9788936433598", "redirect loop", PageReply::Failure::Redirect},
+        {"a search page redirected to itself", "/SearchCorner/Search/List?isbn=9791000000018", "redirect loop",
+         PageReply::Failure::Redirect},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const PageReply r = fetch(loader, QUrl(store.url(QString::fromLatin1(c.path))));
         EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.failure, c.failure);
         EXPECT_TRUE(r.body.isEmpty());
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.why))) << r.error.toStdString();

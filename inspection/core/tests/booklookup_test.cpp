@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QUrlQuery>
@@ -41,7 +42,7 @@ protected:
 TEST_F(BookLookupTest, AsksWithTheDocumentedRequest)
 {
     service.addBook(kBook);
-    const LookupResult result = lookup.LookupBook(u" 8912345678\t\r\n"_s);
+    const LookupResult result = lookup.lookupAndWait(u" 8912345678\t\r\n"_s);
     ASSERT_EQ(result.status, Status::Found) << result.errorText().toStdString();
     EXPECT_EQ(result.replyText(), u"9788912345679|수도원에 간 CEO|브루노 피셔 지음|다반|2014"_s);
     const QList<FakeItemLookupService::Request> requests = service.requests();
@@ -73,7 +74,7 @@ TEST_F(BookLookupTest, TheIsbnAskedFor)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scanned.toStdString());
-        lookup.LookupBook(c.scanned);
+        lookup.lookupAndWait(c.scanned);
         const QByteArray target = service.requests().last().target;
         EXPECT_TRUE(target.contains("&ItemId=" + c.itemId + "&output=xml&Cover=big")) << target.toStdString();
         EXPECT_EQ(target.count('&'), 4);
@@ -85,16 +86,16 @@ TEST_F(BookLookupTest, CookiesOfTheServiceComeBack)
     FakeItemLookupService::Reply reply = FakeItemLookupService::found(kBook);
     reply.setCookie = "session=abc123; Path=/";
     service.setReply(kBook.isbn13, reply);
-    lookup.LookupBook(kBook.isbn13);
+    lookup.lookupAndWait(kBook.isbn13);
     service.addBook(kBook);
-    lookup.LookupBook(kBook.isbn13);
+    lookup.lookupAndWait(kBook.isbn13);
     const QList<FakeItemLookupService::Request> requests = service.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_FALSE(requests[0].headers.contains("cookie"));
     EXPECT_EQ(requests[1].headers.value("cookie"), "session=abc123");
     // A lookup of another window starts without them.
     BookLookup other;
-    other.LookupBook(kBook.isbn13);
+    other.lookupAndWait(kBook.isbn13);
     EXPECT_FALSE(service.requests().last().headers.contains("cookie"));
 }
 
@@ -154,7 +155,7 @@ TEST_F(BookLookupTest, EveryFailureSaysWhy)
         SCOPED_TRACE(c.isbn.toStdString());
         QElapsedTimer timer;
         timer.start();
-        const LookupResult result = lookup.LookupBook(c.isbn);
+        const LookupResult result = lookup.lookupAndWait(c.isbn);
         EXPECT_LT(timer.elapsed(), 3500);
         EXPECT_EQ(result.status, c.status);
         EXPECT_TRUE(result.replyText().isEmpty());
@@ -165,7 +166,40 @@ TEST_F(BookLookupTest, EveryFailureSaysWhy)
     }
     // A redirect on the service's own host is followed.
     service.setReply(u"9780000000012"_s, redirect(query + "9788912345679"));
-    EXPECT_EQ(lookup.LookupBook(u"9780000000012"_s).status, Status::Found);
+    EXPECT_EQ(lookup.lookupAndWait(u"9780000000012"_s).status, Status::Found);
+}
+
+TEST_F(BookLookupTest, LookupsAnswerLaterAndDoNotWaitForEachOther)
+{
+    FakeItemLookupService::Reply slow = FakeItemLookupService::found(kBook);
+    slow.delayMs = 700;
+    service.setReply(kBook.isbn13, slow);
+    Book quick = kBook;
+    quick.isbn13 = u"9788901095714"_s;
+    service.addBook(quick);
+
+    QStringList answered;
+    lookup.LookupBook(kBook.isbn13, [&](const LookupResult &r) { answered << r.book.isbn13; });
+    EXPECT_TRUE(lookup.isRunning());
+    lookup.LookupBook(quick.isbn13, [&](const LookupResult &r) { answered << r.book.isbn13; });
+    EXPECT_TRUE(answered.isEmpty()) << "never from inside the call";
+    QElapsedTimer timer;
+    timer.start();
+    while (answered.size() < 2 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(answered, (QStringList{quick.isbn13, kBook.isbn13}));
+    EXPECT_FALSE(lookup.isRunning());
+
+    // A lookup still running when its object goes is dropped without a call.
+    bool called = false;
+    {
+        BookLookup gone;
+        gone.LookupBook(kBook.isbn13, [&](const LookupResult &) { called = true; });
+    }
+    timer.restart();
+    while (timer.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(called);
 }
 
 TEST_F(BookLookupTest, NoServiceAtTheHost)
@@ -179,7 +213,7 @@ TEST_F(BookLookupTest, NoServiceAtTheHost)
     Settings settings = Settings::instance();
     settings.set(Settings::Key::ApiHost, u"127.0.0.1:%1"_s.arg(closedPort));
     Settings::setInstance(settings);
-    const LookupResult result = lookup.LookupBook(kBook.isbn13);
+    const LookupResult result = lookup.lookupAndWait(kBook.isbn13);
     EXPECT_EQ(result.status, Status::NoConnection);
     EXPECT_FALSE(result.errorText().contains(u"testkey"_s));
 
@@ -187,7 +221,7 @@ TEST_F(BookLookupTest, NoServiceAtTheHost)
         SCOPED_TRACE(host.toStdString());
         settings.set(Settings::Key::ApiHost, host);
         Settings::setInstance(settings);
-        EXPECT_EQ(lookup.LookupBook(kBook.isbn13).status, Status::NoConnection);
+        EXPECT_EQ(lookup.lookupAndWait(kBook.isbn13).status, Status::NoConnection);
     }
 }
 
