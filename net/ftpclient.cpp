@@ -212,7 +212,7 @@ bool FtpClient::list(const QString &folder, QList<FtpItem> *items, QStringList *
     return true;
 }
 
-bool FtpClient::download(const QString &remotePath, const Sink &sink, const Progress &progress)
+bool FtpClient::download(const QString &remotePath, const Sink &sink, const Progress &progress, qint64 knownSize)
 {
     if (!m_curl || !m_multi)
         return false;
@@ -221,6 +221,8 @@ bool FtpClient::download(const QString &remotePath, const Sink &sink, const Prog
     CURL *curl = static_cast<CURL *>(m_curl);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToSink);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
+    if (knownSize >= 0)
+        curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     int code = 0;
     return perform(&code);
 }

@@ -52,8 +52,10 @@ public:
     // Lists a folder ("/" or "/a/b/"). An empty folder gives an empty list. Lines that could not be
     // read go to `unreadable` (when given); the other entries are listed all the same.
     bool list(const QString &folder, QList<FtpItem> *items, QStringList *unreadable = nullptr);
-    // Downloads one file into sink; progress (optional) follows the bytes received.
-    bool download(const QString &remotePath, const Sink &sink, const Progress &progress = {});
+    // Downloads one file into sink; progress (optional) follows the bytes received. A caller that
+    // knows the file's size from its listing, and checks what it received against it, passes it
+    // as knownSize: the SIZE request, a round trip per file, is then left out.
+    bool download(const QString &remotePath, const Sink &sink, const Progress &progress = {}, qint64 knownSize = -1);
     // Ends the session.
     void close();
 

@@ -20,13 +20,16 @@ FtpClient::Account account(const FtpMirror &mirror, int port = FtpMirror::port()
     return a;
 }
 
-QByteArray fetch(FtpClient &client, const QString &path, bool *ok)
+QByteArray fetch(FtpClient &client, const QString &path, bool *ok, qint64 knownSize = -1)
 {
     QByteArray data;
-    *ok = client.download(path, [&](const char *d, qsizetype n) {
-        data.append(d, n);
-        return true;
-    });
+    *ok = client.download(
+        path,
+        [&](const char *d, qsizetype n) {
+            data.append(d, n);
+            return true;
+        },
+        {}, knownSize);
     return data;
 }
 
@@ -109,37 +112,46 @@ TEST_F(FtpClientTest, DownloadsWholeFilesAndReportsBrokenOrRefusedTransfers)
     mirror.put(QStringLiteral("denied.bin"), "secret");
     mirror.cutTransfers({QStringLiteral("cut.bin")});
     mirror.denyTransfers({QStringLiteral("denied.bin")});
+    // With the size unknown libcurl asks the server for it; a caller that knows it from the
+    // listing spares that request, and a broken transfer must fail all the same.
+    for (bool sizeKnown : {false, true}) {
+        SCOPED_TRACE(sizeKnown ? "size known" : "size asked");
+        const auto size = [&](qint64 known) { return sizeKnown ? known : qint64(-1); };
+        FtpClient client(account(mirror));
+        ASSERT_TRUE(client.connectToServer());
+
+        bool ok = false;
+        qint64 lastProgress = 0;
+        QByteArray data;
+        ok = client.download(
+            QStringLiteral("/big.bin"),
+            [&](const char *d, qsizetype n) {
+                data.append(d, n);
+                return true;
+            },
+            [&](qint64 done) { lastProgress = done; }, size(big.size()));
+        EXPECT_TRUE(ok) << client.errorString().toStdString();
+        EXPECT_EQ(data, big);
+        EXPECT_EQ(lastProgress, big.size());
+        EXPECT_EQ(fetch(client, QStringLiteral("/sub dir/한글 #1.txt"), &ok, size(6)), QByteArray("korean"));
+        EXPECT_TRUE(ok);
+
+        data = fetch(client, QStringLiteral("/cut.bin"), &ok, size(big.size()));
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(client.errorString().isEmpty());
+        EXPECT_LT(data.size(), big.size());
+        fetch(client, QStringLiteral("/denied.bin"), &ok, size(6));
+        EXPECT_FALSE(ok);
+        fetch(client, QStringLiteral("/missing.bin"), &ok, size(10));
+        EXPECT_FALSE(ok);
+        // The session goes on after each failure.
+        EXPECT_EQ(fetch(client, QStringLiteral("/sub dir/한글 #1.txt"), &ok, size(6)), QByteArray("korean"));
+        EXPECT_TRUE(ok);
+    }
+
     FtpClient client(account(mirror));
     ASSERT_TRUE(client.connectToServer());
-
     bool ok = false;
-    qint64 lastProgress = 0;
-    QByteArray data;
-    ok = client.download(
-        QStringLiteral("/big.bin"),
-        [&](const char *d, qsizetype n) {
-            data.append(d, n);
-            return true;
-        },
-        [&](qint64 done) { lastProgress = done; });
-    EXPECT_TRUE(ok) << client.errorString().toStdString();
-    EXPECT_EQ(data, big);
-    EXPECT_EQ(lastProgress, big.size());
-    EXPECT_EQ(fetch(client, QStringLiteral("/sub dir/한글 #1.txt"), &ok), QByteArray("korean"));
-    EXPECT_TRUE(ok);
-
-    data = fetch(client, QStringLiteral("/cut.bin"), &ok);
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(client.errorString().isEmpty());
-    EXPECT_LT(data.size(), big.size());
-    fetch(client, QStringLiteral("/denied.bin"), &ok);
-    EXPECT_FALSE(ok);
-    fetch(client, QStringLiteral("/missing.bin"), &ok);
-    EXPECT_FALSE(ok);
-    // The session goes on after each failure.
-    EXPECT_EQ(fetch(client, QStringLiteral("/sub dir/한글 #1.txt"), &ok), QByteArray("korean"));
-    EXPECT_TRUE(ok);
-
     // A sink that refuses more data stops the transfer.
     EXPECT_FALSE(client.download(QStringLiteral("/big.bin"), [](const char *, qsizetype) { return false; }));
     std::atomic_bool cancel{true};
