@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr qsizetype kWriteChunk = 256 * 1024;
+
 // Read and write for the owner, read for the others, and execute wherever there is read.
 QFileDevice::Permissions executablePermissions()
 {
@@ -17,7 +19,10 @@ QFileDevice::Permissions executablePermissions()
 
 } // namespace
 
-DownloadBatch::DownloadBatch(qsizetype capacity) : m_capacity(qMax<qsizetype>(capacity, 1)) { }
+DownloadBatch::DownloadBatch(qsizetype capacity) : m_capacity(qMax<qsizetype>(capacity, 1))
+{
+    m_pending.reserve(kWriteChunk + 64 * 1024);
+}
 
 DownloadBatch::~DownloadBatch() = default;
 
@@ -36,14 +41,24 @@ bool DownloadBatch::fetch(FtpClient &client, const FileDownload &file, const Ftp
         return false;
     }
     bool writeFailed = false;
+    m_pending.resize(0);
+    const auto writePending = [&] {
+        writeFailed = !staged->write(m_pending.constData(), m_pending.size());
+        m_pending.resize(0); // keeps the buffer
+        return !writeFailed;
+    };
+    // The listed size is checked on the disk later: the client need not ask the server for it.
     const bool transferred = client.download(
         file.remotePath,
         [&](const char *data, qsizetype size) {
-            writeFailed = !staged->write(data, size);
-            return !writeFailed;
+            m_pending.append(data, size);
+            return m_pending.size() < kWriteChunk || writePending();
         },
-        progress);
-    if (!transferred) {
+        progress, file.expectedSize);
+    if (transferred && !m_pending.isEmpty())
+        writePending();
+    m_pending.resize(0);
+    if (!transferred || writeFailed) {
         *error = writeFailed ? QStringLiteral("%1: %2").arg(file.targetPath, staged->errorString())
                              : QStringLiteral("%1: %2").arg(file.remotePath, client.errorString());
         return false;

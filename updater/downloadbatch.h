@@ -45,4 +45,5 @@ private:
     qsizetype m_capacity;
     std::vector<Waiting> m_waiting;
     QSet<QString> m_cleanFolders; // folders already rid of temporary files left by killed runs
+    QByteArray m_pending; // bytes received and not yet written: libcurl hands them on 16 KiB at a time
 };
