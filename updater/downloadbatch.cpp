@@ -63,6 +63,7 @@ bool DownloadBatch::fetch(FtpClient &client, const FileDownload &file, const Ftp
                              : QStringLiteral("%1: %2").arg(file.remotePath, client.errorString());
         return false;
     }
+    staged->writingDone();
     m_waiting.push_back({file, std::move(staged)});
     return true;
 }

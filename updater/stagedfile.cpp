@@ -30,6 +30,7 @@ std::atomic<bool> anonymousAllowed{true};
 constexpr qsizetype kSmallestBatch = 16;
 constexpr qsizetype kLargestBatch = 1024;
 constexpr qint64 kReadBackChunk = 1024 * 1024;
+constexpr qint64 kEarlyWriteBack = 128 * 1024;
 // Open files the rest of the program may need besides the waiting ones (connections, libraries).
 constexpr rlim_t kOtherFiles = 256;
 
@@ -121,6 +122,14 @@ bool StagedFile::write(const char *data, qsizetype size)
     }
     m_written += size;
     return true;
+}
+
+void StagedFile::writingDone()
+{
+    // Starts the write-back only; whether it succeeds is for the shared sync to tell. Small files
+    // are left to the sync, which writes them out together more cheaply.
+    if (!m_failed && m_platform && m_written >= kEarlyWriteBack)
+        ::sync_file_range(m_platform->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void StagedFile::syncTogether(const QList<StagedFile *> &files)
@@ -258,6 +267,8 @@ bool StagedFile::write(const char *data, qsizetype size)
     m_written += size;
     return true;
 }
+
+void StagedFile::writingDone() { }
 
 void StagedFile::syncTogether(const QList<StagedFile *> &files)
 {

@@ -28,6 +28,9 @@ public:
     // Makes the file in the target's folder. A target that exists and may not be written is refused.
     bool open();
     bool write(const char *data, qsizetype size);
+    // All is written: the system may start putting it on disk while other files arrive, so that
+    // the shared sync has less to wait for.
+    void writingDone();
     // Makes the bytes of every file given durable. A file that could not be made durable, or that
     // holds less than was written to it, fails with the reason (errorString()).
     static void syncTogether(const QList<StagedFile *> &files);
