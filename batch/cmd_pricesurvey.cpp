@@ -1,5 +1,5 @@
-// pricesurvey: the price survey of a book list without the window, by the same worker and page
-// loader; the result saved as the window's "엑셀저장" saves it.
+// pricesurvey: the price survey of a book list without the window, by the same worker, page loader
+// and service client; the result saved as the window's "엑셀저장" saves it.
 #include "batchcommand.h"
 
 #include "net/pageloader.h"
@@ -18,7 +18,8 @@
 
 namespace {
 
-const char kUsage[] = "usage: quenda-batch pricesurvey --sheet LIST.xls|.xlsx [--rows 1,3-5] --out RESULT.xls|.xlsx\n";
+const char kUsage[] = "usage: quenda-batch pricesurvey --sheet LIST.xls|.xlsx [--rows 1,3-5] [--source bookstore|api] "
+                      "--out RESULT.xls|.xlsx\n";
 
 // "1,3-5" as a set of row numbers from 1; nothing when the text is no such list.
 std::optional<QSet<int>> parseRows(const QString &text)
@@ -52,12 +53,21 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     QString sheet;
     QString outPath;
     std::optional<QSet<int>> rows;
+    TkyoboText_Thread::Source source = TkyoboText_Thread::Source::Bookstore;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--sheet") && i + 1 < args.size()) {
             sheet = args[++i];
         } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
             outPath = args[++i];
+        } else if (a == QLatin1String("--source") && i + 1 < args.size()) {
+            const QString name = args[++i];
+            if (name == QLatin1String("api")) {
+                source = TkyoboText_Thread::Source::BookService;
+            } else if (name != QLatin1String("bookstore")) {
+                err << kUsage << "--source is bookstore or api\n";
+                return 2;
+            }
         } else if (a == QLatin1String("--rows") && i + 1 < args.size()) {
             rows = parseRows(args[++i]);
             if (!rows) {
@@ -71,6 +81,11 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (sheet.isEmpty() || outPath.isEmpty()) {
         err << kUsage;
+        return 2;
+    }
+    if (source == TkyoboText_Thread::Source::BookService &&
+        Settings::instance().value(Settings::Key::ApiKey).trimmed().isEmpty()) {
+        err << "quenda-batch pricesurvey: --source api needs the service's key (ApiKey) in the settings\n";
         return 2;
     }
 
@@ -112,6 +127,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     auto control = std::make_shared<SurveyControl>();
     TkyoboText_Thread worker(&host, control, std::move(profile),
                              Settings::instance().value(Settings::Key::BookstoreHost));
+    worker.setSource(source);
     QEventLoop loop;
     QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker.start();
@@ -135,8 +151,11 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
 }
 
 const BatchCommand::Registration
-    registration({QStringLiteral("pricesurvey"), QStringLiteral("pricesurvey --sheet LIST [--rows 1,3-5] --out RESULT"),
-                  QStringLiteral("survey list prices at the bookstore and save the list as a workbook"), run,
+    registration({QStringLiteral("pricesurvey"),
+                  QStringLiteral("pricesurvey --sheet LIST [--rows 1,3-5] [--source bookstore|api] --out RESULT"),
+                  QStringLiteral("survey list prices at the bookstore or the book-information service (ApiHost) "
+                                 "and save the list as a workbook"),
+                  run,
                   /*gui=*/false});
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "worklistmodel.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,6 +37,17 @@ QPointer<TfrmPriceInvest> frmPriceInvest;
 namespace {
 
 QString bookstoreHost() { return Settings::instance().value(Settings::Key::BookstoreHost); }
+
+// A web page on the host of the book-information service (ApiHost without its port), where the
+// service's links lead.
+bool isServiceShopAddress(const QUrl &url)
+{
+    const QString apiHost = Settings::instance().value(Settings::Key::ApiHost).trimmed();
+    const QUrl service(QStringLiteral("http://") + apiHost, QUrl::StrictMode);
+    return url.isValid() && service.isValid() && !service.host().isEmpty() &&
+        (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+        url.host().compare(service.host(), Qt::CaseInsensitive) == 0 && url.userInfo().isEmpty();
+}
 
 } // namespace
 
@@ -76,6 +89,7 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
       btnPause(makeButton(QStringLiteral("btnPause"), QStringLiteral("일시정지"), this)),
       btnResume(makeButton(QStringLiteral("btnResume"), QStringLiteral("재시작"), this)),
       btnStop(makeButton(QStringLiteral("btnStop"), QStringLiteral("작업중지"), this)), txtLabel(new QLabel(this)),
+      cmbSource(new QComboBox(this)),
       btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
       btnExcelSave(makeButton(QStringLiteral("btnExcelSave"), QStringLiteral("엑셀저장"), this)),
       AdvPanel1(new QLabel(noticeMarkup(), this)), sGauge1(new QProgressBar(AdvColumnGrid1)),
@@ -102,10 +116,16 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
         surveyButtons->addWidget(b);
     surveyLayout->addLayout(surveyButtons);
     surveyLayout->addWidget(txtLabel);
+    QGroupBox *source = makeGroup(QStringLiteral("조사처"), this);
+    auto *sourceLayout = new QHBoxLayout(source);
+    cmbSource->setObjectName(QStringLiteral("cmbSource"));
+    cmbSource->addItems({BookstoreSourceText, ServiceSourceText});
+    sourceLayout->addWidget(cmbSource);
     topBar()->insertWidget(0, sheet);
-    topBar()->insertWidget(1, survey);
-    topBar()->insertWidget(2, btnClear);
-    topBar()->insertWidget(3, btnExcelSave);
+    topBar()->insertWidget(1, source);
+    topBar()->insertWidget(2, survey);
+    topBar()->insertWidget(3, btnClear);
+    topBar()->insertWidget(4, btnExcelSave);
 
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
@@ -172,7 +192,8 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
 
     // The buttons have nothing to do with typing: a click on one leaves the keyboard where it was
     // (in the grid, where the operator corrects a cell).
-    keepFocusOff({btnFileOpen, Button3, btnStart, btnPause, btnResume, btnStop, btnClear, btnExcelSave, closeButton()});
+    keepFocusOff(
+        {btnFileOpen, Button3, cmbSource, btnStart, btnPause, btnResume, btnStop, btnClear, btnExcelSave, closeButton()});
 
     const auto handler = [this](void (TfrmPriceInvest::*method)()) {
         return [this, method] { runReported([this, method] { (this->*method)(); }); };
@@ -190,6 +211,7 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
             [this](int row, int column) { runReported([=, this] { AdvColumnGrid1ButtonClick(row, column); }); });
 
     // FormCreate
+    refreshSources();
     setState(State::Idle);
     QString warning;
     SiteProfile::installed(&warning);
@@ -201,6 +223,24 @@ TfrmPriceInvest::~TfrmPriceInvest()
 {
     // The worker goes before the grid and the loaders it works through.
     stopWorker();
+}
+
+void TfrmPriceInvest::showEvent(QShowEvent *event)
+{
+    WorkWindow::showEvent(event);
+    refreshSources();
+}
+
+void TfrmPriceInvest::refreshSources()
+{
+    const bool keySet = !Settings::instance().value(Settings::Key::ApiKey).trimmed().isEmpty();
+    auto *items = qobject_cast<QStandardItemModel *>(cmbSource->model());
+    if (QStandardItem *service = items ? items->item(1) : nullptr) {
+        service->setEnabled(keySet);
+        service->setToolTip(keySet ? QString() : QStringLiteral("설정에 도서정보 API 키(ApiKey)가 없습니다."));
+    }
+    if (!keySet)
+        cmbSource->setCurrentIndex(0);
 }
 
 void TfrmPriceInvest::closeEvent(QCloseEvent *event)
@@ -239,6 +279,7 @@ void TfrmPriceInvest::setState(State state)
     btnStop->setEnabled(!idle);
     btnClear->setEnabled(idle);
     btnExcelSave->setEnabled(idle);
+    cmbSource->setEnabled(idle);
     closeButton()->setEnabled(idle);
 }
 
@@ -295,6 +336,9 @@ void TfrmPriceInvest::btnStartClick()
     m_loader->setTimeoutMs(Settings::instance().intValue(Settings::Key::PageTimeoutSeconds) * 1000);
     m_control = std::make_shared<SurveyControl>();
     m_worker = new TkyoboText_Thread(m_host, m_control, std::move(profile), bookstoreHost());
+    refreshSources();
+    m_worker->setSource(cmbSource->currentIndex() == 1 ? TkyoboText_Thread::Source::BookService
+                                                       : TkyoboText_Thread::Source::Bookstore);
     m_worker->start();
 }
 
@@ -352,9 +396,10 @@ void TfrmPriceInvest::AdvColumnGrid1ButtonClick(int row, int column)
     const QString link = BookstorePages::trimmed(AdvColumnGrid1->cell(row, 0));
     if (link.isEmpty())
         return;
-    // The link came from a web page: only the bookstore's own pages are opened.
+    // The link came from a web page or the service's reply: only the bookstore's own pages, and
+    // the pages of the service's shop, are opened.
     const QUrl url(link, QUrl::StrictMode);
-    if (!BookstorePages::isBookstoreAddress(url, bookstoreHost()))
+    if (!BookstorePages::isBookstoreAddress(url, bookstoreHost()) && !isServiceShopAddress(url))
         return;
     if (!m_openUrl(url))
         throw std::runtime_error("웹 브라우저를 열 수 없습니다.");

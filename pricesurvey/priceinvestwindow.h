@@ -11,6 +11,7 @@
 class FormatHelpPanel;
 class ModelSurveyHost;
 class PageLoader;
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -40,6 +41,11 @@ public:
     QLabel *noticeBar() const { return AdvPanel1; }
     QProgressBar *progressBar() const { return sGauge1; }
     FormatHelpPanel *formatHelp() const { return Panel4; }
+    // "조사처": "서점" (the bookstore's pages) or "도서정보 API" (the book-information service,
+    // chosen only while ApiKey is set).
+    QComboBox *sourceBox() const { return cmbSource; }
+    static inline const QString BookstoreSourceText = QStringLiteral("서점");
+    static inline const QString ServiceSourceText = QStringLiteral("도서정보 API");
     // True while a worker thread still runs (also a stopped one that is ending).
     bool workerRunning() const;
 
@@ -71,12 +77,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setState(State state);
     // Stops the worker and waits until its thread has ended; it writes nothing more.
     void stopWorker();
     void placeProgressBar();
+    // The service can be chosen only while its key is set; without one the bookstore is chosen.
+    void refreshSources();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     WorkListGrid *AdvColumnGrid1;
@@ -88,6 +97,7 @@ private:
     QPushButton *btnResume;
     QPushButton *btnStop;
     QLabel *txtLabel;
+    QComboBox *cmbSource;
     QPushButton *btnClear;
     QPushButton *btnExcelSave;
     QLabel *AdvPanel1;

@@ -1,11 +1,13 @@
 // fake-itemlookup: the stand-in item-lookup service as a process of its own, for quenda-batch
 // checks and benchmarks. Serves the books of a tab-separated file (ISBN-13, title, author,
-// publisher, pubDate per line) until it is ended; prints "port N" once it listens.
+// publisher, pubDate, and optionally the list price and the stock state, per line) until it is
+// ended, by ISBN and by title search; prints "port N" once it listens.
 //   fake-itemlookup BOOKS.tsv [--delay-ms N]
 #include "fakeitemlookup.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -27,13 +29,26 @@ int main(int argc, char *argv[])
         return 2;
     }
     FakeItemLookupService service;
+    QHash<QString, QList<std::pair<FakeItemLookupService::Book, FakeItemLookupService::Sale>>> byTitle;
     for (const QByteArray &line : file.readAll().split('\n')) {
         const QStringList f = QString::fromUtf8(line).remove(u'\r').split(u'\t');
         if (f.size() < 5)
             continue;
-        FakeItemLookupService::Reply reply = FakeItemLookupService::found({f[0], f[1], f[2], f[3], f[4]});
+        const FakeItemLookupService::Book book{f[0], f[1], f[2], f[3], f[4]};
+        FakeItemLookupService::Sale sale;
+        if (f.size() > 5)
+            sale.priceStandard = f[5];
+        if (f.size() > 6)
+            sale.stockStatus = f[6];
+        FakeItemLookupService::Reply reply = FakeItemLookupService::found(book, sale);
         reply.delayMs = delay;
         service.setReply(f[0], reply);
+        byTitle[f[1]].append({book, sale});
+    }
+    for (auto it = byTitle.cbegin(); it != byTitle.cend(); ++it) {
+        FakeItemLookupService::Reply reply = FakeItemLookupService::searchResults(it.value());
+        reply.delayMs = delay;
+        service.setSearchReply(it.key(), reply);
     }
     FakeItemLookupService::Reply none = FakeItemLookupService::noResults();
     none.delayMs = delay;

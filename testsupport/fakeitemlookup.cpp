@@ -16,18 +16,22 @@ QByteArray escaped(const QString &text) { return text.toHtmlEscaped().toUtf8(); 
 
 QByteArray cdata(const QString &text) { return "<![CDATA[" + text.toUtf8() + "]]>"; }
 
-QString itemIdOf(const QByteArray &target)
+QString parameterOf(const QByteArray &target, const QByteArray &name)
 {
     const qsizetype q = target.indexOf('?');
     if (q < 0)
         return QString();
     // Split by hand: QUrlQuery would decode "+" as a blank only in some modes.
     for (const QByteArray &pair : target.mid(q + 1).split('&')) {
-        if (pair.startsWith("ItemId="))
-            return QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(7)));
+        if (pair.startsWith(name + '='))
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(name.size() + 1)));
     }
     return QString();
 }
+
+QString itemIdOf(const QByteArray &target) { return parameterOf(target, "ItemId"); }
+
+bool isSearch(const QByteArray &target) { return target.startsWith("/ttb/api/ItemSearch.aspx?"); }
 
 } // namespace
 
@@ -151,10 +155,69 @@ FakeItemLookupService::Reply FakeItemLookupService::replyFor(const Request &requ
 {
     QMutexLocker lock(&m_mutex);
     m_requests.append(request);
+    if (isSearch(request.target))
+        return m_searchReplies.value(parameterOf(request.target, "Query"), noResults());
     return m_replies.value(itemIdOf(request.target), m_fallback);
 }
 
+void FakeItemLookupService::setSearchReply(const QString &query, const Reply &reply)
+{
+    QMutexLocker lock(&m_mutex);
+    m_searchReplies.insert(query, reply);
+}
+
+QStringList FakeItemLookupService::searchedQueries() const
+{
+    QStringList queries;
+    for (const Request &r : requests())
+        if (isSearch(r.target))
+            queries << parameterOf(r.target, "Query");
+    return queries;
+}
+
+QByteArray FakeItemLookupService::itemXml(const Book &book, const Sale &sale, Version version)
+{
+    const bool classic = version == Version::Classic;
+    auto text = [classic](const QString &value) { return classic ? cdata(value) : escaped(value); };
+    QByteArray xml = "<item itemId=\"123456789\">\n";
+    xml += "<title>" + text(book.title) + "</title>\n";
+    xml += "<link>http://www.aladin.co.kr/shop/wproduct.aspx?ItemId=123456789&amp;partner=openAPI</link>\n";
+    xml += "<author>" + text(book.author) + "</author>\n";
+    xml += "<pubDate>" + escaped(book.pubDate) + "</pubDate>\n";
+    xml += "<description>" + text(QStringLiteral("책 소개")) + "</description>\n";
+    xml += "<isbn>" + escaped(book.isbn13.mid(3)) + "</isbn>\n";
+    xml += "<isbn13>" + escaped(book.isbn13) + "</isbn13>\n";
+    xml += "<priceSales>13500</priceSales>\n<priceStandard>" + escaped(sale.priceStandard) + "</priceStandard>\n";
+    xml += "<stockStatus>" + text(sale.stockStatus) + "</stockStatus>\n";
+    xml += "<publisher>" + text(book.publisher) + "</publisher>\n";
+    if (!classic) {
+        // The newer versions add a block of further details with titles of their own.
+        xml += "<subInfo><subTitle>부제</subTitle><originalTitle>Original</originalTitle><itemPage>320</itemPage></"
+               "subInfo>\n";
+    }
+    xml += "</item>\n";
+    return xml;
+}
+
+FakeItemLookupService::Reply FakeItemLookupService::searchResults(const QList<std::pair<Book, Sale>> &books)
+{
+    Reply reply;
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<object>\n<version>20070901</version>\n";
+    xml += "<title>" + cdata(QStringLiteral("알라딘 검색결과")) + "</title>\n";
+    xml += "<totalResults>" + QByteArray::number(books.size()) + "</totalResults>\n<startIndex>1</startIndex>\n";
+    for (const auto &[book, sale] : books)
+        xml += itemXml(book, sale, Version::Classic);
+    xml += "</object>\n";
+    reply.body = xml;
+    return reply;
+}
+
 QByteArray FakeItemLookupService::bookXml(const Book &book, Version version)
+{
+    return bookXml(book, version, Sale());
+}
+
+QByteArray FakeItemLookupService::bookXml(const Book &book, Version version, const Sale &sale)
 {
     const bool classic = version == Version::Classic;
     auto text = [classic](const QString &value) { return classic ? cdata(value) : escaped(value); };
@@ -167,29 +230,20 @@ QByteArray FakeItemLookupService::bookXml(const Book &book, Version version)
     xml += "<pubDate>Wed, 13 Dec 2026 01:00:00 GMT</pubDate>\n";
     xml += "<totalResults>1</totalResults>\n<startIndex>1</startIndex>\n<itemsPerPage>1</itemsPerPage>\n";
     xml += "<query>isbn13=" + escaped(book.isbn13) + "</query>\n";
-    xml += "<item itemId=\"123456789\">\n";
-    xml += "<title>" + text(book.title) + "</title>\n";
-    xml += "<link>http://www.aladin.co.kr/shop/wproduct.aspx?ItemId=123456789&amp;partner=openAPI</link>\n";
-    xml += "<author>" + text(book.author) + "</author>\n";
-    xml += "<pubDate>" + escaped(book.pubDate) + "</pubDate>\n";
-    xml += "<description>" + text(QStringLiteral("책 소개")) + "</description>\n";
-    xml += "<isbn>" + escaped(book.isbn13.mid(3)) + "</isbn>\n";
-    xml += "<isbn13>" + escaped(book.isbn13) + "</isbn13>\n";
-    xml += "<priceSales>13500</priceSales>\n<priceStandard>15000</priceStandard>\n";
-    xml += "<publisher>" + text(book.publisher) + "</publisher>\n";
-    if (!classic) {
-        // The newer versions add a block of further details with titles of their own.
-        xml += "<subInfo><subTitle>부제</subTitle><originalTitle>Original</originalTitle><itemPage>320</itemPage></"
-               "subInfo>\n";
-    }
-    xml += "</item>\n</object>\n";
+    xml += itemXml(book, sale, version);
+    xml += "</object>\n";
     return xml;
 }
 
 FakeItemLookupService::Reply FakeItemLookupService::found(const Book &book, Version version)
 {
+    return found(book, Sale(), version);
+}
+
+FakeItemLookupService::Reply FakeItemLookupService::found(const Book &book, const Sale &sale, Version version)
+{
     Reply reply;
-    reply.body = bookXml(book, version);
+    reply.body = bookXml(book, version, sale);
     return reply;
 }
 

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 class QThread;
 class FakeItemLookupServer;
@@ -21,6 +24,11 @@ public:
         QString author;
         QString publisher;
         QString pubDate;
+    };
+    // What the price survey reads besides the book.
+    struct Sale {
+        QString priceStandard = QStringLiteral("15000");
+        QString stockStatus; // empty: in print
     };
     enum class Version {
         Classic, // the default reply version: no namespace, RFC 822 dates, texts in CDATA
@@ -61,9 +69,18 @@ public:
     QStringList askedItemIds() const;
 
     static Reply found(const Book &book, Version version = Version::Classic);
+    static Reply found(const Book &book, const Sale &sale, Version version = Version::Classic);
+    // The search's answer: the books in this order.
+    static Reply searchResults(const QList<std::pair<Book, Sale>> &books);
+    // The reply to a title search for `query`; every other search finds nothing.
+    void setSearchReply(const QString &query, const Reply &reply);
+    // The Query of every title search, in order.
+    QStringList searchedQueries() const;
     static Reply noResults();
     static Reply error(int code, const QString &message);
     static QByteArray bookXml(const Book &book, Version version);
+    static QByteArray bookXml(const Book &book, Version version, const Sale &sale);
+    static QByteArray itemXml(const Book &book, const Sale &sale, Version version);
 
     // Called from the server thread.
     Reply replyFor(const Request &request);
@@ -71,6 +88,7 @@ public:
 private:
     mutable QMutex m_mutex;
     QHash<QString, Reply> m_replies;
+    QHash<QString, Reply> m_searchReplies;
     Reply m_fallback;
     QList<Request> m_requests;
     QThread *m_thread;

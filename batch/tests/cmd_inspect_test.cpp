@@ -1,5 +1,6 @@
 // quenda-batch lookup and inspect against the stand-in item-lookup service, run as a process.
 #include "independentreaders.h"
+#include "fakeitemlookupprocess.h"
 #include "qtprinters.h"
 
 #include <QDir>
@@ -35,20 +36,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        writeFile(dir.filePath(u"books.tsv"_s),
-                  "9788992036320\t도시탐험가들\t제프 채프먼 지음\t비채\tFri, 05 Oct 2007 00:00:00 GMT\n"
-                  "9791185264035\t수도원에 간 CEO (개정판)\t\t다반\tSun, 31 Dec 2013 15:00:00 GMT\n"
-                  "9788901095714\tCharlotte's Web|2\t이현우\t웅진씽크빅\tSun, 01 Feb 2009 00:00:00 GMT\n");
-        service.start(QStringLiteral(QUENDA_DIST_DIR "/../tests/fake-itemlookup"), {dir.filePath(u"books.tsv"_s)});
-        ASSERT_TRUE(service.waitForReadyRead(30000));
-        const QByteArray line = service.readLine().trimmed();
-        ASSERT_TRUE(line.startsWith("port "));
-        host = u"127.0.0.1:"_s + QString::fromLatin1(line.mid(5));
-    }
-    void TearDown() override
-    {
-        service.kill();
-        service.waitForFinished();
+        host = service.start(dir.filePath(u"books.tsv"_s),
+                             "9788992036320\t도시탐험가들\t제프 채프먼 지음\t비채\tFri, 05 Oct 2007 00:00:00 GMT\n"
+                             "9791185264035\t수도원에 간 CEO (개정판)\t\t다반\tSun, 31 Dec 2013 15:00:00 GMT\n"
+                             "9788901095714\tCharlotte's Web|2\t이현우\t웅진씽크빅\tSun, 01 Feb 2009 00:00:00 GMT\n");
+        ASSERT_FALSE(host.isEmpty());
     }
 
     BatchRun batch(const QStringList &args)
@@ -74,7 +66,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QProcess service;
+    FakeItemLookupProcess service;
     QString host;
 };
 
@@ -139,17 +131,18 @@ TEST_F(BatchInspectTest, TheSummarySaysWhatDidNotComeAndWhatMatchedNoRow)
     writeFile(dir.filePath(u"scans.txt"_s), "9788992036320\n9791185264035\n9780000000000\n");
     QDir(dir.path()).mkdir(u"slips"_s);
     const QString report = dir.filePath(u"report.xlsx"_s);
-    const BatchRun r = batch({u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"scans.txt"_s),
-                              u"--fields"_s, u"순번"_s, u"--out"_s, dir.filePath(u"result.xls"_s), u"--report"_s,
-                              report});
+    const BatchRun r =
+        batch({u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"scans.txt"_s), u"--fields"_s, u"순번"_s,
+               u"--out"_s, dir.filePath(u"result.xls"_s), u"--report"_s, report});
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     // The scans' times differ from run to run: the lines are compared without them.
     QString told = r.err;
     told.replace(QRegularExpression(u"\\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t"_s), u"\t(time)\t"_s);
-    EXPECT_EQ(told, u"입고 1권 / 미입고 1권\n"
-                    u"미입고\n\t2\t0012345678\t로쟈의 인문학 서재\t이현우\t웅진씽크빅\t2009\n"
-                    u"목록외\n\t9791185264035\t수도원에 간 CEO (개정판)\t(time)\t목록에 없음\n"
-                    u"\t9780000000000\t\t(time)\t조회 실패: 해당 도서가 없습니다.\n"_s);
+    EXPECT_EQ(told,
+              u"입고 1권 / 미입고 1권\n"
+              u"미입고\n\t2\t0012345678\t로쟈의 인문학 서재\t이현우\t웅진씽크빅\t2009\n"
+              u"목록외\n\t9791185264035\t수도원에 간 CEO (개정판)\t(time)\t목록에 없음\n"
+              u"\t9780000000000\t\t(time)\t조회 실패: 해당 도서가 없습니다.\n"_s);
 
     const QJsonObject d = IndependentReaders::dump(report);
     EXPECT_EQ(IndependentReaders::sheetNames(d), (QStringList{u"미입고"_s, u"목록외"_s}));

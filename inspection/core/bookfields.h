@@ -18,3 +18,11 @@ struct BookFields {
 
     bool operator==(const BookFields &other) const = default;
 };
+
+// One item of a reply of the service: the book, and what the price survey reads besides.
+struct ServiceItem {
+    BookFields book;
+    QString priceStandard; // the list price in won, digits as the service sends them
+    QString stockStatus; // empty while the book is in print; else "품절", "절판", ...
+    QString link; // the book's page at the shop
+};

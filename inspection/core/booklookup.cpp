@@ -82,30 +82,43 @@ BookLookup::~BookLookup() = default;
 void BookLookup::LookupBook(const QString &scanned, Done done)
 {
     const Settings &settings = Settings::instance();
-    const QString key = settings.value(Settings::Key::ApiKey);
     const QString isbn = ItemLookupRequest::isbnFor(scanned);
+    ask(ItemLookupRequest::url(settings.value(Settings::Key::ApiHost), settings.value(Settings::Key::ApiKey), isbn),
+        isbn, std::move(done));
+}
+
+void BookLookup::SearchTitle(const QString &title, Done done)
+{
+    const Settings &settings = Settings::instance();
+    ask(ItemLookupRequest::searchUrl(settings.value(Settings::Key::ApiHost), settings.value(Settings::Key::ApiKey),
+                                     title),
+        title, std::move(done));
+}
+
+void BookLookup::ask(const QUrl &url, const QString &asked, Done done)
+{
+    const Settings &settings = Settings::instance();
+    const QString key = settings.value(Settings::Key::ApiKey);
     const int timeoutSeconds = std::max(1, settings.intValue(Settings::Key::LookupTimeoutSeconds));
-    const QUrl url = ItemLookupRequest::url(settings.value(Settings::Key::ApiHost), key, isbn);
+    ++m_running;
     if (!url.isValid()) {
         LookupResult result;
-        result.isbn = isbn;
+        result.isbn = asked;
         result.timeoutSeconds = timeoutSeconds;
         result.status = LookupResult::Status::NoConnection;
         result.detail = QStringLiteral("ApiHost \"%1\"").arg(settings.value(Settings::Key::ApiHost));
         // Answer later, as for every other lookup.
-        ++m_running;
         QTimer::singleShot(0, this, [this, done = std::move(done), result] {
             --m_running;
             done(result);
         });
         return;
     }
-    ++m_running;
     m_loader->setTimeoutMs(timeoutSeconds * 1000);
     m_loader->get(ItemLookupRequest::request(url),
-                  [this, done = std::move(done), isbn, key, timeoutSeconds](const PageReply &reply) {
+                  [this, done = std::move(done), asked, key, timeoutSeconds](const PageReply &reply) {
                       --m_running;
-                      done(resultOf(reply, isbn, key, timeoutSeconds));
+                      done(resultOf(reply, asked, key, timeoutSeconds));
                   });
 }
 

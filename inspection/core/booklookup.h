@@ -33,6 +33,9 @@ public:
     void LookupBook(const QString &scanned, Done done);
     // The same, waiting for the answer: for the command line and other callers without windows.
     LookupResult lookupAndWait(const QString &scanned);
+    // Asks the service's search for the books of a title; the result's items are its answer
+    // (found when there is at least one). Answered as LookupBook answers.
+    void SearchTitle(const QString &title, Done done);
 
     bool isRunning() const { return m_running > 0; }
 
@@ -40,6 +43,10 @@ public:
     static constexpr qint64 MaxReplyBytes = 1024 * 1024;
 
 private:
+    // Sends the request for `url`, built by ItemLookupRequest or invalid; `asked` is what the
+    // operator's messages name (the ISBN, or the title searched).
+    void ask(const QUrl &url, const QString &asked, Done done);
+
     PageLoader *m_loader;
     int m_running = 0;
 };

@@ -21,7 +21,11 @@ QString ItemLookupRequest::isbnFor(const QString &scanned)
     return isbn.size() == 10 ? trimScan(Isbn10To13(isbn)) : isbn;
 }
 
-QUrl ItemLookupRequest::url(const QString &host, const QString &key, const QString &isbn)
+namespace {
+
+// "http://HOST[:PORT]PATH?QUERY", or an invalid URL when `host` is no host name with an optional
+// ":port".
+QUrl serviceUrl(const QString &host, const QString &path, const QByteArray &query)
 {
     // A host name or IPv4 address, or an IPv6 address in brackets, and an optional port.
     static const QRegularExpression hostPort(
@@ -32,13 +36,28 @@ QUrl ItemLookupRequest::url(const QString &host, const QString &key, const QStri
     const int port = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
     if (port == 0 || port > 65535)
         return QUrl();
-    const QByteArray query = "ttbkey=" + QUrl::toPercentEncoding(key) +
-        "&itemIdType=isbn13&ItemId=" + QUrl::toPercentEncoding(isbn) + "&output=xml&Cover=big";
     QByteArray text = "http://" + m.captured(1).toLatin1();
     if (port > 0)
         text += ':' + QByteArray::number(port);
-    text += Path.toLatin1() + '?' + query;
+    text += path.toLatin1() + '?' + query;
     return QUrl::fromEncoded(text, QUrl::StrictMode);
+}
+
+} // namespace
+
+QUrl ItemLookupRequest::url(const QString &host, const QString &key, const QString &isbn)
+{
+    return serviceUrl(host, Path,
+                      "ttbkey=" + QUrl::toPercentEncoding(key) + "&itemIdType=isbn13&ItemId=" +
+                          QUrl::toPercentEncoding(isbn) + "&output=xml&Cover=big");
+}
+
+QUrl ItemLookupRequest::searchUrl(const QString &host, const QString &key, const QString &title)
+{
+    return serviceUrl(host, SearchPath,
+                      "ttbkey=" + QUrl::toPercentEncoding(key) + "&Query=" + QUrl::toPercentEncoding(title) +
+                          "&QueryType=Title&SearchTarget=Book&MaxResults=" +
+                          QByteArray::number(SearchMaxResults) + "&start=1&output=xml");
 }
 
 QNetworkRequest ItemLookupRequest::request(const QUrl &url)

@@ -13,6 +13,11 @@ class ItemLookupRequest
 {
 public:
     static inline const QString Path = QStringLiteral("/ttb/api/ItemLookUp.aspx");
+    // The service's search, which the price survey asks by title:
+    //   http://HOST/ttb/api/ItemSearch.aspx?ttbkey=KEY&Query=TITLE&QueryType=Title&SearchTarget=Book
+    //   &MaxResults=50&start=1&output=xml
+    static inline const QString SearchPath = QStringLiteral("/ttb/api/ItemSearch.aspx");
+    static constexpr int SearchMaxResults = 50;
     static inline const QByteArray Accept =
         QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     static inline const QByteArray UserAgent = QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
@@ -25,5 +30,6 @@ public:
 
     // The request URL, or an invalid URL when `host` is no host name with an optional ":port".
     static QUrl url(const QString &host, const QString &key, const QString &isbn);
+    static QUrl searchUrl(const QString &host, const QString &key, const QString &title);
     static QNetworkRequest request(const QUrl &url);
 };

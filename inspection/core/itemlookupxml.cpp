@@ -32,45 +32,48 @@ std::optional<int> zoneOffset(const QString &zone)
 
 QString fourDigits(int year) { return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0')); }
 
+struct Item {
+    ServiceItem item;
+    QString pubDate;
+};
+
 struct ReplyElements {
     std::optional<QString> totalResults;
     std::optional<QString> errorCode;
     QString errorMessage;
-    bool hasItem = false;
-    BookFields book;
-    QString pubDate;
+    QList<Item> items;
 };
 
-void readItem(QXmlStreamReader &xml, ReplyElements &reply)
+// The item's fields: each the first child of its name.
+Item readItem(QXmlStreamReader &xml)
 {
-    bool seen[5] = {};
+    Item item;
+    BookFields &book = item.item.book;
+    const struct {
+        QStringView name;
+        QString *field;
+        bool bold; // may carry <b> marks
+    } fields[] = {
+        {u"isbn13", &book.isbn13, false},         {u"title", &book.title, true},
+        {u"author", &book.author, true},          {u"publisher", &book.publisher, true},
+        {u"pubDate", &item.pubDate, false},       {u"priceStandard", &item.item.priceStandard, false},
+        {u"stockStatus", &item.item.stockStatus, false}, {u"link", &item.item.link, false},
+    };
+    bool seen[std::size(fields)] = {};
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
-        int field = -1;
-        if (name == u"isbn13")
-            field = 0;
-        else if (name == u"title")
-            field = 1;
-        else if (name == u"author")
-            field = 2;
-        else if (name == u"publisher")
-            field = 3;
-        else if (name == u"pubDate")
-            field = 4;
-        if (field < 0 || seen[field]) {
+        size_t field = 0;
+        while (field < std::size(fields) && fields[field].name != name)
+            ++field;
+        if (field == std::size(fields) || seen[field]) {
             xml.skipCurrentElement();
             continue;
         }
         seen[field] = true;
         const QString text = XmlText::elementText(xml);
-        switch (field) {
-        case 0: reply.book.isbn13 = text; break;
-        case 1: reply.book.title = ItemLookupXml::withoutBold(text); break;
-        case 2: reply.book.author = ItemLookupXml::withoutBold(text); break;
-        case 3: reply.book.publisher = ItemLookupXml::withoutBold(text); break;
-        default: reply.pubDate = text; break;
-        }
+        *fields[field].field = fields[field].bold ? ItemLookupXml::withoutBold(text) : text;
     }
+    return item;
 }
 
 // Reads the document element's children that matter; false when the body is no well-formed XML.
@@ -95,9 +98,8 @@ bool readReply(const QByteArray &body, const QByteArray &charset, ReplyElements 
         const QStringView name = xml.name();
         if (name == u"totalResults" && !reply.totalResults) {
             reply.totalResults = XmlText::elementText(xml);
-        } else if (name == u"item" && !reply.hasItem) {
-            reply.hasItem = true;
-            readItem(xml, reply);
+        } else if (name == u"item" && reply.items.size() < LookupResult::MaxItems) {
+            reply.items.append(readItem(xml));
         } else if (name == u"errorCode" && !reply.errorCode) {
             reply.errorCode = XmlText::elementText(xml).trimmed();
         } else if (name == u"errorMessage") {
@@ -173,18 +175,27 @@ LookupResult ItemLookupXml::read(const QByteArray &body, const QString &isbn, co
             return result;
         }
     }
-    if (total <= 0 || !reply.hasItem) {
+    if (total <= 0 || reply.items.isEmpty()) {
         result.status = LookupResult::Status::NotFound;
         return result;
     }
     try {
-        reply.book.year = pubDateYear(reply.pubDate);
+        reply.items.first().item.book.year = pubDateYear(reply.items.first().pubDate);
     } catch (const std::invalid_argument &) {
         result.status = LookupResult::Status::BadReply;
-        result.detail = QStringLiteral("pubDate \"%1\"").arg(reply.pubDate);
+        result.detail = QStringLiteral("pubDate \"%1\"").arg(reply.items.first().pubDate);
         return result;
     }
     result.status = LookupResult::Status::Found;
-    result.book = reply.book;
+    for (Item &item : reply.items) {
+        // The first item is the book; the others of a search only need to be told apart.
+        if (item.item.book.year.isEmpty()) {
+            try {
+                item.item.book.year = pubDateYear(item.pubDate);
+            } catch (const std::invalid_argument &) { }
+        }
+        result.items.append(item.item);
+    }
+    result.book = result.items.first().book;
     return result;
 }

@@ -158,14 +158,19 @@ RowWrites ParseDetailPage(const SiteProfile &profile, QByteArrayView pageText, c
     }
     const QString status = trimmed(StripTags(slice(pageText, profile.saleStatus.marker, profile.saleStatus.end)));
     writes << CellWrite::textIn(ColStatus, status, status == profile.onSaleText ? Black : Red).withFont(true);
+    writes << viewWrite();
+    writes << CellWrite::textIn(ColResult, QStringLiteral("OK"), Blue);
+    writes << CellWrite::textIn(ColLink, detailLink, White);
+    return writes;
+}
+
+CellWrite viewWrite()
+{
     CellWrite view;
     view.column = ColView;
     view.foreground = Orange;
     view.withFont(true, true);
-    writes << view;
-    writes << CellWrite::textIn(ColResult, QStringLiteral("OK"), Blue);
-    writes << CellWrite::textIn(ColLink, detailLink, White);
-    return writes;
+    return view;
 }
 
 RowWrites noResultWrites()

@@ -61,6 +61,9 @@ QString slice(QByteArrayView pageUtf8, const QString &marker, const QString &end
 RowWrites ParseDetailPage(const SiteProfile &profile, QByteArrayView pageUtf8, const QString &detailLink,
                           bool isbnEmpty);
 
+// The "VIEW" cell of a hit: orange, bold and italic, its text left as it is.
+CellWrite viewWrite();
+
 // The row's mark after a search without a usable hit: "NoResult" in black, nothing else.
 RowWrites noResultWrites();
 

@@ -1,6 +1,7 @@
 #include "kyobotextthread.h"
 
 #include "bookstorepages.h"
+#include "servicewrites.h"
 #include "html/htmlserializer.h"
 #include "net/pagecharset.h"
 #include "net/pageloader.h"
@@ -17,7 +18,6 @@ namespace {
 struct GuiCall {
     bool done = false;
     std::exception_ptr error;
-    PageReply reply;
 };
 
 } // namespace
@@ -28,7 +28,7 @@ TkyoboText_Thread::TkyoboText_Thread(SurveyHost *host, std::shared_ptr<SurveyCon
       m_bookstoreHost(std::move(bookstoreHost))
 { }
 
-bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &start, PageReply *reply)
+bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &start)
 {
     if (!m_control->proceed())
         return false;
@@ -44,12 +44,7 @@ bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &star
             [state, control, start] {
                 if (control->isStopped())
                     return;
-                const Finish finish = [state, control](const PageReply &result) {
-                    control->wake([&] {
-                        state->reply = result;
-                        state->done = true;
-                    });
-                };
+                const Finish finish = [state, control] { control->wake([&] { state->done = true; }); };
                 try {
                     start(finish);
                 } catch (...) {
@@ -69,19 +64,15 @@ bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &star
         return false;
     if (state->error)
         std::rethrow_exception(state->error);
-    if (reply)
-        *reply = state->reply;
     return true;
 }
 
 bool TkyoboText_Thread::onGui(const std::function<void()> &call)
 {
-    return handOver(
-        [call](const Finish &finish) {
-            call();
-            finish(PageReply());
-        },
-        nullptr);
+    return handOver([call](const Finish &finish) {
+        call();
+        finish();
+    });
 }
 
 bool TkyoboText_Thread::readRow(int row, Row *out)
@@ -101,9 +92,16 @@ bool TkyoboText_Thread::readRow(int row, Row *out)
 bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url, Page *page)
 {
     SurveyHost *host = m_host;
-    PageReply reply;
-    if (!handOver([host, browser, url](const Finish &finish) { host->loadPage(browser, url, finish); }, &reply))
+    // Shared: a stopped worker no longer waits, and the answer may still come.
+    auto answer = std::make_shared<PageReply>();
+    if (!handOver([host, browser, url, answer](const Finish &finish) {
+            host->loadPage(browser, url, [answer, finish](const PageReply &r) {
+                *answer = r;
+                finish();
+            });
+        }))
         return false;
+    const PageReply &reply = *answer;
     if (!reply.ok)
         throw std::runtime_error(("page " + url + ": " + reply.error).toStdString());
     page->status = reply.status;
@@ -135,14 +133,23 @@ bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url
     return true;
 }
 
-bool TkyoboText_Thread::surveyRow(int row)
+bool TkyoboText_Thread::askService(const QString &asked, bool byTitle, LookupResult *result)
 {
-    Row r;
-    if (!readRow(row, &r))
-        return false;
-    if (!r.checked)
-        return true;
     SurveyHost *host = m_host;
+    auto answer = std::make_shared<LookupResult>();
+    if (!handOver([host, asked, byTitle, answer](const Finish &finish) {
+            host->askService(asked, byTitle, [answer, finish](const LookupResult &r) {
+                *answer = r;
+                finish();
+            });
+        }))
+        return false;
+    *result = *answer;
+    return true;
+}
+
+bool TkyoboText_Thread::bookstoreWrites(const Row &r, RowWrites *writes)
+{
     Page &search = m_searchPage;
     const QString url = BookstorePages::searchUrl(m_profile, m_bookstoreHost, r.isbn, r.title, r.author, r.publisher);
     if (!loadPage(SurveyHost::Browser::Search, url, &search))
@@ -151,17 +158,48 @@ bool TkyoboText_Thread::surveyRow(int row)
         throw std::runtime_error(QStringLiteral("search page answered %1").arg(search.status).toStdString());
     const BookstorePages::SearchResult hit = BookstorePages::readSearchPage(
         m_profile, QByteArrayView(search.text.data(), qsizetype(search.text.size())), search.url, m_bookstoreHost);
-    RowWrites writes = BookstorePages::noResultWrites();
+    *writes = BookstorePages::noResultWrites();
     if (hit.kind == BookstorePages::SearchResult::Hit) {
         Page &detail = m_detailPage;
         if (!loadPage(SurveyHost::Browser::Detail, hit.detailLink, &detail))
             return false;
         // A detail page the bookstore no longer has is no hit for this row.
         if (detail.status >= 200 && detail.status < 300)
-            writes = BookstorePages::ParseDetailPage(m_profile,
-                                                     QByteArrayView(detail.text.data(), qsizetype(detail.text.size())),
-                                                     hit.detailLink, r.isbn.isEmpty());
+            *writes = BookstorePages::ParseDetailPage(m_profile,
+                                                      QByteArrayView(detail.text.data(), qsizetype(detail.text.size())),
+                                                      hit.detailLink, r.isbn.isEmpty());
     }
+    return true;
+}
+
+bool TkyoboText_Thread::serviceWrites(const Row &r, RowWrites *writes)
+{
+    const bool byTitle = r.isbn.isEmpty();
+    if (byTitle && r.title.isEmpty()) {
+        // Nothing to ask by.
+        *writes = BookstorePages::noResultWrites();
+        return true;
+    }
+    LookupResult result;
+    if (!askService(byTitle ? r.title : r.isbn, byTitle, &result))
+        return false;
+    if (!result.found() && !ServiceWrites::isUnknownBook(result))
+        throw std::runtime_error(ServiceWrites::failureText(result, byTitle).toStdString());
+    *writes = byTitle ? ServiceWrites::forTitle(result, r.title, r.publisher) : ServiceWrites::forIsbn(result);
+    return true;
+}
+
+bool TkyoboText_Thread::surveyRow(int row)
+{
+    Row r;
+    if (!readRow(row, &r))
+        return false;
+    if (!r.checked)
+        return true;
+    SurveyHost *host = m_host;
+    RowWrites writes;
+    if (!(m_source == Source::BookService ? serviceWrites(r, &writes) : bookstoreWrites(r, &writes)))
+        return false;
     if (!onGui([host, row, writes] { host->write(row, writes); }))
         return false;
     if (!onGui([host, row] { host->setProgress(row); }))

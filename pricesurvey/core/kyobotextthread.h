@@ -19,11 +19,18 @@ class TkyoboText_Thread : public QThread
 {
     Q_OBJECT
 public:
+    // Where the prices come from: the bookstore's pages, or the book-information service (by
+    // ISBN; a row without one by its title and publisher).
+    enum class Source { Bookstore, BookService };
+
     TkyoboText_Thread(SurveyHost *host, std::shared_ptr<SurveyControl> control, SiteProfile profile,
                       QString bookstoreHost, QObject *parent = nullptr);
 
     static QString completedText() { return QStringLiteral("정가조사 작업완료!!"); }
     static QString failedText() { return QStringLiteral("에러-작업중지됨!!"); }
+
+    // Before start(): the bookstore unless told otherwise.
+    void setSource(Source source) { m_source = source; }
 
     // The pass itself; run() calls it on the worker's thread.
     void Execute();
@@ -46,16 +53,22 @@ private:
     // Each returns false when the job was stopped meanwhile; failures throw.
     bool readRow(int row, Row *out);
     bool loadPage(SurveyHost::Browser browser, const QString &url, Page *page);
+    bool askService(const QString &asked, bool byTitle, LookupResult *result);
     bool onGui(const std::function<void()> &call);
-    // Runs `start` on the GUI thread and waits until it calls its Finish (then or later).
-    using Finish = std::function<void(const PageReply &)>;
-    bool handOver(const std::function<void(const Finish &)> &start, PageReply *reply);
+    // Runs `start` on the GUI thread and waits until it calls its Finish (then or later). What the
+    // call brings back it stores before it calls Finish, into memory it shares with the worker.
+    using Finish = std::function<void()>;
+    bool handOver(const std::function<void(const Finish &)> &start);
     bool surveyRow(int row);
+    // The cells of a row, from the bookstore or from the service; false when stopped meanwhile.
+    bool bookstoreWrites(const Row &row, RowWrites *writes);
+    bool serviceWrites(const Row &row, RowWrites *writes);
 
     SurveyHost *m_host;
     std::shared_ptr<SurveyControl> m_control;
     SiteProfile m_profile;
     QString m_bookstoreHost;
+    Source m_source = Source::Bookstore;
     QString m_failure;
     // The two pages of the row at hand, kept so their memory serves the next row too.
     Page m_searchPage;

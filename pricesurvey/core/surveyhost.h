@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellwrite.h"
+#include "inspection/core/lookupresult.h"
 #include "net/pagereply.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ public:
     virtual void write(int row, const RowWrites &writes) = 0;
     // Starts loading `url`; `done` is called once on the GUI thread with what came back.
     virtual void loadPage(Browser browser, const QString &url, std::function<void(const PageReply &)> done) = 0;
+    // Asks the book-information service for an ISBN, or searches it for a title when `byTitle`;
+    // `done` is called once on the GUI thread with the answer.
+    virtual void askService(const QString &asked, bool byTitle, std::function<void(const LookupResult &)> done) = 0;
     virtual void setProgress(int row) = 0;
     // The job ended: completed, or failed. Not called after a stop.
     virtual void finishJob(const QString &statusText, bool failed) = 0;

@@ -1,9 +1,20 @@
 #include "surveyhostbase.h"
 
+#include "inspection/core/booklookup.h"
 #include "net/pageloader.h"
 #include "net/requesturl.h"
 
-SurveyHostBase::SurveyHostBase(PageLoader *loader, QObject *parent) : QObject(parent), m_loader(loader) { }
+SurveyHostBase::SurveyHostBase(PageLoader *loader, QObject *parent)
+    : QObject(parent), m_loader(loader), m_service(new BookLookup(this))
+{ }
+
+void SurveyHostBase::askService(const QString &asked, bool byTitle, std::function<void(const LookupResult &)> done)
+{
+    if (byTitle)
+        m_service->SearchTitle(asked, std::move(done));
+    else
+        m_service->LookupBook(asked, std::move(done));
+}
 
 void SurveyHostBase::loadPage(Browser, const QString &url, std::function<void(const PageReply &)> done)
 {
