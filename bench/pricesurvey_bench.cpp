@@ -64,7 +64,9 @@ int main(int argc, char *argv[])
     const int pageBytes = argc > 2 ? std::max(0, atoi(argv[2])) : 300000;
 
     const QString markup = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("shop");
-    FakeBookstore store({QStringLiteral("--pad"), QString::number(pageBytes), QStringLiteral("--markup"), markup});
+    const int latencyMs = argc > 4 ? std::max(0, atoi(argv[4])) : 0;
+    FakeBookstore store({QStringLiteral("--pad"), QString::number(pageBytes), QStringLiteral("--markup"), markup,
+                         QStringLiteral("--latency-ms"), QString::number(latencyMs)});
     if (!store.isRunning()) {
         std::fprintf(stderr, "the fake bookstore did not start\n");
         return 1;
@@ -116,6 +118,14 @@ int main(int argc, char *argv[])
                 percentile(cpuPerRow, 0.5) * 1000, percentile(cpuPerRow, 0.9) * 1000);
     std::printf("wall per row (with the fake bookstore's own time): median %.2f ms; whole job %.1f s\n",
                 percentile(wallPerRow, 0.5) * 1000, total);
+    if (latencyMs > 0) {
+        // Every row waits for its search page, a hit also for its detail page.
+        const int surveyed = int(cpuPerRow.size());
+        const double network = double(surveyed + ok) * latencyMs / 1000.0;
+        std::printf("against a shop answering after %d ms: %.1f ms per row, the fetches' own wait %.1f ms per row: "
+                    "%.3fx (goal: at most 1.05x)\n",
+                    latencyMs, total / surveyed * 1000, network / surveyed * 1000, total / network);
+    }
     std::printf("resident memory (MB) by row:");
     for (const auto &[row, mb] : memory)
         std::printf(" %d:%.0f", row, mb);

@@ -100,6 +100,7 @@ class Handler(BaseHTTPRequestHandler):
     pad = 0
     filler = ""
     slow_seconds = 5.0
+    latency_seconds = 0.0
 
     def log_message(self, *args):
         pass
@@ -122,6 +123,9 @@ class Handler(BaseHTTPRequestHandler):
         with log_lock:
             request_log.append(self.path)
         parts = urlsplit(self.path)
+        if self.latency_seconds and not parts.path.startswith("/__"):
+            # A shop across the network: every page answers this much later.
+            time.sleep(self.latency_seconds)
         if parts.path == "/__log":
             with log_lock:
                 text = "\n".join(request_log)
@@ -260,6 +264,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--pad", type=int, default=0, help="bytes of filler markup in every page")
     parser.add_argument("--slow", type=float, default=5.0, help="seconds the slow pages wait")
+    parser.add_argument("--latency-ms", type=int, default=0, help="milliseconds every page waits before it answers")
     parser.add_argument("--markup", choices=("plain", "shop"), default="plain",
                         help="filler of simple list items, or the mix of real shop pages")
     args = parser.parse_args()
@@ -268,6 +273,7 @@ def main():
         unit = SHOP_UNIT if args.markup == "shop" else PLAIN_UNIT
         Handler.filler = "<ul>" + unit * (args.pad // len(unit.encode()) + 1) + "</ul>"
     Handler.slow_seconds = args.slow
+    Handler.latency_seconds = args.latency_ms / 1000.0
     server = Server(("127.0.0.1", args.port), Handler)
     print("PORT", server.server_address[1], flush=True)
     try:

@@ -14,13 +14,13 @@
 
 namespace {
 
+} // namespace
+
 // One call handed to the GUI thread, and how it ended.
-struct GuiCall {
+struct TkyoboText_Thread::GuiCall {
     bool done = false;
     std::exception_ptr error;
 };
-
-} // namespace
 
 TkyoboText_Thread::TkyoboText_Thread(SurveyHost *host, std::shared_ptr<SurveyControl> control, SiteProfile profile,
                                      QString bookstoreHost, QObject *parent)
@@ -28,10 +28,10 @@ TkyoboText_Thread::TkyoboText_Thread(SurveyHost *host, std::shared_ptr<SurveyCon
       m_bookstoreHost(std::move(bookstoreHost))
 { }
 
-bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &start)
+std::shared_ptr<TkyoboText_Thread::GuiCall> TkyoboText_Thread::handOff(const std::function<void(const Finish &)> &start)
 {
     if (!m_control->proceed())
-        return false;
+        return nullptr;
     auto state = std::make_shared<GuiCall>();
     std::shared_ptr<SurveyControl> control = m_control;
     // A stop on the GUI thread comes before this call runs or after it; a stopped job's call does
@@ -57,14 +57,22 @@ bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &star
             },
             Qt::QueuedConnection);
     });
-    if (!handed)
-        return false;
+    return handed ? state : nullptr;
+}
+
+bool TkyoboText_Thread::await(const std::shared_ptr<GuiCall> &call)
+{
     // Also a page that arrives while the job is paused is taken only on resume.
-    if (!m_control->waitUntil([&] { return state->done; }))
+    if (!call || !m_control->waitUntil([&] { return call->done; }))
         return false;
-    if (state->error)
-        std::rethrow_exception(state->error);
+    if (call->error)
+        std::rethrow_exception(call->error);
     return true;
+}
+
+bool TkyoboText_Thread::handOver(const std::function<void(const Finish &)> &start)
+{
+    return await(handOff(start));
 }
 
 bool TkyoboText_Thread::onGui(const std::function<void()> &call)
@@ -89,19 +97,38 @@ bool TkyoboText_Thread::readRow(int row, Row *out)
     });
 }
 
-bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url, Page *page)
+std::optional<TkyoboText_Thread::PageRequest> TkyoboText_Thread::requestPage(SurveyHost::Browser browser,
+                                                                          const QString &url)
 {
     SurveyHost *host = m_host;
+    PageRequest request;
+    request.url = url;
     // Shared: a stopped worker no longer waits, and the answer may still come.
     auto answer = std::make_shared<PageReply>();
-    if (!handOver([host, browser, url, answer](const Finish &finish) {
-            host->loadPage(browser, url, [answer, finish](const PageReply &r) {
-                *answer = r;
-                finish();
-            });
-        }))
+    request.reply = answer;
+    request.call = handOff([host, browser, url, answer](const Finish &finish) {
+        host->loadPage(browser, url, [answer, finish](const PageReply &r) {
+            *answer = r;
+            finish();
+        });
+    });
+    if (!request.call)
+        return std::nullopt;
+    return request;
+}
+
+bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url, Page *page)
+{
+    const std::optional<PageRequest> request = requestPage(browser, url);
+    return request && readPage(*request, page);
+}
+
+bool TkyoboText_Thread::readPage(const PageRequest &request, Page *page)
+{
+    if (!await(request.call))
         return false;
-    const PageReply &reply = *answer;
+    const PageReply &reply = *request.reply;
+    const QString &url = request.url;
     if (!reply.ok)
         throw std::runtime_error(("page " + url + ": " + reply.error).toStdString());
     page->status = reply.status;
@@ -148,26 +175,54 @@ bool TkyoboText_Thread::askService(const QString &asked, bool byTitle, LookupRes
     return true;
 }
 
-bool TkyoboText_Thread::bookstoreWrites(const Row &r, RowWrites *writes)
+bool TkyoboText_Thread::bookstoreWrites(int row, const Row &r, std::optional<PageRequest> search, RowWrites *writes)
 {
-    Page &search = m_searchPage;
-    const QString url = BookstorePages::searchUrl(m_profile, m_bookstoreHost, r.isbn, r.title, r.author, r.publisher);
-    if (!loadPage(SurveyHost::Browser::Search, url, &search))
+    Page &page = m_searchPage;
+    if (!search)
+        search = requestPage(SurveyHost::Browser::Search, searchUrlOf(r));
+    if (!search || !readPage(*search, &page))
         return false;
-    if (search.status < 200 || search.status >= 300)
-        throw std::runtime_error(QStringLiteral("search page answered %1").arg(search.status).toStdString());
+    if (page.status < 200 || page.status >= 300)
+        throw std::runtime_error(QStringLiteral("search page answered %1").arg(page.status).toStdString());
     const BookstorePages::SearchResult hit = BookstorePages::readSearchPage(
-        m_profile, QByteArrayView(search.text.data(), qsizetype(search.text.size())), search.url, m_bookstoreHost);
+        m_profile, QByteArrayView(page.text.data(), qsizetype(page.text.size())), page.url, m_bookstoreHost);
     *writes = BookstorePages::noResultWrites();
-    if (hit.kind == BookstorePages::SearchResult::Hit) {
-        Page &detail = m_detailPage;
-        if (!loadPage(SurveyHost::Browser::Detail, hit.detailLink, &detail))
+    if (hit.kind != BookstorePages::SearchResult::Hit)
+        return lookAhead(row);
+    const std::optional<PageRequest> detailRequest = requestPage(SurveyHost::Browser::Detail, hit.detailLink);
+    // The next row's search page is asked for as soon as this row's last page is here, and comes
+    // while this one is read.
+    if (!detailRequest || !await(detailRequest->call) || !lookAhead(row))
+        return false;
+    Page &detail = m_detailPage;
+    if (!readPage(*detailRequest, &detail))
+        return false;
+    // A detail page the bookstore no longer has is no hit for this row.
+    if (detail.status >= 200 && detail.status < 300)
+        *writes = BookstorePages::ParseDetailPage(m_profile,
+                                                  QByteArrayView(detail.text.data(), qsizetype(detail.text.size())),
+                                                  hit.detailLink, r.isbn.isEmpty());
+    return true;
+}
+
+QString TkyoboText_Thread::searchUrlOf(const Row &r) const
+{
+    return BookstorePages::searchUrl(m_profile, m_bookstoreHost, r.isbn, r.title, r.author, r.publisher);
+}
+
+bool TkyoboText_Thread::lookAhead(int row)
+{
+    for (int next = row + 1; next < m_rowCount; ++next) {
+        Row r;
+        if (!readRow(next, &r))
             return false;
-        // A detail page the bookstore no longer has is no hit for this row.
-        if (detail.status >= 200 && detail.status < 300)
-            *writes = BookstorePages::ParseDetailPage(m_profile,
-                                                      QByteArrayView(detail.text.data(), qsizetype(detail.text.size())),
-                                                      hit.detailLink, r.isbn.isEmpty());
+        if (!r.checked)
+            continue;
+        std::optional<PageRequest> search = requestPage(SurveyHost::Browser::Search, searchUrlOf(r));
+        if (!search)
+            return false;
+        m_ahead = Ahead{next, r, std::move(*search)};
+        return true;
     }
     return true;
 }
@@ -192,13 +247,20 @@ bool TkyoboText_Thread::serviceWrites(const Row &r, RowWrites *writes)
 bool TkyoboText_Thread::surveyRow(int row)
 {
     Row r;
-    if (!readRow(row, &r))
+    std::optional<PageRequest> search;
+    if (m_ahead && m_ahead->row == row) {
+        // Read, and its search page asked for, while the row before was at work.
+        r = m_ahead->r;
+        search = std::move(m_ahead->search);
+        m_ahead.reset();
+    } else if (!readRow(row, &r)) {
         return false;
+    }
     if (!r.checked)
         return true;
     SurveyHost *host = m_host;
     RowWrites writes;
-    if (!(m_source == Source::BookService ? serviceWrites(r, &writes) : bookstoreWrites(r, &writes)))
+    if (!(m_source == Source::BookService ? serviceWrites(r, &writes) : bookstoreWrites(row, r, search, &writes)))
         return false;
     if (!onGui([host, row, writes] { host->write(row, writes); }))
         return false;
@@ -215,6 +277,8 @@ void TkyoboText_Thread::Execute()
         int rows = 0;
         if (!onGui([host, &rows] { rows = host->rowCount(); }))
             return;
+        m_rowCount = rows;
+        m_ahead.reset();
         for (int row = 1; row < rows; ++row)
             if (!surveyRow(row))
                 return;

@@ -6,6 +6,7 @@
 
 #include <QThread>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The bookstore search worker: one pass over the survey grid on a thread of its own. For every
@@ -52,17 +53,43 @@ private:
     };
     // Each returns false when the job was stopped meanwhile; failures throw.
     bool readRow(int row, Row *out);
+    struct GuiCall;
+    // A page asked for and not yet read.
+    struct PageRequest {
+        QString url;
+        std::shared_ptr<GuiCall> call;
+        std::shared_ptr<PageReply> reply;
+    };
+    // The row after the one at work: read, and its search page asked for.
+    struct Ahead {
+        int row = 0;
+        Row r;
+        PageRequest search;
+    };
+
     bool loadPage(SurveyHost::Browser browser, const QString &url, Page *page);
+    // Asks for a page without waiting for it (none when the job was stopped); readPage() waits for
+    // it and reads it.
+    std::optional<PageRequest> requestPage(SurveyHost::Browser browser, const QString &url);
+    bool readPage(const PageRequest &request, Page *page);
     bool askService(const QString &asked, bool byTitle, LookupResult *result);
     bool onGui(const std::function<void()> &call);
     // Runs `start` on the GUI thread and waits until it calls its Finish (then or later). What the
     // call brings back it stores before it calls Finish, into memory it shares with the worker.
     using Finish = std::function<void()>;
     bool handOver(const std::function<void(const Finish &)> &start);
+    // The two halves of handOver: hands the call over (none when the job was stopped), and waits
+    // for its end (false when the job was stopped meanwhile; the call's failure is thrown).
+    std::shared_ptr<GuiCall> handOff(const std::function<void(const Finish &)> &start);
+    bool await(const std::shared_ptr<GuiCall> &call);
     bool surveyRow(int row);
     // The cells of a row, from the bookstore or from the service; false when stopped meanwhile.
-    bool bookstoreWrites(const Row &row, RowWrites *writes);
+    // `search` is the row's search page when it was asked for ahead.
+    bool bookstoreWrites(int row, const Row &r, std::optional<PageRequest> search, RowWrites *writes);
     bool serviceWrites(const Row &row, RowWrites *writes);
+    QString searchUrlOf(const Row &r) const;
+    // Reads the next checked row after `row` and asks for its search page; false when stopped.
+    bool lookAhead(int row);
 
     SurveyHost *m_host;
     std::shared_ptr<SurveyControl> m_control;
@@ -70,6 +97,8 @@ private:
     QString m_bookstoreHost;
     Source m_source = Source::Bookstore;
     QString m_failure;
+    int m_rowCount = 0;
+    std::optional<Ahead> m_ahead;
     // The two pages of the row at hand, kept so their memory serves the next row too.
     Page m_searchPage;
     Page m_detailPage;

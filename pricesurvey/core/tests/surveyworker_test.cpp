@@ -11,6 +11,7 @@
 #include "pricesurvey/core/tablesurveyhost.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
 
@@ -217,10 +218,13 @@ TEST(SurveyWorker, PauseAndResumeNeitherSkipNorRepeatARow)
     run.start();
     ASSERT_TRUE(spinUntil([&] { return run.progress.size() == 2; }, kLimitMs));
     spinFor(400);
-    // Held before its next grid access: nothing further was asked or written.
+    // Held before its next grid access: nothing further was written, and nothing asked beyond the
+    // search page of row 3, which went out with row 2's last page.
     EXPECT_EQ(run.progress, (QList<int>{1, 2}));
     EXPECT_EQ(run.cell(3, ColResult), QString());
-    EXPECT_EQ(store.requests().filter(QStringLiteral("9788900000013")).size(), 0);
+    EXPECT_LE(store.requests().filter(QStringLiteral("9788900000013")).size(), 1);
+    EXPECT_EQ(store.requests().filter(QStringLiteral("/Product/")).filter(QStringLiteral("9788900000013")).size(), 0);
+    EXPECT_EQ(store.requests().filter(QStringLiteral("9788900000014")).size(), 0);
     run.control->resume();
     ASSERT_TRUE(run.ended());
     EXPECT_EQ(run.progress, (QList<int>{1, 2, 3, 4, 5}));
@@ -229,6 +233,40 @@ TEST(SurveyWorker, PauseAndResumeNeitherSkipNorRepeatARow)
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(searches[i].contains(QString::fromUtf8(books[i].isbn))) << i;
     EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::completedText()});
+}
+
+TEST(SurveyWorker, TheNextRowsSearchPageIsOnItsWayWhileARowIsReadAndTheOrderStays)
+{
+    FakeBookstore store;
+    ASSERT_TRUE(store.isRunning());
+    SurveyRun run(store, {{true, "9788900000041"}, {false, "9788900000042"}, {true, "9788900000043"},
+                          {true, "9790000000000"}, {true, "9788900000044"}});
+    QStringList askedAtWrite;
+    run.host.onProgress = [&](int row) {
+        run.progress << row;
+        askedAtWrite << store.requests().filter(QStringLiteral("/SearchCorner/")).last();
+    };
+    run.start();
+    ASSERT_TRUE(run.ended());
+    EXPECT_EQ(run.progress, (QList<int>{1, 3, 4, 5}));
+    // When a row is written, the next checked row's search page has been asked for already.
+    ASSERT_EQ(askedAtWrite.size(), 4);
+    EXPECT_TRUE(askedAtWrite[0].contains(QStringLiteral("9788900000043"))) << askedAtWrite[0].toStdString();
+    EXPECT_TRUE(askedAtWrite[1].contains(QStringLiteral("9790000000000"))) << askedAtWrite[1].toStdString();
+    EXPECT_TRUE(askedAtWrite[2].contains(QStringLiteral("9788900000044"))) << askedAtWrite[2].toStdString();
+    // Still one page after the other, each row's search before its detail page, rows in order, the
+    // unchecked row never asked.
+    QStringList order;
+    for (const QString &r : store.requests()) {
+        if (r.startsWith(QStringLiteral("/SearchCorner/")))
+            order << u'S' + QRegularExpression(QStringLiteral("\\d{13}")).match(r).captured();
+        else if (r.startsWith(QStringLiteral("/Product/")))
+            order << QStringLiteral("D");
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("S9788900000041"), QStringLiteral("D"),
+                                  QStringLiteral("S9788900000043"), QStringLiteral("D"),
+                                  QStringLiteral("S9790000000000"), QStringLiteral("S9788900000044"),
+                                  QStringLiteral("D")}));
 }
 
 TEST(SurveyWorker, StopWhilePausedOrDuringAPageWaitEndsAtOnceAndWritesNothingMore)
