@@ -3,6 +3,7 @@
 #include "batchcommand.h"
 
 #include "net/pageloader.h"
+#include "pricesurvey/core/bookstorepages.h"
 #include "pricesurvey/core/kyobotextthread.h"
 #include "pricesurvey/core/siteprofile.h"
 #include "pricesurvey/core/surveycontrol.h"
@@ -117,8 +118,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     loader.setTimeoutMs(Settings::instance().intValue(Settings::Key::PageTimeoutSeconds) * 1000);
     TableSurveyHost host(&list, &loader);
     host.onProgress = [&](int row) {
-        out << row << '\t' << oneLine(list.cell(row, 11)) << '\t' << oneLine(list.cell(row, 3)) << '\t'
-            << oneLine(list.cell(row, 9)) << '\n';
+        out << row << '\t' << oneLine(list.cell(row, BookstorePages::ColResult)) << '\t'
+            << oneLine(list.cell(row, BookstorePages::ColPrice)) << '\t'
+            << oneLine(list.cell(row, BookstorePages::ColStatus)) << '\n';
         out.flush();
     };
     bool failed = false;

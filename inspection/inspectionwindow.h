@@ -43,7 +43,6 @@ public:
     QLabel *countLabel() const { return Label1; }
     BusyPanel *busyPanel() const;
     FormatHelpPanel *formatHelp() const { return Panel4; }
-    BookLookup *bookLookup() const { return m_lookup; }
     bool isLookupRunning() const { return m_lookupRunning; }
     // The scans made while the service answered an earlier one, in order.
     const QStringList &waitingScans() const { return m_waiting; }

@@ -27,6 +27,4 @@ struct PageReply {
     QByteArray body;
     int timeoutMs = 0; // the loader's time limit for a page, which also bounds the reading of it
     QString reason; // the HTTP reason phrase of the last response
-
-    bool isSuccessStatus() const { return status >= 200 && status < 300; }
 };

@@ -48,7 +48,6 @@ TEST(PageLoader, FetchesPagesFollowsRedirectsAndKeepsErrorPages)
     r = fetch(loader, QUrl(store.url(QStringLiteral("/nowhere"))));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.status, 404);
-    EXPECT_FALSE(r.isSuccessStatus());
     EXPECT_TRUE(r.body.contains("html"));
 
     r = fetch(loader, QUrl(store.url(QStringLiteral("/Product/Goods/9791000000007"))));

@@ -14,6 +14,9 @@
 
 namespace {
 
+// A page that is the page asked for, not the server's error page.
+bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
+
 } // namespace
 
 // One call handed to the GUI thread, and how it ended.
@@ -97,8 +100,7 @@ bool TkyoboText_Thread::readRow(int row, Row *out)
     });
 }
 
-std::optional<TkyoboText_Thread::PageRequest> TkyoboText_Thread::requestPage(SurveyHost::Browser browser,
-                                                                          const QString &url)
+std::optional<TkyoboText_Thread::PageRequest> TkyoboText_Thread::requestPage(const QString &url)
 {
     SurveyHost *host = m_host;
     PageRequest request;
@@ -106,8 +108,8 @@ std::optional<TkyoboText_Thread::PageRequest> TkyoboText_Thread::requestPage(Sur
     // Shared: a stopped worker no longer waits, and the answer may still come.
     auto answer = std::make_shared<PageReply>();
     request.reply = answer;
-    request.call = handOff([host, browser, url, answer](const Finish &finish) {
-        host->loadPage(browser, url, [answer, finish](const PageReply &r) {
+    request.call = handOff([host, url, answer](const Finish &finish) {
+        host->loadPage(url, [answer, finish](const PageReply &r) {
             *answer = r;
             finish();
         });
@@ -115,12 +117,6 @@ std::optional<TkyoboText_Thread::PageRequest> TkyoboText_Thread::requestPage(Sur
     if (!request.call)
         return std::nullopt;
     return request;
-}
-
-bool TkyoboText_Thread::loadPage(SurveyHost::Browser browser, const QString &url, Page *page)
-{
-    const std::optional<PageRequest> request = requestPage(browser, url);
-    return request && readPage(*request, page);
 }
 
 bool TkyoboText_Thread::readPage(const PageRequest &request, Page *page)
@@ -179,17 +175,17 @@ bool TkyoboText_Thread::bookstoreWrites(int row, const Row &r, std::optional<Pag
 {
     Page &page = m_searchPage;
     if (!search)
-        search = requestPage(SurveyHost::Browser::Search, searchUrlOf(r));
+        search = requestPage(searchUrlOf(r));
     if (!search || !readPage(*search, &page))
         return false;
-    if (page.status < 200 || page.status >= 300)
+    if (!isSuccessStatus(page.status))
         throw std::runtime_error(QStringLiteral("search page answered %1").arg(page.status).toStdString());
     const BookstorePages::SearchResult hit = BookstorePages::readSearchPage(
         m_profile, QByteArrayView(page.text.data(), qsizetype(page.text.size())), page.url, m_bookstoreHost);
     *writes = BookstorePages::noResultWrites();
     if (hit.kind != BookstorePages::SearchResult::Hit)
         return lookAhead(row);
-    const std::optional<PageRequest> detailRequest = requestPage(SurveyHost::Browser::Detail, hit.detailLink);
+    const std::optional<PageRequest> detailRequest = requestPage(hit.detailLink);
     // The next row's search page is asked for as soon as this row's last page is here, and comes
     // while this one is read.
     if (!detailRequest || !await(detailRequest->call) || !lookAhead(row))
@@ -198,7 +194,7 @@ bool TkyoboText_Thread::bookstoreWrites(int row, const Row &r, std::optional<Pag
     if (!readPage(*detailRequest, &detail))
         return false;
     // A detail page the bookstore no longer has is no hit for this row.
-    if (detail.status >= 200 && detail.status < 300)
+    if (isSuccessStatus(detail.status))
         *writes = BookstorePages::ParseDetailPage(m_profile,
                                                   QByteArrayView(detail.text.data(), qsizetype(detail.text.size())),
                                                   hit.detailLink, r.isbn.isEmpty());
@@ -218,7 +214,7 @@ bool TkyoboText_Thread::lookAhead(int row)
             return false;
         if (!r.checked)
             continue;
-        std::optional<PageRequest> search = requestPage(SurveyHost::Browser::Search, searchUrlOf(r));
+        std::optional<PageRequest> search = requestPage(searchUrlOf(r));
         if (!search)
             return false;
         m_ahead = Ahead{next, r, std::move(*search)};

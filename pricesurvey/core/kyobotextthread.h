@@ -67,10 +67,9 @@ private:
         PageRequest search;
     };
 
-    bool loadPage(SurveyHost::Browser browser, const QString &url, Page *page);
     // Asks for a page without waiting for it (none when the job was stopped); readPage() waits for
     // it and reads it.
-    std::optional<PageRequest> requestPage(SurveyHost::Browser browser, const QString &url);
+    std::optional<PageRequest> requestPage(const QString &url);
     bool readPage(const PageRequest &request, Page *page);
     bool askService(const QString &asked, bool byTitle, LookupResult *result);
     bool onGui(const std::function<void()> &call);

@@ -16,7 +16,7 @@ void SurveyHostBase::askService(const QString &asked, bool byTitle, std::functio
         m_service->LookupBook(asked, std::move(done));
 }
 
-void SurveyHostBase::loadPage(Browser, const QString &url, std::function<void(const PageReply &)> done)
+void SurveyHostBase::loadPage(const QString &url, std::function<void(const PageReply &)> done)
 {
     m_loader->get(RequestUrl::fromText(url), std::move(done));
 }

@@ -21,7 +21,7 @@ public:
     std::function<void(const QString &statusText, bool failed)> onFinish;
 
     QObject *context() override { return this; }
-    void loadPage(Browser browser, const QString &url, std::function<void(const PageReply &)> done) override;
+    void loadPage(const QString &url, std::function<void(const PageReply &)> done) override;
     void askService(const QString &asked, bool byTitle, std::function<void(const LookupResult &)> done) override;
     void setProgress(int row) override;
     void finishJob(const QString &statusText, bool failed) override;
