@@ -3,6 +3,7 @@
 #include "marcforms.h"
 #include "marcrequest.h"
 #include "marcqueries.h"
+#include "marcrecordcreate.h"
 #include "marctext.h"
 
 namespace {
@@ -18,32 +19,10 @@ marcscan::CodePageStep stepOf(const EncodedBytes &text) { return marcscan::CodeP
 
 RTMARC RTMARC::Create(const EncodedBytes &cStr)
 {
-    RTMARC marc;
-    if (cStr.isEmpty())
-        return marc;
-    try {
-        if (looksLikeExchangeRecord(cStr.bytes()))
-            marc.setMarcStr(cStr);
-        else
-            marc.setRawMarc(cStr);
-    } catch (const MarcError &) {
-        // A broken record answers empty texts; the caller is not told.
-    }
-    return marc;
+    return marcrecordcreate::create<RTMARC>(cStr, looksLikeExchangeRecord(cStr.bytes()));
 }
 
-RTMARC RTMARC::CreateInsertTag(const EncodedBytes &cStr)
-{
-    RTMARC marc;
-    if (cStr.isEmpty())
-        return marc;
-    try {
-        marc.setMarcStrInsTag(cStr);
-    } catch (const MarcError &) {
-        // As in Create.
-    }
-    return marc;
-}
+RTMARC RTMARC::CreateInsertTag(const EncodedBytes &cStr) { return marcrecordcreate::createInsertTag<RTMARC>(cStr); }
 
 void RTMARC::setMarcStr(const EncodedBytes &value)
 {

@@ -3,6 +3,7 @@
 #include "marcforms.h"
 #include "marcrequest.h"
 #include "marcqueries.h"
+#include "marcrecordcreate.h"
 #include "marctext.h"
 
 namespace {
@@ -16,32 +17,10 @@ bool looksLikeExchangeRecord(QStringView text)
 
 TMARC TMARC::Create(const QString &cStr)
 {
-    TMARC marc;
-    if (cStr.isEmpty())
-        return marc;
-    try {
-        if (looksLikeExchangeRecord(cStr))
-            marc.setMarcStr(cStr);
-        else
-            marc.setRawMarc(cStr);
-    } catch (const MarcError &) {
-        // A broken record answers empty texts; the caller is not told.
-    }
-    return marc;
+    return marcrecordcreate::create<TMARC>(cStr, looksLikeExchangeRecord(cStr));
 }
 
-TMARC TMARC::CreateInsertTag(const QString &cStr)
-{
-    TMARC marc;
-    if (cStr.isEmpty())
-        return marc;
-    try {
-        marc.setMarcStrInsTag(cStr);
-    } catch (const MarcError &) {
-        // As in Create.
-    }
-    return marc;
-}
+TMARC TMARC::CreateInsertTag(const QString &cStr) { return marcrecordcreate::createInsertTag<TMARC>(cStr); }
 
 void TMARC::setMarcStr(const QString &value)
 {
