@@ -33,20 +33,13 @@ size_t writeToSink(char *data, size_t size, size_t count, void *user)
 }
 
 struct Watch {
-    CURL *curl = nullptr;
     const std::atomic_bool *cancel = nullptr;
-    bool tls = false;
 };
 
-// Called often during a request, while its connection is attached: the place to see whether it
-// runs over TLS, and to break it off.
+// Called often during a request: the place to break it off.
 int watchTransfer(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    auto *watch = static_cast<Watch *>(user);
-    if (!watch->tls) {
-        curl_tlssessioninfo *info = nullptr;
-        watch->tls = curl_easy_getinfo(watch->curl, CURLINFO_TLS_SSL_PTR, &info) == CURLE_OK && info && info->internals;
-    }
+    const auto *watch = static_cast<const Watch *>(user);
     return watch->cancel && watch->cancel->load() ? 1 : 0;
 }
 
@@ -117,11 +110,10 @@ void FtpClient::prepare(const QByteArray &url)
 bool FtpClient::perform(int *code)
 {
     CURL *curl = static_cast<CURL *>(m_curl);
-    Watch watch{curl, m_cancel, false};
+    Watch watch{m_cancel};
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
     const CURLcode result = m_cancel && m_cancel->load() ? CURLE_ABORTED_BY_CALLBACK : static_cast<CURLcode>(drive());
     *code = result;
-    m_tls = watch.tls;
     if (result == CURLE_OK) {
         m_error.clear();
         return true;

@@ -60,8 +60,6 @@ public:
     void close();
 
     QString errorString() const { return m_error; }
-    // Whether the last request ran over TLS.
-    bool usedTls() const { return m_tls; }
     // While the flag is set, every running and later request fails at once.
     void setCancelFlag(const std::atomic_bool *cancel) { m_cancel = cancel; }
 
@@ -78,7 +76,6 @@ private:
     void *m_curl = nullptr;
     void *m_multi = nullptr;
     QString m_error;
-    bool m_tls = false;
     const std::atomic_bool *m_cancel = nullptr;
     char m_errorBuffer[256] = {};
 };

@@ -137,6 +137,9 @@ class TlsDataHandler(TLS_DTPHandler):
 
 class TlsHandler(MirrorMixin, TLS_FTPHandler):
     dtp_handler = TlsDataHandler
+    # Nothing in the clear: a client that would not use TLS is refused.
+    tls_control_required = True
+    tls_data_required = True
 
 
 def main():
