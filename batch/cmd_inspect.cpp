@@ -20,9 +20,6 @@
 
 namespace {
 
-const char kUsage[] = "usage: quenda-batch inspect --sheet LIST --scans FILE --fields 순번,ISBN,도서명 "
-                      "[--pdf SLIPS.pdf] --out RESULT.xls|.xlsx [--report REPORT.xls|.xlsx]\n";
-
 struct Options {
     QString sheet;
     QString scans;
@@ -32,35 +29,21 @@ struct Options {
     QString report;
 };
 
-std::optional<Options> parse(const QStringList &args, QTextStream &err)
+std::optional<Options> readOptions(const BatchArguments &args, QTextStream &err)
 {
     Options o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (i + 1 >= args.size()) {
-            err << kUsage;
-            return std::nullopt;
-        }
-        const QString value = args[++i];
-        if (a == QLatin1String("--sheet"))
-            o.sheet = value;
-        else if (a == QLatin1String("--scans"))
-            o.scans = value;
-        else if (a == QLatin1String("--fields"))
-            o.fields = value.split(u',', Qt::SkipEmptyParts);
-        else if (a == QLatin1String("--pdf"))
-            o.pdf = value;
-        else if (a == QLatin1String("--out"))
-            o.out = value;
-        else if (a == QLatin1String("--report"))
-            o.report = value;
-        else {
-            err << kUsage;
-            return std::nullopt;
-        }
+    o.sheet = args.value(QStringLiteral("sheet"));
+    o.scans = args.value(QStringLiteral("scans"));
+    o.fields = args.value(QStringLiteral("fields")).split(u',', Qt::SkipEmptyParts);
+    o.pdf = args.value(QStringLiteral("pdf"));
+    o.out = args.value(QStringLiteral("out"));
+    o.report = args.value(QStringLiteral("report"));
+    if (!args.positional().isEmpty()) {
+        err << args.usage();
+        return std::nullopt;
     }
     if (o.sheet.isEmpty() || o.scans.isEmpty() || o.out.isEmpty() || o.fields.isEmpty()) {
-        err << kUsage;
+        err << args.usage();
         if (o.fields.isEmpty() && !o.sheet.isEmpty())
             err << InspectionScan::NoFieldCheckedText << '\n';
         return std::nullopt;
@@ -95,9 +78,9 @@ std::optional<QStringList> readScans(const QString &path, QTextStream &err)
     return scans;
 }
 
-int run(const QStringList &args, QTextStream &out, QTextStream &err)
+int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
 {
-    const std::optional<Options> options = parse(args, err);
+    const std::optional<Options> options = readOptions(args, err);
     if (!options)
         return 2;
     InspectionTable table;
@@ -154,12 +137,33 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return saved && allMatched ? 0 : 1;
 }
 
-const BatchCommand::Registration registration(
-    {QStringLiteral("inspect"),
-     QStringLiteral("inspect --sheet LIST --scans FILE --fields F,... [--pdf SLIPS.pdf] --out RESULT.xls "
-                    "[--report REPORT.xls]"),
-     QStringLiteral("inspect a delivery from a file of scans: mark the list, print the slips, save the list, "
-                    "tell (and with --report save) what is missing and what matched no row"),
-     run});
+const BatchCommand::Registration registration({
+    .name = QStringLiteral("inspect"),
+    .synopsis = QStringLiteral("inspect --sheet LIST --scans FILE --fields 순번,ISBN,도서명 [--pdf SLIPS.pdf]\n"
+                               "--out RESULT.xls|.xlsx [--report REPORT.xls|.xlsx]"),
+    .summary = QStringLiteral("inspect a delivery from a file of scans: mark the list, print the slips, save the list, "
+                              "tell (and with --report save) what is missing and what matched no row"),
+    .options =
+        {
+            {QStringLiteral("sheet"), QStringLiteral("the delivery list, a workbook as the inspection window opens it"),
+             QStringLiteral("LIST")},
+            {QStringLiteral("scans"), QStringLiteral("UTF-8 text, one scan a line, as a scanner's memory exports them"),
+             QStringLiteral("FILE")},
+            {QStringLiteral("fields"), QStringLiteral("the slip fields to print, comma-separated, in this order"),
+             QStringLiteral("F,...")},
+            {QStringLiteral("pdf"),
+             QStringLiteral("every slip a page of this PDF file, instead of the configured printer"),
+             QStringLiteral("SLIPS.pdf")},
+            {QStringLiteral("out"), QStringLiteral("the marked list, saved as the window saves it"),
+             QStringLiteral("RESULT.xls|.xlsx")},
+            {QStringLiteral("report"), QStringLiteral("the summary as a workbook of its own, as \"검수결과\" saves it"),
+             QStringLiteral("REPORT.xls|.xlsx")},
+        },
+    .notes = QStringLiteral(
+        "One line per scan on standard output: \"row N\" or why it matched none. The summary goes\n"
+        "to standard error. Exit status: 0 every scan matched, printed and saved, 1 not, 2 bad usage\n"
+        "or an unreadable list or scan file."),
+    .run = run,
+});
 
 } // namespace

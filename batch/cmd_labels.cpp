@@ -17,19 +17,6 @@
 
 namespace {
 
-const char *usageText =
-    "usage: quenda-batch labels --template FILE (--marc FILE [--utf8] [--copies] | --sheet FILE | --tsv FILE)\n"
-    "                           [--institution TEXT] [--rows 1,3-5] [--start N] [--outlines] --pdf OUT.pdf\n"
-    "  --marc FILE  ISO 2709 records: UTF-16 with a byte-order mark, UTF-8 with --utf8, else the\n"
-    "               configured code page; 049 $f, 090 $a $b $c, 049 $c $l make the call number\n"
-    "  --copies     a label per copy the 049 fields list (its own $l, $c, $v, $f), not per record\n"
-    "  --sheet FILE the label work list as an .xls or .xlsx workbook (call number in columns E to J)\n"
-    "  --tsv FILE   UTF-8 text, one book per line, tab-separated: separate-location mark, class number,\n"
-    "               author mark, volume, copy, registration number (fld1..fld6); a first line starting\n"
-    "               with \"fld1\" or \"별치기호\" is a header\n"
-    "  --rows       the data rows to print (1 is the first book, or copy), as in a print dialog; default all\n"
-    "  --start N    start at label N of the first sheet, to reuse a partly used sheet\n";
-
 // "1,3-5" → {1, 3, 4, 5}; false for anything else.
 bool parseRows(const QString &text, QSet<int> *rows)
 {
@@ -102,49 +89,30 @@ bool readSheet(const QString &path, QList<QStringList> *rows, QString *error)
     return ok;
 }
 
-int run(const QStringList &args, QTextStream &out, QTextStream &err)
+int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
 {
-    QString templatePath, tsvPath, marcPath, sheetPath, pdfPath, institution, rowsText;
+    const QString templatePath = args.value(QStringLiteral("template"));
+    const QString tsvPath = args.value(QStringLiteral("tsv"));
+    const QString marcPath = args.value(QStringLiteral("marc"));
+    const QString sheetPath = args.value(QStringLiteral("sheet"));
+    const QString pdfPath = args.value(QStringLiteral("pdf"));
+    const QString institution = args.value(QStringLiteral("institution"));
+    const QString rowsText = args.value(QStringLiteral("rows"));
+    const bool outlines = args.isSet(QStringLiteral("outlines"));
+    const bool utf8 = args.isSet(QStringLiteral("utf8"));
+    const bool byCopies = args.isSet(QStringLiteral("copies"));
     int start = 1;
-    bool outlines = false, utf8 = false, byCopies = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--outlines"))
-            outlines = true;
-        else if (a == QLatin1String("--utf8"))
-            utf8 = true;
-        else if (a == QLatin1String("--copies"))
-            byCopies = true;
-        else if (hasValue && a == QLatin1String("--marc"))
-            marcPath = args.at(++i);
-        else if (hasValue && a == QLatin1String("--sheet"))
-            sheetPath = args.at(++i);
-        else if (hasValue && a == QLatin1String("--template"))
-            templatePath = args.at(++i);
-        else if (hasValue && a == QLatin1String("--tsv"))
-            tsvPath = args.at(++i);
-        else if (hasValue && a == QLatin1String("--pdf"))
-            pdfPath = args.at(++i);
-        else if (hasValue && a == QLatin1String("--institution"))
-            institution = args.at(++i);
-        else if (hasValue && a == QLatin1String("--rows"))
-            rowsText = args.at(++i);
-        else if (hasValue && a == QLatin1String("--start")) {
-            bool ok = false;
-            start = args.at(++i).toInt(&ok);
-            if (!ok || start < 1) {
-                err << "labels: --start needs a label number from 1\n";
-                return 2;
-            }
-        } else {
-            err << "labels: unexpected argument \"" << a << "\"\n" << usageText;
+    for (const QString &value : args.values(QStringLiteral("start"))) {
+        bool ok = false;
+        start = value.toInt(&ok);
+        if (!ok || start < 1) {
+            err << "labels: --start needs a label number from 1\n";
             return 2;
         }
     }
     const int inputs = !tsvPath.isEmpty() + !marcPath.isEmpty() + !sheetPath.isEmpty();
-    if (templatePath.isEmpty() || inputs != 1 || pdfPath.isEmpty()) {
-        err << usageText;
+    if (templatePath.isEmpty() || inputs != 1 || pdfPath.isEmpty() || !args.positional().isEmpty()) {
+        err << args.usage();
         return 2;
     }
     if (byCopies && marcPath.isEmpty()) {
@@ -194,11 +162,42 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const BatchCommand::Registration registration(
-    {QStringLiteral("labels"),
-     QStringLiteral(
-         "labels --template FILE (--marc FILE [--utf8] [--copies] | --sheet FILE | --tsv FILE) [--institution TEXT] "
-         "[--rows 1,3-5] [--start N] --pdf OUT.pdf"),
-     QStringLiteral("render cover or spine labels to a PDF file"), run});
+const BatchCommand::Registration registration({
+    .name = QStringLiteral("labels"),
+    .synopsis = QStringLiteral("labels --template FILE (--marc FILE [--utf8] [--copies] | --sheet FILE | --tsv FILE)\n"
+                               "[--institution TEXT] [--rows 1,3-5] [--start N] [--outlines] --pdf OUT.pdf"),
+    .summary = QStringLiteral("render cover or spine labels to a PDF file"),
+    .options =
+        {
+            {QStringLiteral("template"), QStringLiteral("the label template (.eti)"), QStringLiteral("FILE")},
+            {QStringLiteral("marc"),
+             QStringLiteral("ISO 2709 records: UTF-16 with a byte-order mark, UTF-8 with --utf8, else the\n"
+                            "configured code page; 049 $f, 090 $a $b $c, 049 $c $l make the call number"),
+             QStringLiteral("FILE")},
+            {QStringLiteral("utf8"), QStringLiteral("read the --marc records without a byte-order mark as UTF-8")},
+            {QStringLiteral("copies"),
+             QStringLiteral("a label per copy the 049 fields list (its own $l, $c, $v, $f), not per record")},
+            {QStringLiteral("sheet"),
+             QStringLiteral("the label work list as an .xls or .xlsx workbook (call number in columns E to J)"),
+             QStringLiteral("FILE")},
+            {QStringLiteral("tsv"),
+             QStringLiteral("UTF-8 text, one book per line, tab-separated: separate-location mark, class number,\n"
+                            "author mark, volume, copy, registration number (fld1..fld6); a first line starting\n"
+                            "with \"fld1\" or \"별치기호\" is a header"),
+             QStringLiteral("FILE")},
+            {QStringLiteral("institution"), QStringLiteral("the institution's name, the labels' fld7"),
+             QStringLiteral("TEXT")},
+            {QStringLiteral("rows"),
+             QStringLiteral("the data rows to print (1 is the first book, or copy), as in a print dialog; default all"),
+             QStringLiteral("1,3-5")},
+            {QStringLiteral("start"),
+             QStringLiteral("start at label N of the first sheet, to reuse a partly used sheet"), QStringLiteral("N")},
+            {QStringLiteral("outlines"),
+             QStringLiteral("draw each label's outline, to check the alignment; never part of the template")},
+            {QStringLiteral("pdf"), QStringLiteral("the PDF file the labels are written to"),
+             QStringLiteral("OUT.pdf")},
+        },
+    .run = run,
+});
 
 } // namespace

@@ -5,15 +5,16 @@
 
 namespace {
 
-int run(const QStringList &args, QTextStream &out, QTextStream &err)
+int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
 {
-    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {
-        err << "usage: quenda-batch lookup ISBN...\n";
+    const QStringList isbns = args.positional();
+    if (isbns.isEmpty()) {
+        err << args.usage();
         return 2;
     }
     BookLookup lookup;
     bool allFound = true;
-    for (const QString &isbn : args) {
+    for (const QString &isbn : isbns) {
         const LookupResult result = lookup.lookupAndWait(isbn);
         // One line per ISBN, so the output lines up with the arguments.
         out << result.replyText() << '\n';
@@ -27,8 +28,15 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return allFound ? 0 : 1;
 }
 
-const BatchCommand::Registration
-    registration({QStringLiteral("lookup"), QStringLiteral("lookup ISBN..."),
-                  QStringLiteral("look books up through the book-information service (ApiHost)"), run, /*gui=*/false});
+const BatchCommand::Registration registration({
+    .name = QStringLiteral("lookup"),
+    .synopsis = QStringLiteral("lookup ISBN..."),
+    .summary = QStringLiteral("look books up through the book-information service (ApiHost)"),
+    .arguments = {{QStringLiteral("ISBN..."),
+                   QStringLiteral("the books' ISBNs; a line of the service's reply for each, in their order")}},
+    .notes = QStringLiteral("Exit status: 0 every book found, 1 some were not (the reason on standard error)."),
+    .run = run,
+    .gui = false,
+});
 
 } // namespace

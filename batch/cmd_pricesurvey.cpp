@@ -19,9 +19,6 @@
 
 namespace {
 
-const char kUsage[] = "usage: quenda-batch pricesurvey --sheet LIST.xls|.xlsx [--rows 1,3-5] [--source bookstore|api] "
-                      "--out RESULT.xls|.xlsx\n";
-
 // "1,3-5" as a set of row numbers from 1; nothing when the text is no such list.
 std::optional<QSet<int>> parseRows(const QString &text)
 {
@@ -49,39 +46,31 @@ QString oneLine(QString value)
     return value;
 }
 
-int run(const QStringList &args, QTextStream &out, QTextStream &err)
+int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
 {
-    QString sheet;
-    QString outPath;
-    std::optional<QSet<int>> rows;
+    const QString sheet = args.value(QStringLiteral("sheet"));
+    const QString outPath = args.value(QStringLiteral("out"));
     TkyoboText_Thread::Source source = TkyoboText_Thread::Source::Bookstore;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--sheet") && i + 1 < args.size()) {
-            sheet = args[++i];
-        } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
-            outPath = args[++i];
-        } else if (a == QLatin1String("--source") && i + 1 < args.size()) {
-            const QString name = args[++i];
-            if (name == QLatin1String("api")) {
-                source = TkyoboText_Thread::Source::BookService;
-            } else if (name != QLatin1String("bookstore")) {
-                err << kUsage << "--source is bookstore or api\n";
-                return 2;
-            }
-        } else if (a == QLatin1String("--rows") && i + 1 < args.size()) {
-            rows = parseRows(args[++i]);
-            if (!rows) {
-                err << kUsage << "--rows takes row numbers from 1 and ranges, such as 1,3-5\n";
-                return 2;
-            }
+    for (const QString &name : args.values(QStringLiteral("source"))) {
+        if (name == QLatin1String("api")) {
+            source = TkyoboText_Thread::Source::BookService;
+        } else if (name == QLatin1String("bookstore")) {
+            source = TkyoboText_Thread::Source::Bookstore;
         } else {
-            err << kUsage;
+            err << args.usage() << "--source is bookstore or api\n";
             return 2;
         }
     }
-    if (sheet.isEmpty() || outPath.isEmpty()) {
-        err << kUsage;
+    std::optional<QSet<int>> rows;
+    for (const QString &text : args.values(QStringLiteral("rows"))) {
+        rows = parseRows(text);
+        if (!rows) {
+            err << args.usage() << "--rows takes row numbers from 1 and ranges, such as 1,3-5\n";
+            return 2;
+        }
+    }
+    if (sheet.isEmpty() || outPath.isEmpty() || !args.positional().isEmpty()) {
+        err << args.usage();
         return 2;
     }
     if (source == TkyoboText_Thread::Source::BookService &&
@@ -100,7 +89,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     if (rows) {
         for (int r : *rows) {
             if (r >= list.rowCount()) {
-                err << kUsage << "row " << r << " is not in the list of " << count << " rows\n";
+                err << args.usage() << "row " << r << " is not in the list of " << count << " rows\n";
                 return 2;
             }
             list.setChecked(r, true);
@@ -152,12 +141,28 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const BatchCommand::Registration
-    registration({QStringLiteral("pricesurvey"),
-                  QStringLiteral("pricesurvey --sheet LIST [--rows 1,3-5] [--source bookstore|api] --out RESULT"),
-                  QStringLiteral("survey list prices at the bookstore or the book-information service (ApiHost) "
-                                 "and save the list as a workbook"),
-                  run,
-                  /*gui=*/false});
+const BatchCommand::Registration registration({
+    .name = QStringLiteral("pricesurvey"),
+    .synopsis = QStringLiteral("pricesurvey --sheet LIST.xls|.xlsx [--rows 1,3-5] [--source bookstore|api]\n"
+                               "--out RESULT.xls|.xlsx"),
+    .summary = QStringLiteral("survey list prices at the bookstore or the book-information service (ApiHost) "
+                              "and save the list as a workbook"),
+    .options =
+        {
+            {QStringLiteral("sheet"), QStringLiteral("the book list, a workbook as the survey window imports it"),
+             QStringLiteral("LIST.xls|.xlsx")},
+            {QStringLiteral("rows"), QStringLiteral("the list's rows to survey (1 is the first book); default all"),
+             QStringLiteral("1,3-5")},
+            {QStringLiteral("source"),
+             QStringLiteral("where prices are looked up: the bookstore's pages (BookstoreHost, the default)\n"
+                            "or the book-information service (ApiHost, needs ApiKey)"),
+             QStringLiteral("bookstore|api")},
+            {QStringLiteral("out"), QStringLiteral("the surveyed list, saved as the window's \"엑셀저장\" saves it"),
+             QStringLiteral("RESULT.xls|.xlsx")},
+        },
+    .notes = QStringLiteral("One tab-separated line per surveyed row on standard output: row, result, price, status."),
+    .run = run,
+    .gui = false,
+});
 
 } // namespace

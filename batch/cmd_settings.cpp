@@ -5,10 +5,10 @@
 
 namespace {
 
-int run(const QStringList &args, QTextStream &out, QTextStream &err)
+int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
 {
-    if (!args.isEmpty()) {
-        err << "usage: quenda-batch settings\n";
+    if (!args.positional().isEmpty()) {
+        err << args.usage();
         return 2;
     }
     const Settings &s = Settings::instance();
@@ -19,8 +19,14 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const BatchCommand::Registration registration({QStringLiteral("settings"), QStringLiteral("settings"),
-                                               QStringLiteral("show the settings in force (secrets masked)"), run,
-                                               /*gui=*/false});
+const BatchCommand::Registration registration({
+    .name = QStringLiteral("settings"),
+    .synopsis = QStringLiteral("settings"),
+    .summary = QStringLiteral("show the settings in force (secrets masked)"),
+    .notes = QStringLiteral("One KEY=VALUE line per setting; a value that cannot be used is named in a warning on\n"
+                            "standard error, and the value in force is shown."),
+    .run = run,
+    .gui = false,
+});
 
 } // namespace

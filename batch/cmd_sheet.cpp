@@ -23,15 +23,16 @@ QString escaped(const QString &cell)
     return out;
 }
 
-int run(const QStringList &args, QTextStream &out, QTextStream &err)
+int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
 {
-    if (args.size() != 1) {
-        err << "usage: quenda-batch sheet FILE\n";
+    const QStringList files = args.positional();
+    if (files.size() != 1) {
+        err << args.usage();
         return 2;
     }
     SheetReader reader;
     int next = 0; // sheet rows without cells are printed as empty lines
-    const bool ok = reader.readFile(args.first(), [&](int row, const QStringList &cells) {
+    const bool ok = reader.readFile(files.first(), [&](int row, const QStringList &cells) {
         for (; next < row; ++next)
             out << '\n';
         QStringList fields;
@@ -44,14 +45,21 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     });
     out.flush();
     if (!ok) {
-        err << args.first() << ": " << reader.errorString() << '\n';
+        err << files.first() << ": " << reader.errorString() << '\n';
         return 1;
     }
     return 0;
 }
 
-const BatchCommand::Registration
-    registration({QStringLiteral("sheet"), QStringLiteral("sheet FILE"),
-                  QStringLiteral("print the first worksheet's rows as tab-separated cell texts"), run, /*gui=*/false});
+const BatchCommand::Registration registration({
+    .name = QStringLiteral("sheet"),
+    .synopsis = QStringLiteral("sheet FILE"),
+    .summary = QStringLiteral("print the first worksheet's rows as tab-separated cell texts"),
+    .arguments = {{QStringLiteral("FILE"), QStringLiteral("the workbook, .xls or .xlsx")}},
+    .notes = QStringLiteral("One line per row, empty rows as empty lines; a tab, line break or backslash inside a\n"
+                            "cell is written as \\t, \\n, \\r or \\\\."),
+    .run = run,
+    .gui = false,
+});
 
 } // namespace

@@ -12,20 +12,6 @@
 
 namespace {
 
-const char *usageText =
-    "usage: quenda-batch slip --sheet LIST --fields 간지번호,도서명,ISBN [--key ISBN|도서명|간지번호|재고번호]\n"
-    "                         (--scan TEXT ... | --scans FILE | --all) --pdf OUT.pdf\n"
-    "  --sheet LIST  the delivery list (.xls or .xlsx): titles in row 1, then 간지번호, ISBN, 도서명,\n"
-    "                재고번호, 주문처, 기타1, 기타2 in columns A to G\n"
-    "  --fields      the fields a slip shows, one line each, in this order\n"
-    "  --key         the column a scan is looked up in (default ISBN); the first row holding the\n"
-    "                scan exactly, blanks around it left out, prints\n"
-    "  --scan TEXT   one scan; may be given many times\n"
-    "  --scans FILE  UTF-8 text, one scan a line (blank lines are passed over)\n"
-    "  --all         a slip for every row of the list, in list order\n"
-    "Each slip is one page of OUT.pdf. A scan that finds no row writes \"no match: TEXT\" to standard\n"
-    "error. Exit status: 0 every scan printed, 1 some did not, 2 bad usage or an unreadable list.\n";
-
 // The scans of a file, one a line, without the line ends and a byte-order mark.
 bool readScans(const QString &path, QStringList *scans, QString *error)
 {
@@ -67,38 +53,19 @@ bool parseFields(const QString &text, QStringList *fields, QString *error)
     return true;
 }
 
-int run(const QStringList &args, QTextStream &out, QTextStream &err)
+int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
 {
-    QString sheetPath, fieldsText, scansPath, pdfPath;
-    QString key = QStringLiteral("ISBN");
-    QStringList scans;
-    bool all = false, scanGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--all"))
-            all = true;
-        else if (hasValue && a == QLatin1String("--sheet"))
-            sheetPath = args.at(++i);
-        else if (hasValue && a == QLatin1String("--fields"))
-            fieldsText = args.at(++i);
-        else if (hasValue && a == QLatin1String("--key"))
-            key = args.at(++i);
-        else if (hasValue && a == QLatin1String("--scan")) {
-            scans.append(args.at(++i));
-            scanGiven = true;
-        } else if (hasValue && a == QLatin1String("--scans"))
-            scansPath = args.at(++i);
-        else if (hasValue && a == QLatin1String("--pdf"))
-            pdfPath = args.at(++i);
-        else {
-            err << "slip: unexpected argument \"" << a << "\"\n" << usageText;
-            return 2;
-        }
-    }
-    const int sources = int(scanGiven) + int(!scansPath.isEmpty()) + int(all);
-    if (sheetPath.isEmpty() || fieldsText.isEmpty() || pdfPath.isEmpty() || sources != 1) {
-        err << usageText;
+    const QString sheetPath = args.value(QStringLiteral("sheet"));
+    const QString fieldsText = args.value(QStringLiteral("fields"));
+    const QString scansPath = args.value(QStringLiteral("scans"));
+    const QString pdfPath = args.value(QStringLiteral("pdf"));
+    const QString key = args.value(QStringLiteral("key"));
+    QStringList scans = args.values(QStringLiteral("scan"));
+    const bool all = args.isSet(QStringLiteral("all"));
+    const int sources = int(args.isSet(QStringLiteral("scan"))) + int(!scansPath.isEmpty()) + int(all);
+    if (sheetPath.isEmpty() || fieldsText.isEmpty() || pdfPath.isEmpty() || sources != 1 ||
+        !args.positional().isEmpty()) {
+        err << args.usage();
         return 2;
     }
     QStringList fields;
@@ -162,10 +129,34 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return missed == 0 ? 0 : 1;
 }
 
-const BatchCommand::Registration registration(
-    {QStringLiteral("slip"),
-     QStringLiteral(
-         "slip --sheet LIST --fields F1,F2 [--key KEY] (--scan TEXT ... | --scans FILE | --all) --pdf OUT.pdf"),
-     QStringLiteral("print separator slips of a delivery list to a PDF file"), run});
+const BatchCommand::Registration registration({
+    .name = QStringLiteral("slip"),
+    .synopsis = QStringLiteral("slip --sheet LIST --fields F1,F2,... [--key ISBN|도서명|간지번호|재고번호]\n"
+                               "(--scan TEXT ... | --scans FILE | --all) --pdf OUT.pdf"),
+    .summary = QStringLiteral("print separator slips of a delivery list to a PDF file"),
+    .options =
+        {
+            {QStringLiteral("sheet"),
+             QStringLiteral("the delivery list (.xls or .xlsx): titles in row 1, then 간지번호, ISBN, 도서명,\n"
+                            "재고번호, 주문처, 기타1, 기타2 in columns A to G"),
+             QStringLiteral("LIST")},
+            {QStringLiteral("fields"),
+             QStringLiteral("the fields a slip shows, one line each, in this order, such as 간지번호,도서명,ISBN"),
+             QStringLiteral("F1,F2,...")},
+            {QStringLiteral("key"),
+             QStringLiteral("the column a scan is looked up in (default ISBN); the first row holding the\n"
+                            "scan exactly, blanks around it left out, prints"),
+             QStringLiteral("KEY"), QStringLiteral("ISBN")},
+            {QStringLiteral("scan"), QStringLiteral("one scan; may be given many times"), QStringLiteral("TEXT")},
+            {QStringLiteral("scans"), QStringLiteral("UTF-8 text, one scan a line (blank lines are passed over)"),
+             QStringLiteral("FILE")},
+            {QStringLiteral("all"), QStringLiteral("a slip for every row of the list, in list order")},
+            {QStringLiteral("pdf"), QStringLiteral("the PDF file the slips are written to"), QStringLiteral("OUT.pdf")},
+        },
+    .notes = QStringLiteral("Each slip is one page of OUT.pdf. A scan that finds no row writes \"no match: TEXT\" to\n"
+                            "standard error. Exit status: 0 every scan printed, 1 some did not, 2 bad usage or an\n"
+                            "unreadable list."),
+    .run = run,
+});
 
 } // namespace

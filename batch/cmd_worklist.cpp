@@ -20,9 +20,6 @@ QString oneLine(QString value)
     return value;
 }
 
-const char kUsage[] = "usage: quenda-batch worklist FILE.mrc [--utf8] [--copies] [--out LIST.xls|LIST.xlsx]\n"
-                      "  --copies  one row per copy the records' 049 fields list, instead of one per record\n";
-
 // Writes the work list the way the label window saves it.
 void writeWorkbook(const MarcWorkListFile &file, bool byCopies, const QString &outPath)
 {
@@ -35,31 +32,16 @@ void writeWorkbook(const MarcWorkListFile &file, bool byCopies, const QString &o
         throw std::runtime_error(error.toStdString());
 }
 
-int run(const QStringList &args, QTextStream &out, QTextStream &err)
+int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
 {
-    QString path;
-    QString outPath;
-    bool utf8 = false;
-    bool byCopies = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--utf8")) {
-            utf8 = true;
-        } else if (a == QLatin1String("--copies")) {
-            byCopies = true;
-        } else if (a == QLatin1String("--out") && i + 1 < args.size()) {
-            outPath = args[++i];
-        } else if (a.startsWith(QLatin1String("--")) || !path.isEmpty()) {
-            err << kUsage;
-            return 2;
-        } else {
-            path = a;
-        }
-    }
-    if (path.isEmpty()) {
-        err << kUsage;
+    if (args.positional().size() != 1) {
+        err << args.usage();
         return 2;
     }
+    const QString path = args.positional().first();
+    const QString outPath = args.value(QStringLiteral("out"));
+    const bool utf8 = args.isSet(QStringLiteral("utf8"));
+    const bool byCopies = args.isSet(QStringLiteral("copies"));
     const MarcWorkListFile file = MarcWorkListFile::read(path, utf8);
     if (file.recordCount() == 0) {
         err << "quenda-batch worklist: " << path << ": no MARC records found\n";
@@ -125,11 +107,23 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return finish();
 }
 
-const BatchCommand::Registration
-    registration({QStringLiteral("worklist"), QStringLiteral("worklist FILE.mrc [--utf8] [--copies] [--out LIST.xls]"),
-                  QStringLiteral("print the call-number work list of a MARC file, or save it as a workbook; "
-                                 "--copies: a row per copy"),
-                  run,
-                  /*gui=*/false});
+const BatchCommand::Registration registration({
+    .name = QStringLiteral("worklist"),
+    .synopsis = QStringLiteral("worklist FILE.mrc [--utf8] [--copies] [--out LIST.xls|LIST.xlsx]"),
+    .summary = QStringLiteral("print the call-number work list of a MARC file, or save it as a workbook; "
+                              "--copies: a row per copy"),
+    .options = {{QStringLiteral("utf8"), QStringLiteral("read records without a byte-order mark as UTF-8")},
+                {QStringLiteral("copies"),
+                 QStringLiteral("one row per copy the records' 049 fields list, instead of one per record")},
+                {QStringLiteral("out"), QStringLiteral("save the list as a workbook, as the label window saves it"),
+                 QStringLiteral("LIST.xls|LIST.xlsx")}},
+    .arguments = {{QStringLiteral("FILE.mrc"),
+                   QStringLiteral("ISO 2709 records: UTF-16 with a byte-order mark, UTF-8 with --utf8,\n"
+                                  "else the configured code page")}},
+    .notes =
+        QStringLiteral("Without --out the list goes to standard output, one tab-separated line per row, numbered."),
+    .run = run,
+    .gui = false,
+});
 
 } // namespace

@@ -42,26 +42,20 @@ std::optional<QString> decodeList(const QByteArray &bytes, const QString &name, 
     return std::nullopt;
 }
 
-const char Usage[] = "usage: quenda-batch write-sheet IN.tsv OUT [--text-column N]\n";
-
-int run(const QStringList &args, QTextStream &out, QTextStream &err)
+int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
 {
-    QStringList files;
+    const QStringList files = args.positional();
     int textColumn = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--text-column")) {
-            bool ok = false;
-            textColumn = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
-            if (!ok || textColumn < 1) {
-                err << Usage << "--text-column takes a column number from 1\n";
-                return 2;
-            }
-        } else {
-            files << args[i];
+    for (const QString &value : args.values(QStringLiteral("text-column"))) {
+        bool ok = false;
+        textColumn = value.toInt(&ok);
+        if (!ok || textColumn < 1) {
+            err << args.usage() << "--text-column takes a column number from 1\n";
+            return 2;
         }
     }
     if (files.size() != 2) {
-        err << Usage;
+        err << args.usage();
         return 2;
     }
     QFile in(files[0]);
@@ -104,8 +98,20 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
-const BatchCommand::Registration
-    registration({QStringLiteral("write-sheet"), QStringLiteral("write-sheet IN.tsv OUT [--text-column N]"),
-                  QStringLiteral("write a tab-separated list into a workbook as the windows export it"), run});
+const BatchCommand::Registration registration({
+    .name = QStringLiteral("write-sheet"),
+    .synopsis = QStringLiteral("write-sheet IN.tsv OUT [--text-column N]"),
+    .summary = QStringLiteral("write a tab-separated list into a workbook as the windows export it"),
+    .options = {{QStringLiteral("text-column"),
+                 QStringLiteral("the cells of column N (1 is the first) are text, never numbers"),
+                 QStringLiteral("N")}},
+    .arguments = {{QStringLiteral("IN.tsv"),
+                   QStringLiteral("the rows, tab-separated: text with a byte-order mark, UTF-8, or text in the\n"
+                                  "configured code page")},
+                  {QStringLiteral("OUT"),
+                   QStringLiteral("the workbook, .xlsx by its name, else .xls (added to a name without one); in\n"
+                                  "a workbook that exists the rows go above those of its sheet \"ResultSheet\"")}},
+    .run = run,
+});
 
 } // namespace

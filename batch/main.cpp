@@ -18,7 +18,9 @@ void printHelp(QTextStream &out)
 {
     out << "Usage: quenda-batch COMMAND [ARGUMENTS]\n\nCommands:\n";
     for (const BatchCommand &c : BatchCommand::all())
-        out << "  " << c.usage.leftJustified(44) << ' ' << c.summary << '\n';
+        out << "  " << c.synopsis.simplified().leftJustified(44) << ' ' << c.summary << '\n';
+    out << "  " << QStringLiteral("help COMMAND, COMMAND --help").leftJustified(44)
+        << " a command's usage and options\n";
     out << "  " << QStringLiteral("--help").leftJustified(44) << " this list\n";
 }
 
@@ -47,16 +49,20 @@ int main(int argc, char *argv[])
         application = std::make_unique<QApplication>(argc, argv);
     QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("quenda-batch"));
-    // Where a command shows dialogs, they speak Korean like the program's own.
-    if (qobject_cast<QApplication *>(&app))
-        QtTranslations::install(&app);
-    CodePage::setSystem(CodePage(Settings::instance().intValue(Settings::Key::CodePage)));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         printHelp(err);
         return 2;
+    }
+    if (args.first() == QLatin1String("help") && args.size() > 1) {
+        // "help COMMAND" is "COMMAND --help".
+        if (args.size() > 2) {
+            printHelp(err);
+            return 2;
+        }
+        args = QStringList{args[1], QStringLiteral("--help")};
     }
     const QString name = args.first();
     if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
@@ -68,8 +74,17 @@ int main(int argc, char *argv[])
         err << "quenda-batch: unknown command \"" << name << "\" (see quenda-batch --help)\n";
         return 2;
     }
+    // The command line is read before Qt's catalogue is installed, so that what it says of a bad
+    // option is in English like everything else the tool writes.
+    BatchArguments arguments(args.mid(1));
+    if (const std::optional<int> status = command->parse(arguments, out, err))
+        return *status;
+    // Where a command shows dialogs, they speak Korean like the program's own.
+    if (qobject_cast<QApplication *>(&app))
+        QtTranslations::install(&app);
+    CodePage::setSystem(CodePage(Settings::instance().intValue(Settings::Key::CodePage)));
     try {
-        return command->run(args.mid(1), out, err);
+        return command->run(arguments, out, err);
     } catch (const std::exception &e) {
         out.flush();
         err << "quenda-batch " << name << ": " << QString::fromUtf8(e.what()) << '\n';
