@@ -53,14 +53,18 @@ build_quenda() {
   echo "Quenda: building for Windows in $windows_build"
   cmake -S "$root" -B "$windows_build" "${cmake_cross[@]}" -DCMAKE_PREFIX_PATH="${prefixes%;}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQUENDA_WINDOWS_CACHE="$cache" -DQUENDA_PKG_CONFIG_LIBDIR="$PKG_CONFIG_LIBDIR" \
     -DQUENDA_BUILD_TESTS="${QUENDA_WINDOWS_TESTS:-ON}" -DQUENDA_TESTDATA_DIR=Z:"$root/../shared/testdata" >/dev/null
   cmake --build "$windows_build" -j "$jobs"
 
   # Qt's plugins and translation, then every DLL that anything in the folder loads.
   local plugin
-  for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlmysql.dll \
+  # The offscreen platform: quenda-batch draws labels and slips without a screen.
+  for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlmysql.dll \
     tls/qschannelbackend.dll tls/qcertonlybackend.dll networkinformation/qnetworklistmanager.dll \
     imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll; do
+    # Qt leaves out a plugin whose Windows API MinGW lacks (networkinformation, say): say so.
+    [ -f "$qt/plugins/$plugin" ] || { echo "Quenda: Qt has no plugin $plugin: left out"; continue; }
     mkdir -p "$windows_dist/$(dirname "$plugin")"
     cp "$qt/plugins/$plugin" "$windows_dist/$plugin"
   done
