@@ -1,10 +1,29 @@
 #include "pagecharset.h"
 
+#include "records/codepage.h"
+
 #include <QList>
 #include <QPair>
 #include <QStringDecoder>
 
 namespace {
+
+// The Windows code page a converter name stands for ("windows-949"), an invalid one for others.
+CodePage windowsCodePage(const QByteArray &name)
+{
+    if (!name.startsWith("windows-"))
+        return CodePage(0);
+    bool ok = false;
+    const int number = name.mid(8).toInt(&ok);
+    return CodePage(ok ? number : 0);
+}
+
+// Whether the converter name can be decoded here: by Qt, or by the system's code page where Qt
+// lacks it (on Windows Qt converts only the Unicode encodings).
+bool isKnown(const QByteArray &name)
+{
+    return !name.isEmpty() && (QStringDecoder(name.constData()).isValid() || windowsCodePage(name).isValid());
+}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -140,19 +159,16 @@ QByteArray fromMeta(const QByteArray &page)
 bool decodeAs(const QByteArray &bytes, const QByteArray &charset, QString *text)
 {
     const QByteArray name = converterName(charset);
-    if (name.isEmpty())
+    if (!isKnown(name))
         return false;
-    QStringDecoder decoder(name.constData());
-    if (!decoder.isValid())
-        return false;
-    *text = decoder.decode(bytes);
+    *text = decodeIn(bytes, name);
     return true;
 }
 
 QByteArray encodingName(const QByteArray &page, const QByteArray &contentType)
 {
     QByteArray name = converterName(fromContentType(contentType));
-    if (!name.isEmpty() && QStringDecoder(name.constData()).isValid() && (!isWide(name) || looksWide(page)))
+    if (isKnown(name) && (!isWide(name) || looksWide(page)))
         return name;
     if (page.startsWith("\xEF\xBB\xBF"))
         return "UTF-8";
@@ -163,7 +179,7 @@ QByteArray encodingName(const QByteArray &page, const QByteArray &contentType)
     name = converterName(fromMeta(page));
     if (isWide(name))
         return "UTF-8";
-    if (!name.isEmpty() && QStringDecoder(name.constData()).isValid())
+    if (isKnown(name))
         return name;
     return QByteArrayView(page).isValidUtf8() ? QByteArray("UTF-8") : QByteArray("windows-949");
 }
@@ -177,6 +193,8 @@ QString decodeIn(const QByteArray &page, const QByteArray &encoding)
 {
     // The decoder drops a byte-order mark of its own encoding.
     QStringDecoder decoder(encoding.constData());
+    if (!decoder.isValid())
+        return windowsCodePage(encoding).decode(page);
     return decoder.decode(page);
 }
 

@@ -4,6 +4,11 @@
 #include <QStringEncoder>
 
 #include <atomic>
+#include <climits>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -67,6 +72,32 @@ bool isTrailByte(int number, uchar b)
     }
 }
 
+#ifdef Q_OS_WIN
+
+// Windows converts its own code pages (Qt's converters there know only the Unicode ones). Only
+// code pages of one or two bytes a character, those a Windows ANSI code page can be.
+bool windowsKnows(int number)
+{
+    CPINFO info{};
+    return number > 0 && IsValidCodePage(UINT(number)) && GetCPInfo(UINT(number), &info) && info.MaxCharSize <= 2;
+}
+
+// The bytes as text when every byte is part of a character of the code page.
+bool windowsDecode(int number, QByteArrayView bytes, QString *text)
+{
+    if (bytes.size() > INT_MAX)
+        return false;
+    const int size = int(bytes.size());
+    const int units = MultiByteToWideChar(UINT(number), MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (units <= 0)
+        return false;
+    text->resize(units);
+    return MultiByteToWideChar(UINT(number), MB_ERR_INVALID_CHARS, bytes.data(), size,
+                               reinterpret_cast<wchar_t *>(text->data()), units) == units;
+}
+
+#else
+
 // ICU converters are costly to open: each thread keeps the last one it used.
 QStringDecoder &decoderFor(const CodePage &codePage)
 {
@@ -91,6 +122,8 @@ QStringEncoder &encoderFor(const CodePage &codePage)
     encoder.resetState();
     return encoder;
 }
+
+#endif
 
 // Length in UTF-16 units of the character at pos (a surrogate pair counts as one character).
 qsizetype unitsAt(QStringView text, qsizetype pos)
@@ -119,6 +152,58 @@ QByteArray CodePage::converterName() const
     return "windows-" + QByteArray::number(m_number);
 }
 
+#ifdef Q_OS_WIN
+
+bool CodePage::isValid() const { return isUtf8() || windowsKnows(m_number); }
+
+QString CodePage::decode(QByteArrayView bytes) const
+{
+    if (isUtf8())
+        return QString::fromUtf8(bytes);
+    if (!windowsKnows(m_number))
+        return QString::fromLatin1(bytes);
+    QString text;
+    if (bytes.isEmpty() || windowsDecode(m_number, bytes, &text))
+        return text;
+    // Character by character: bytes that are no character give U+FFFD each, as ICU's converters do.
+    text.clear();
+    text.reserve(bytes.size());
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const qsizetype length = charLength(bytes, pos);
+        QString one;
+        if (uchar(bytes[pos]) < 0x80)
+            text += QLatin1Char(bytes[pos]);
+        else if (windowsDecode(m_number, bytes.sliced(pos, length), &one))
+            text += one;
+        else
+            text += QChar::ReplacementCharacter;
+        pos += length;
+    }
+    return text;
+}
+
+QByteArray CodePage::encode(QStringView text) const
+{
+    if (isUtf8())
+        return text.toUtf8();
+    if (!windowsKnows(m_number))
+        return text.toLatin1();
+    if (text.isEmpty() || text.size() > INT_MAX)
+        return {};
+    // A character the code page lacks becomes its substitute character, never a look-alike.
+    const auto units = reinterpret_cast<const wchar_t *>(text.utf16());
+    const int size = int(text.size());
+    const int length =
+        WideCharToMultiByte(UINT(m_number), WC_NO_BEST_FIT_CHARS, units, size, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return {};
+    QByteArray bytes(length, Qt::Uninitialized);
+    WideCharToMultiByte(UINT(m_number), WC_NO_BEST_FIT_CHARS, units, size, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+
+#else
+
 bool CodePage::isValid() const
 {
     if (isUtf8())
@@ -146,6 +231,8 @@ QByteArray CodePage::encode(QStringView text) const
         return text.toLatin1();
     return encoder.encode(text);
 }
+
+#endif
 
 qsizetype CodePage::charBytes(char32_t ucs4) const
 {

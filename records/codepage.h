@@ -6,7 +6,8 @@
 #include <QStringView>
 
 // A character encoding of byte text, named by its Windows code page number: 65001 for UTF-8,
-// 949 for the Korean code page, and the other code pages Qt's ICU converters know.
+// 949 for the Korean code page, and the other code pages Qt's ICU converters know (on Windows,
+// the system's own converters for code pages of one or two bytes a character).
 // system() is the configured code page that stands in for the Windows ANSI code page.
 class CodePage
 {

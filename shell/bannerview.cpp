@@ -1,9 +1,10 @@
 #include "bannerview.h"
 
+#include "net/pagecharset.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
 
 BannerView::BannerView(QWidget *parent) : QTextBrowser(parent), m_network(new QNetworkAccessManager(this))
 {
@@ -29,9 +30,10 @@ void BannerView::load(const QUrl &url)
         if (m_reply == reply)
             m_reply = nullptr;
         if (reply->error() == QNetworkReply::NoError) {
+            // Read as the page loader reads pages (Qt's own HTML decoder knows no Korean code
+            // page where Qt is built without ICU, as on Windows).
             const QByteArray body = reply->readAll().left(1 << 20);
-            auto decoder = QStringDecoder::decoderForHtml(body);
-            setHtml(decoder.isValid() ? QString(decoder(body)) : QString::fromUtf8(body));
+            setHtml(PageCharset::decode(body, reply->rawHeader("Content-Type")));
         }
         emit documentComplete();
     });

@@ -1,11 +1,11 @@
 #include "inspection/core/itemlookupxml.h"
 #include "workbook/xlsx/xmltext.h"
 
+#include "net/pagecharset.h"
 #include "records/textutils.h"
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <optional>
@@ -85,9 +85,9 @@ bool readReply(const QByteArray &body, const QByteArray &charset, ReplyElements 
     static const QRegularExpression declared(QStringLiteral("^<\\?xml[^>]*encoding\\s*="));
     const bool selfDescribed = body.startsWith("\xEF\xBB\xBF") || body.startsWith("\xFF\xFE") ||
         body.startsWith("\xFE\xFF") || declared.match(QString::fromLatin1(body.left(200))).hasMatch();
-    QStringDecoder decoder(charset.constData());
-    if (!charset.isEmpty() && !selfDescribed && decoder.isValid())
-        xml.addData(QString(decoder.decode(body)));
+    QString text;
+    if (!charset.isEmpty() && !selfDescribed && PageCharset::decodeAs(body, charset, &text))
+        xml.addData(text);
     else
         xml.addData(body);
     if (!xml.readNextStartElement()) {
