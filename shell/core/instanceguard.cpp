@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
+#include <cstring>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -38,6 +39,25 @@ QString InstanceGuard::runtimeFolder()
 
 #ifdef Q_OS_WIN
 
+namespace {
+
+// The mapping's name: the name itself, in the logon session's own namespace. A session that tests
+// stand in for with QUENDA_RUNTIME_DIR gets a name of its own.
+QString mappingName(const QString &name)
+{
+    const QString own = qEnvironmentVariable("QUENDA_RUNTIME_DIR");
+    if (own.isEmpty())
+        return name;
+    const QByteArray session =
+        QCryptographicHash::hash(own.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+    return name + u'.' + QString::fromLatin1(session);
+}
+
+// The mapping holds the process id of its maker.
+constexpr DWORD kMappingSize = sizeof(DWORD);
+
+} // namespace
+
 InstanceGuard::~InstanceGuard()
 {
     if (m_handle)
@@ -46,12 +66,39 @@ InstanceGuard::~InstanceGuard()
 
 bool InstanceGuard::acquire()
 {
-    m_handle = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1,
-                                  reinterpret_cast<LPCWSTR>(m_name.utf16()));
-    return !(m_handle && GetLastError() == ERROR_ALREADY_EXISTS);
+    const QString name = mappingName(m_name);
+    HANDLE handle = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMappingSize,
+                                       reinterpret_cast<LPCWSTR>(name.utf16()));
+    if (!handle)
+        return true;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Holding it open would keep the mapping alive after the instance that made it ends.
+        CloseHandle(handle);
+        return false;
+    }
+    m_handle = handle;
+    if (void *view = MapViewOfFile(handle, FILE_MAP_WRITE, 0, 0, kMappingSize)) {
+        const DWORD pid = GetCurrentProcessId();
+        std::memcpy(view, &pid, sizeof pid);
+        UnmapViewOfFile(view);
+    }
+    return true;
 }
 
-qint64 InstanceGuard::holderProcessId(const QString &) { return 0; }
+qint64 InstanceGuard::holderProcessId(const QString &name)
+{
+    const QString mapping = mappingName(name);
+    HANDLE handle = OpenFileMappingW(FILE_MAP_READ, FALSE, reinterpret_cast<LPCWSTR>(mapping.utf16()));
+    if (!handle)
+        return 0;
+    DWORD pid = 0;
+    if (const void *view = MapViewOfFile(handle, FILE_MAP_READ, 0, 0, kMappingSize)) {
+        std::memcpy(&pid, view, sizeof pid);
+        UnmapViewOfFile(view);
+    }
+    CloseHandle(handle);
+    return pid;
+}
 
 #else
 

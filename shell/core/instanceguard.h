@@ -6,7 +6,9 @@
 // On Linux a listening socket in the abstract namespace, named after the user and the session's
 // runtime folder: the kernel holds the name, so nothing in the file system can delete it, and
 // drops it when the process ends, also after a crash. Where that is not to be had, an exclusive
-// lock on a file in the runtime folder. The guard lives as long as the object (in practice the process).
+// lock on a file in the runtime folder. On Windows a named file mapping in the logon session's
+// namespace, holding the process id of its maker; the system drops it with the last handle, also
+// after a crash. The guard lives as long as the object (in practice the process).
 class InstanceGuard
 {
 public:

@@ -1,12 +1,12 @@
 #include "instanceguard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(InstanceGuard, SecondInstanceRefusedUntilTheFirstEnds)
     ASSERT_TRUE(first->acquire());
     InstanceGuard second;
     EXPECT_FALSE(second.acquire()) << "the same session already runs an instance";
-    EXPECT_EQ(InstanceGuard::holderProcessId(), qint64(::getpid()));
+    EXPECT_EQ(InstanceGuard::holderProcessId(), QCoreApplication::applicationPid());
     first.reset();
     EXPECT_EQ(InstanceGuard::holderProcessId(), 0);
     InstanceGuard third;
