@@ -90,6 +90,15 @@ QString shortText(qint64 onDisk, qint64 written)
 
 struct DurableFile::Platform {
     QFile file;
+    bool created = false; // the temporary file is ours, to be removed unless it took the target's place
+
+    ~Platform()
+    {
+        if (!created)
+            return;
+        file.close();
+        QFile::remove(file.fileName());
+    }
 };
 
 #else
@@ -176,8 +185,10 @@ bool DurableFile::open(OpenMode mode)
     m_platform = std::make_unique<Platform>();
     for (int attempt = 0; attempt < 16; ++attempt) {
         m_platform->file.setFileName(QDir(info.absolutePath()).filePath(temporaryName()));
-        if (m_platform->file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
+        if (m_platform->file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            m_platform->created = true;
             break;
+        }
     }
     if (!m_platform->file.isOpen()) {
         const QString reason = m_platform->file.errorString();
@@ -267,6 +278,7 @@ bool DurableFile::commit()
         discard();
         return false;
     }
+    m_platform->created = false; // it is the target now
     m_platform.reset();
     QIODevice::close();
     return true;

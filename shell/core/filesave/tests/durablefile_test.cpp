@@ -99,7 +99,9 @@ TEST(DurableFile, ReadsTheWrittenFileBackAndSetsItsPermissionsBeforeItTakesTheNa
     ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
     EXPECT_EQ(readFile(target), content);
+#ifndef Q_OS_WIN // Windows tells a program by its name's suffix, not by a permission
     EXPECT_TRUE(QFileInfo(target).isExecutable());
+#endif
 }
 
 TEST(DurableFile, ACancelledOrUncommittedFileLeavesNothing)
