@@ -12,6 +12,12 @@
 #include <memory>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <cstdio>
+#endif
+
 namespace {
 
 void printHelp(QTextStream &out)
@@ -28,6 +34,12 @@ void printHelp(QTextStream &out)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // The same bytes as on Linux: lines end in "\n" alone, so that scripts and comparisons see
+    // one output whatever the platform (the C run-time would write "\r\n").
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     // Rendering labels needs fonts and a paint device, never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
