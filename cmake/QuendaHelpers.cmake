@@ -2,6 +2,16 @@
 # starts from; also right when fuzz/ builds the libraries as a project of its own.
 get_filename_component(QUENDA_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
+# Folders of the build machine as the tests see them. Tests cross-built for Windows run under Wine
+# on the build machine, which shows its root file system as drive Z:.
+if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
+  set(QUENDA_TEST_ROOT "Z:${QUENDA_ROOT}")
+  set(QUENDA_TEST_DIST_DIR "Z:${QUENDA_DIST_DIR}")
+else()
+  set(QUENDA_TEST_ROOT "${QUENDA_ROOT}")
+  set(QUENDA_TEST_DIST_DIR "${QUENDA_DIST_DIR}")
+endif()
+
 # quenda_library(NAME [SUBDIRS dir...] LIBS ...) builds every .cpp of the calling folder and of the
 # named subfolders (not tests/) into a static library named NAME.
 function(quenda_library name)
@@ -48,8 +58,8 @@ function(quenda_tests name)
   target_include_directories(${name} PRIVATE "${QUENDA_ROOT}/testsupport")
   target_compile_definitions(${name} PRIVATE
     QUENDA_TESTDATA_DEFAULT="${QUENDA_TESTDATA_DIR}"
-    QUENDA_SOURCE_DIR="${QUENDA_ROOT}"
-    QUENDA_DIST_DIR="${QUENDA_DIST_DIR}")
+    QUENDA_SOURCE_DIR="${QUENDA_TEST_ROOT}"
+    QUENDA_DIST_DIR="${QUENDA_TEST_DIST_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENDA_TESTDATA=${QUENDA_TESTDATA_DIR}"

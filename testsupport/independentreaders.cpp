@@ -1,4 +1,5 @@
 #include "independentreaders.h"
+#include "hosttools.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ namespace {
 
 QString run(const QString &program, const QStringList &args, int timeoutMs, int *exitCode = nullptr)
 {
-    QProcess p;
+    HostProcess p;
     p.start(program, args);
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -50,7 +51,10 @@ QStringList csvLines(const QString &path)
 QJsonObject runDump(const QStringList &args)
 {
     const QString script = QStringLiteral(QUENDA_SOURCE_DIR "/testsupport/dump_workbook.py");
-    const QString out = run(QStringLiteral("/usr/bin/python3"), QStringList{script} + args, 120000);
+    QStringList hostArgs{hostPath(script)};
+    for (const QString &a : args)
+        hostArgs << (a.startsWith(QLatin1String("--")) ? a : hostPath(a));
+    const QString out = run(QStringLiteral("/usr/bin/python3"), hostArgs, 120000);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(out.toUtf8(), &error);
     if (!doc.isObject())
@@ -82,18 +86,27 @@ QStringList sheetNames(const QJsonObject &dump)
     return names;
 }
 
-bool haveLibreOffice() { return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(); }
-bool haveSsconvert() { return !QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty(); }
+namespace {
+
+bool haveHostTool(const QString &name)
+{
+    return hostProgram(name) != name || !QStandardPaths::findExecutable(name).isEmpty();
+}
+
+} // namespace
+
+bool haveLibreOffice() { return haveHostTool(QStringLiteral("soffice")); }
+bool haveSsconvert() { return haveHostTool(QStringLiteral("ssconvert")); }
 
 QStringList libreOfficeCsv(const QString &path)
 {
     QTemporaryDir dir;
     // A profile of its own, so a running LibreOffice or a parallel test does not get in the way.
-    const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
-    run(QStringLiteral("soffice"),
+    const QString profile = QUrl::fromLocalFile(hostPath(dir.filePath(QStringLiteral("profile")))).toString();
+    run(hostProgram(QStringLiteral("soffice")),
         {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
          QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-         QStringLiteral("--outdir"), dir.path(), path},
+         QStringLiteral("--outdir"), hostPath(dir.path()), hostPath(path)},
         180000);
     // LibreOffice ends with 0 even when it failed: the output file is the only evidence.
     return csvLines(dir.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
@@ -104,9 +117,9 @@ QStringList ssconvertCsv(const QString &path, const QString &sheetName)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("out.csv"));
     int code = -1;
-    run(QStringLiteral("ssconvert"),
+    run(hostProgram(QStringLiteral("ssconvert")),
         {QStringLiteral("--recalc"), QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), QStringLiteral("-O"),
-         QStringLiteral("sheet=") + sheetName, path, target},
+         QStringLiteral("sheet=") + sheetName, hostPath(path), hostPath(target)},
         120000, &code);
     if (code != 0)
         return {};

@@ -5,14 +5,15 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include "hosttools.h"
 
 inline QString fixture(const QString &name)
 {
     static QTemporaryDir dir;
     static const bool made = [] {
-        QProcess p;
+        HostProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(QUENDA_SOURCE_DIR "/testsupport/make_fixtures.py"), dir.path()});
+                {hostPath(QStringLiteral(QUENDA_SOURCE_DIR "/testsupport/make_fixtures.py")), hostPath(dir.path())});
         return p.waitForFinished(120000) && p.exitCode() == 0;
     }();
     return made ? dir.filePath(name) : QString();

@@ -2,6 +2,7 @@
 #include "independentreaders.h"
 #include "fakeitemlookupprocess.h"
 #include "qtprinters.h"
+#include "hosttools.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,12 +104,12 @@ TEST_F(BatchInspectTest, InspectMarksPrintsAndSavesTheList)
               u"row 1\nrow 2\nrow 3\nno match\n"
               u"ISBN 9780000000000 도서정보 조회 실패: 해당 도서가 없습니다.\nrow 4\n"_s);
 
-    QProcess info;
-    info.start(u"pdfinfo"_s, {pdf});
+    HostProcess info;
+    info.start(hostProgram(u"pdfinfo"_s), {hostPath(pdf)});
     info.waitForFinished(30000);
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(u"Pages:\\s+4\\n"_s)));
-    QProcess text;
-    text.start(u"pdftotext"_s, {u"-f"_s, u"2"_s, u"-l"_s, u"2"_s, pdf, u"-"_s});
+    HostProcess text;
+    text.start(hostProgram(u"pdftotext"_s), {u"-f"_s, u"2"_s, u"-l"_s, u"2"_s, hostPath(pdf), u"-"_s});
     text.waitForFinished(30000);
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(u"9791185264035"_s));
 

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "hosttools.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ BatchRun quendaBatch(const QStringList &args)
 
 QString pdfText(const QString &pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    HostProcess process;
+    process.start(hostProgram(QStringLiteral("pdftotext")), {hostPath(pdf), QStringLiteral("-")});
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -94,12 +95,13 @@ TEST_F(LabelsCommand, ReadsMarcFilesAndWorkbooksAlike)
 // What zbarimg, an independent decoder, reads from the first page of a PDF file, one line a barcode.
 QStringList scannedBarcodes(const QString &pdf, const QString &folder)
 {
-    QProcess render;
+    HostProcess render;
     const QString prefix = QDir(folder).filePath(QStringLiteral("page"));
-    render.start(QStringLiteral("pdftoppm"), {"-r", "300", "-gray", "-png", "-singlefile", "-f", "1", pdf, prefix});
+    render.start(hostProgram(QStringLiteral("pdftoppm")),
+                 {"-r", "300", "-gray", "-png", "-singlefile", "-f", "1", hostPath(pdf), hostPath(prefix)});
     render.waitForFinished(60000);
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), prefix + ".png"});
+    HostProcess zbar;
+    zbar.start(hostProgram(QStringLiteral("zbarimg")), {QStringLiteral("--quiet"), QStringLiteral("--raw"), hostPath(prefix + ".png")});
     zbar.waitForFinished(60000);
     QStringList codes = QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     codes.sort();

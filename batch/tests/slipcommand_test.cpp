@@ -1,6 +1,7 @@
 // quenda-batch slip: the slip window's import, search and layout without a window.
 #include "batchrun.h"
 #include "qtprinters.h"
+#include "hosttools.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +15,8 @@ const QString List = QStringLiteral(QUENDA_SOURCE_DIR "/examples/slip_delivery.x
 // The text of each page, as pdftotext reads it (pages end with a form feed).
 QStringList pageTexts(const QString &pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    HostProcess process;
+    process.start(hostProgram(QStringLiteral("pdftotext")), {hostPath(pdf), QStringLiteral("-")});
     process.waitForFinished(60000);
     QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "hosttools.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ QString runBatch(const QStringList &args, int *code)
 // Cell types and values of ResultSheet as xlrd (an independent reader) sees them.
 QString readBack(const QString &path)
 {
-    QProcess p;
+    HostProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"),
              QStringLiteral("import sys, xlrd\nsh = xlrd.open_workbook(sys.argv[1]).sheet_by_name('ResultSheet')\n"
                             "print('|'.join(','.join('%s:%s' % ('ns'[c.ctype == 1], c.value) for c in sh.row(r)) for r "
                             "in range(sh.nrows)))"),
-             path});
+             hostPath(path)});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -94,6 +95,9 @@ TEST(WriteSheetCommandTest, ReadsTheListInItsOwnEncodingOrRefusesIt)
 // Runs in a user and mount namespace of its own with a small in-memory file system.
 TEST(WriteSheetCommandTest, AFullDiskSaysSoAndKeepsTheOldWorkbook)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the small disk is a tmpfs in a Linux user namespace";
+#endif
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("small.tsv"));
     const QString big = dir.filePath(QStringLiteral("big.tsv"));

@@ -6,6 +6,7 @@
 #include "spinuntil.h"
 #include "shell/core/messages.h"
 #include "shell/core/settings.h"
+#include "hosttools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,9 +51,9 @@ protected:
     }
     QString slipText(int index) const
     {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"),
-                {QDir(slipFolder()).filePath(slipFiles().value(index)), QStringLiteral("-")});
+        HostProcess p;
+        p.start(hostProgram(QStringLiteral("pdftotext")),
+                {hostPath(QDir(slipFolder()).filePath(slipFiles().value(index))), QStringLiteral("-")});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }

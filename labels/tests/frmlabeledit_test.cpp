@@ -8,6 +8,7 @@
 #include "plinspector.h"
 #include "settings.h"
 #include "templatefile.h"
+#include "hosttools.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -188,8 +189,8 @@ protected:
     }
     QString pdfText(const QString &pdf)
     {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        HostProcess process;
+        process.start(hostProgram(QStringLiteral("pdftotext")), {hostPath(pdf), QStringLiteral("-")});
         process.waitForFinished(60000);
         return QString::fromUtf8(process.readAllStandardOutput());
     }

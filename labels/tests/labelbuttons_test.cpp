@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
+#include "hosttools.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ protected:
     QStringList pdfs() const { return QDir(pdfDir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
     QString pdfText() const
     {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QDir(pdfDir.path()).filePath(pdfs().value(0)), QStringLiteral("-")});
+        HostProcess p;
+        p.start(hostProgram(QStringLiteral("pdftotext")),
+                {hostPath(QDir(pdfDir.path()).filePath(pdfs().value(0))), QStringLiteral("-")});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
     }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
+#include "hosttools.h"
 
 namespace {
 
@@ -78,12 +79,12 @@ TEST_F(LabelSheetsTest, ExportWritesColumnsNoToRegistrationWithIsbnAsText)
         EXPECT_EQ(rows[1].value(2), QStringLiteral("아몬드"));
     }
     // An independent reader sees the ISBN as a text cell and the number column as numbers.
-    QProcess py;
+    HostProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
               QStringLiteral("import xlrd,sys; s=xlrd.open_workbook(sys.argv[1]).sheet_by_name('ResultSheet'); "
                              "print(s.cell(1,1).ctype, s.cell(1,0).ctype)"),
-              dir.filePath(QStringLiteral("list.xls"))});
+              hostPath(dir.filePath(QStringLiteral("list.xls")))});
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("1 2")) << "text, number";
 }

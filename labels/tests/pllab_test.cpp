@@ -4,6 +4,7 @@
 #include "pllab.h"
 #include "settings.h"
 #include "templatefile.h"
+#include "hosttools.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +18,16 @@ namespace {
 
 QString pdfText(const QString &pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    HostProcess process;
+    process.start(hostProgram(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), hostPath(pdf), QStringLiteral("-")});
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 int pdfPages(const QString &pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {pdf});
+    HostProcess process;
+    process.start(hostProgram(QStringLiteral("pdfinfo")), {hostPath(pdf)});
     process.waitForFinished(60000);
     for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("Pages:")))

@@ -5,7 +5,9 @@
 #include "mainbackground.h"
 #include "mainwindow.h"
 #include "messages.h"
+#ifdef QUENDA_PRICE_SURVEY
 #include "priceinvestwindow.h"
+#endif
 #include "printorderlist.h"
 #include "settings.h"
 #include "worklistgrid.h"
@@ -24,6 +26,12 @@
 #include "qtprinters.h"
 
 namespace {
+
+#ifdef QUENDA_PRICE_SURVEY
+constexpr int kWorkWindows = 4;
+#else
+constexpr int kWorkWindows = 3; // an installation without the price survey
+#endif
 
 class MainWindowTest : public ::testing::Test
 {
@@ -87,11 +95,14 @@ TEST_F(MainWindowTest, EachButtonOpensItsWindowOnceAndBringsItForward)
     main->spBtnslipClick();
     main->spBtnpriceClick();
     main->spBtnkumsuClick();
-    EXPECT_EQ(frames().size(), 4);
-    EXPECT_TRUE(frmGanjiPrint && frmPriceInvest && frmInspection);
+    EXPECT_EQ(frames().size(), kWorkWindows);
+    EXPECT_TRUE(frmGanjiPrint && frmInspection);
+#ifdef QUENDA_PRICE_SURVEY
+    EXPECT_TRUE(frmPriceInvest);
+#endif
 
     main->spBtnlabelClick();
-    EXPECT_EQ(frames().size(), 4) << "a second click creates no second window";
+    EXPECT_EQ(frames().size(), kWorkWindows) << "a second click creates no second window";
     EXPECT_EQ(frmCallNumPrint, label);
     EXPECT_EQ(label->grid()->rowCount(), 2) << "its work list stays as it was";
     EXPECT_EQ(main->workArea()->activeSubWindow()->widget(), label.data());
@@ -100,6 +111,18 @@ TEST_F(MainWindowTest, EachButtonOpensItsWindowOnceAndBringsItForward)
         EXPECT_TRUE(f->isMaximized());
     }
 }
+
+#ifndef QUENDA_PRICE_SURVEY
+TEST_F(MainWindowTest, AnInstallationWithoutThePriceSurveySaysSoOnItsButton)
+{
+    QToolButton *price = main->button(QStringLiteral("spBtnprice"));
+    ASSERT_TRUE(price);
+    EXPECT_FALSE(price->isEnabled());
+    EXPECT_EQ(price->toolTip(), QStringLiteral("이 설치본에는 정가조사가 들어 있지 않습니다"));
+    main->spBtnpriceClick();
+    EXPECT_TRUE(frames().isEmpty());
+}
+#endif
 
 TEST_F(MainWindowTest, ClosingFreesTheWindowAndTheNextClickMakesAFreshOne)
 {

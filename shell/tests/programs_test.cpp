@@ -10,12 +10,66 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
+#include <iterator>
 #include <gtest/gtest.h>
 #include "qtprinters.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <tlhelp32.h>
+#else
+#include <csignal>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// Ends a process at once, as a crash would.
+void killProcess(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid))) {
+        TerminateProcess(process, 9);
+        CloseHandle(process);
+    }
+#else
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+#endif
+}
+
+// The executable files of the running processes.
+QStringList runningExecutables()
+{
+    QStringList executables;
+#ifdef Q_OS_WIN
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return executables;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (bool more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process)
+            continue;
+        wchar_t path[MAX_PATH * 4];
+        DWORD length = DWORD(std::size(path));
+        if (QueryFullProcessImageNameW(process, 0, path, &length))
+            executables << QDir::fromNativeSeparators(QString::fromWCharArray(path, int(length)));
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+#else
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs))
+        executables << QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+#endif
+    return executables;
+}
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
 
 class Installation
 {
@@ -34,7 +88,7 @@ public:
     ~Installation()
     {
         if (qint64 pid = runningPid(); pid > 0)
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            killProcess(pid);
     }
 
     void copy(const QString &name)
@@ -50,6 +104,13 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("QUENDA_MESSAGES"), QStringLiteral("stderr"));
         env.remove(QStringLiteral("QUENDA_UPDATE_HOST"));
+#ifdef Q_OS_WIN
+        // The programs alone are copied: their DLLs and Qt's plugins stay in the build's folder.
+        const QString dist = QStringLiteral(QUENDA_DIST_DIR);
+        env.insert(QStringLiteral("PATH"),
+                   QDir::toNativeSeparators(dist) + u';' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), dist);
+#endif
         return env;
     }
 
@@ -79,9 +140,9 @@ public:
     int runningPrograms() const
     {
         int count = 0;
-        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-            if (exe == folder + ProgramFiles::mainProgram() || exe == folder + ProgramFiles::updaterProgram())
+        for (const QString &exe : runningExecutables()) {
+            if (exe.compare(folder + ProgramFiles::mainProgram(), kPathCase) == 0 ||
+                exe.compare(folder + ProgramFiles::updaterProgram(), kPathCase) == 0)
                 ++count;
         }
         return count;
@@ -115,7 +176,7 @@ TEST(Programs, StartWithoutTokenGoesThroughTheUpdaterFromAFolderWithBlanks)
     EXPECT_TRUE(second.contains(QStringLiteral("이미 실행중입니다."))) << second.toStdString();
     EXPECT_EQ(install.runningPid(), pid) << "the first instance is not disturbed";
 
-    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    killProcess(pid);
     QElapsedTimer t;
     t.start();
     while (install.runningPid() != 0 && t.elapsed() < 10000)

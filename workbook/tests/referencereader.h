@@ -4,6 +4,7 @@
 // their cell texts, and our reader's, in one comparable form.
 
 #include "workbook/sheetreader.h"
+#include "hosttools.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,9 +20,9 @@ struct SheetRows {
 inline SheetRows referenceRows(const QString &path)
 {
     SheetRows out;
-    QProcess p;
+    HostProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(QUENDA_SOURCE_DIR "/workbook/tests/sheet_cells.py"), path});
+            {hostPath(QStringLiteral(QUENDA_SOURCE_DIR "/workbook/tests/sheet_cells.py")), hostPath(path)});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
         out.error = QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError());
         return out;

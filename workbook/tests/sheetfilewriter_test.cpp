@@ -4,6 +4,7 @@
 #include "workbook/sheetfilewriter.h"
 #include "workbook/xlsx/xlsxpackagereader.h"
 #include "workbook/xlsx/xlsxsheetshift.h"
+#include "hosttools.h"
 #include "testdata.h"
 #include "zipbuilder.h"
 
@@ -16,7 +17,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -85,8 +85,8 @@ else:
     c = wb.add_sheet('Notes'); c.write(0, 0, 'keep me')
     wb.save(path)
 )");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    HostProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, hostPath(path)});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
@@ -325,7 +325,7 @@ TEST(SheetFileWriterRealWorkbookTest, ValidationAndConditionalFormatRangesMoveWi
         GTEST_SKIP() << "LibreOffice is not installed";
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("ranges.xlsx"));
-    QProcess p;
+    HostProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"), QStringLiteral(R"(
 import sys, openpyxl
@@ -339,16 +339,16 @@ ws.conditional_formatting.add('A2:A3', CellIsRule(operator='equal', formula=['"t
 ws['A5'].hyperlink = 'https://example.org/'
 wb.save(sys.argv[1])
 )"),
-             source});
+             hostPath(source)});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     auto convert = [&](const QString &file, const char *to) {
-        QProcess lo;
-        lo.start(QStringLiteral("soffice"),
+        HostProcess lo;
+        lo.start(hostProgram(QStringLiteral("soffice")),
                  {QStringLiteral("-env:UserInstallation=") +
-                      QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                      QUrl::fromLocalFile(hostPath(dir.filePath(QStringLiteral("profile")))).toString(),
                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QString::fromLatin1(to),
-                  QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), file});
+                  QStringLiteral("--outdir"), hostPath(dir.filePath(QStringLiteral("out"))), hostPath(file)});
         lo.waitForFinished(180000);
         return dir.filePath(QStringLiteral("out/") + QFileInfo(file).completeBaseName() + QLatin1Char('.') +
                             QString::fromLatin1(to).section(QLatin1Char(':'), 0, 0));
@@ -369,7 +369,7 @@ print(' '.join(str(r.sqref) for r in ws.conditional_formatting))
 print(' '.join(h.ref for h in ws._hyperlinks) or ' '.join(c.coordinate for row in ws.iter_rows() for c in row if c.hyperlink))
 print(ws['A4'].value, ws['B8'].value)
 )"),
-             back});
+             hostPath(back)});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4) << p.readAllStandardError().toStdString();
@@ -406,13 +406,13 @@ else:
     ws = openpyxl.load_workbook(path)['ResultSheet']
     print(ws['B5'].comment.text if ws['B5'].comment else None, ws['C5'].value, 'xl/calcChain.xml' in names)
 )");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file, QStringLiteral("make")});
+    HostProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, hostPath(file), QStringLiteral("make")});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QString error;
     ASSERT_TRUE(SheetFileWriter::write(file, listOf(QStringLiteral("new"), 2), &error)) << error.toStdString();
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file, QStringLiteral("check")});
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, hostPath(file), QStringLiteral("check")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("note =B5*2 False"))
         << p.readAllStandardError().toStdString();
@@ -466,7 +466,7 @@ TEST(SheetFileWriterRealFiles, WritesIntoWorkbooksOfOtherProgramsKeepingTheirShe
 // cell at row 2, column 2 (0-based).
 QString xlrdResultCell(const QString &path)
 {
-    QProcess p;
+    HostProcess p;
     p.start(
         QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
@@ -475,7 +475,7 @@ QString xlrdResultCell(const QString &path)
                         "e); sys.exit()\n"
                         "n = b.sheet_names()\n"
                         "print(b.sheet_by_name('ResultSheet').cell_value(2, 2) if 'ResultSheet' in n else 'opened')"),
-         path});
+         hostPath(path)});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -539,7 +539,11 @@ TEST(DurableSaveTest, LeftoverTemporaryFilesOfOursGoAtTheNextSave)
     DurableSave::setAnonymousTemporaryFiles(false);
     // A process that has ended: its id is free (for the moment this test needs it).
     QProcess ended;
+#ifdef Q_OS_WIN
+    ended.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("exit")});
+#else
     ended.start(QStringLiteral("/bin/true"));
+#endif
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 deadPid = ended.processId();
     ASSERT_TRUE(ended.waitForFinished(10000));
@@ -564,7 +568,12 @@ TEST(DurableSaveTest, LeftoverTemporaryFilesOfOursGoAtTheNextSave)
         bool stale;
     };
     QProcess sleeper;
+#ifdef Q_OS_WIN
+    // It waits for a line on its input, which stays open until it is killed.
+    sleeper.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("set /p line=")});
+#else
     sleeper.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+#endif
     ASSERT_TRUE(sleeper.waitForStarted());
     const QList<Leftover> leftovers = {
         {QStringLiteral("~quenda-save.%1.%2.1a2b.tmp").arg(thisHost).arg(deadPid), 0, true},
@@ -598,13 +607,21 @@ TEST(DurableSaveTest, ReplacesTheFileKeepingItsPermissions)
         QFile::remove(target);
         QString error;
         ASSERT_TRUE(DurableSave::write(target, "old", &error)) << error.toStdString();
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+#ifdef Q_OS_WIN
+        // Windows keeps one read-only flag for everybody, not modes for owner, group and others.
+        const QFileDevice::Permissions kept = QFile::ReadOwner | QFile::WriteOwner;
+        const QFileDevice::Permissions compared = kept;
+#else
+        const QFileDevice::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        const QFileDevice::Permissions compared = QFileDevice::Permissions::fromInt(0x7077);
+#endif
+        QFile::setPermissions(target, kept);
         ASSERT_TRUE(DurableSave::write(target, "new", &error)) << error.toStdString();
         EXPECT_EQ(readAll(target), QByteArray("new"));
-        EXPECT_EQ(QFile::permissions(target) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        EXPECT_EQ(QFile::permissions(target) & compared, kept);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.bin")});
         QFile::setPermissions(target, QFile::ReadOwner);
-        if (::geteuid() != 0) {
+        if (!QFileInfo(target).isWritable()) { // root writes read-only files all the same
             EXPECT_FALSE(DurableSave::write(target, "newer", &error));
             EXPECT_EQ(readAll(target), QByteArray("new"));
         }

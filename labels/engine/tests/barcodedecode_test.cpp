@@ -1,5 +1,6 @@
 #include "elementpainter.h"
 #include "labelrenderer.h"
+#include "hosttools.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,8 +28,8 @@ QString decoded(LabelElement::Symbology symbology, const QString &value, const Q
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("barcode.png"));
     image.save(png);
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
+    HostProcess zbar;
+    zbar.start(hostProgram(QStringLiteral("zbarimg")), {QStringLiteral("--quiet"), QStringLiteral("--raw"), hostPath(png)});
     zbar.waitForFinished(30000);
     return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }

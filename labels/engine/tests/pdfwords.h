@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QRegularExpression>
 #include <QString>
+#include "hosttools.h"
 
 // The words of a PDF with their boxes in millimetres, as poppler's pdftotext -bbox finds them.
 struct PdfWord {
@@ -15,8 +16,8 @@ struct PdfWord {
 
 inline QList<PdfWord> pdfWords(const QString &pdf, int *pageCount)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    HostProcess process;
+    process.start(hostProgram(QStringLiteral("pdftotext")), {QStringLiteral("-bbox"), hostPath(pdf), QStringLiteral("-")});
     process.waitForFinished(60000);
     const QString html = QString::fromUtf8(process.readAllStandardOutput());
     const double mm = 25.4 / 72.0;
