@@ -49,17 +49,32 @@ export QUENDA_TESTDATA_DIR
 QUENDA_TESTDATA_DIR="$(winepath -w "$root/../shared/testdata" 2>/dev/null)"
 logs="$windows_build/test-logs"
 mkdir -p "$logs"
-for exe in "$windows_build"/tests/*.exe; do
+tests_passed=0
+tests_failed=0
+tests_skipped=0
+# count WORD LOG: the number in GoogleTest's summary line "[  WORD  ] N tests", 0 without one.
+count() { grep -E "^\[ *$1 *\] [0-9]+ tests?[,.]" "$2" | tail -1 | grep -oE '[0-9]+' | head -1 || true; }
+for exe in "$windows_build"/tests/*_tests.exe; do
   name="$(basename "$exe" .exe)"
   cp "$exe" "$install_dir/"
-  if (cd "$install_dir" && timeout 1200 wine "$name.exe" --gtest_brief=1) >"$logs/$name.log" 2>&1; then
-    pass "$name ($(grep -o '[0-9]* tests\? from' "$logs/$name.log" | head -1 | cut -d' ' -f1) tests)"
+  log="$logs/$name.log"
+  (cd "$install_dir" && timeout 300 wine "$name.exe") >"$log" 2>&1
+  status=$?
+  p="$(count PASSED "$log")" s="$(count SKIPPED "$log")" f="$(count FAILED "$log")"
+  tests_passed=$((tests_passed + ${p:-0}))
+  tests_skipped=$((tests_skipped + ${s:-0}))
+  tests_failed=$((tests_failed + ${f:-0}))
+  # A program that crashed or hung has no summary, whatever its exit status.
+  grep -q '^\[==========\] .* ran\.' "$log" || { [ $status -ne 0 ] || status=1; echo "      $name: no summary (crashed or hung)"; }
+  if [ $status -eq 0 ]; then
+    pass "$name (${p:-0} passed, ${s:-0} skipped)"
   else
-    fail "$name (see $logs/$name.log)"
-    grep -E '^\[  FAILED  \]' "$logs/$name.log" | head -20
+    fail "$name (${p:-0} passed, ${f:-0} failed, ${s:-0} skipped, exit $status; see $log)"
+    grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u | head -20
   fi
   rm -f "$install_dir/$name.exe"
 done
+echo "test programs: $tests_passed tests passed, $tests_failed failed, $tests_skipped skipped"
 
 # --- 2. quenda-batch.exe beside the Linux build --------------------------------------------------
 linux_batch="${QUENDA_LINUX_BATCH:-$root/build/dist/quenda-batch}"
