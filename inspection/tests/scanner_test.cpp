@@ -148,7 +148,7 @@ TEST_F(InspectionScannerTest, ScansDuringALookupWaitTheirTurnAndEveryWindowStays
 {
     FakeItemLookupService::Reply slow =
         FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
-    slow.delayMs = 600;
+    slow.delayMs = 1000; // time enough for the next scan, also on a busy machine
     service.setReply(u"9788992036320"_s, slow);
     load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s},
           {u"2"_s, u"9788901095714"_s, u"로쟈의 인문학 서재"_s, u""_s, u""_s, u""_s}});

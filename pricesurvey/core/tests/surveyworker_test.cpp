@@ -235,38 +235,56 @@ TEST(SurveyWorker, PauseAndResumeNeitherSkipNorRepeatARow)
     EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::completedText()});
 }
 
+// A host that logs, in the order the GUI thread takes them, the pages asked for ("S" and the ISBN
+// for a search page, "D" for a detail page) and the rows written ("W" and the row).
+class LoggingHost : public TableSurveyHost
+{
+public:
+    using TableSurveyHost::TableSurveyHost;
+    QStringList log;
+
+    void loadPage(const QString &url, std::function<void(const PageReply &)> done) override
+    {
+        log << (url.contains(QStringLiteral("/SearchCorner/"))
+                    ? u'S' + QRegularExpression(QStringLiteral("\\d{13}")).match(url).captured()
+                    : QStringLiteral("D"));
+        TableSurveyHost::loadPage(url, std::move(done));
+    }
+    void write(int row, const RowWrites &writes) override
+    {
+        log << u'W' + QString::number(row);
+        TableSurveyHost::write(row, writes);
+    }
+};
+
 TEST(SurveyWorker, TheNextRowsSearchPageIsOnItsWayWhileARowIsReadAndTheOrderStays)
 {
     FakeBookstore store;
     ASSERT_TRUE(store.isRunning());
-    SurveyRun run(store, {{true, "9788900000041"}, {false, "9788900000042"}, {true, "9788900000043"},
-                          {true, "9790000000000"}, {true, "9788900000044"}});
-    QStringList askedAtWrite;
-    run.host.onProgress = [&](int row) {
-        run.progress << row;
-        askedAtWrite << store.requests().filter(QStringLiteral("/SearchCorner/")).last();
-    };
-    run.start();
-    ASSERT_TRUE(run.ended());
-    EXPECT_EQ(run.progress, (QList<int>{1, 3, 4, 5}));
-    // When a row is written, the next checked row's search page has been asked for already.
-    ASSERT_EQ(askedAtWrite.size(), 4);
-    EXPECT_TRUE(askedAtWrite[0].contains(QStringLiteral("9788900000043"))) << askedAtWrite[0].toStdString();
-    EXPECT_TRUE(askedAtWrite[1].contains(QStringLiteral("9790000000000"))) << askedAtWrite[1].toStdString();
-    EXPECT_TRUE(askedAtWrite[2].contains(QStringLiteral("9788900000044"))) << askedAtWrite[2].toStdString();
-    // Still one page after the other, each row's search before its detail page, rows in order, the
-    // unchecked row never asked.
-    QStringList order;
-    for (const QString &r : store.requests()) {
-        if (r.startsWith(QStringLiteral("/SearchCorner/")))
-            order << u'S' + QRegularExpression(QStringLiteral("\\d{13}")).match(r).captured();
-        else if (r.startsWith(QStringLiteral("/Product/")))
-            order << QStringLiteral("D");
+    SurveyTable list;
+    for (const auto &[checked, isbn] : {std::pair{true, "9788900000041"}, std::pair{false, "9788900000042"},
+                                        std::pair{true, "9788900000043"}, std::pair{true, "9790000000000"},
+                                        std::pair{true, "9788900000044"}}) {
+        QStringList cells(SurveyList::ColumnCount);
+        cells[ColIsbn] = QString::fromLatin1(isbn);
+        list.appendRow(cells, checked);
     }
-    EXPECT_EQ(order, (QStringList{QStringLiteral("S9788900000041"), QStringLiteral("D"),
-                                  QStringLiteral("S9788900000043"), QStringLiteral("D"),
-                                  QStringLiteral("S9790000000000"), QStringLiteral("S9788900000044"),
-                                  QStringLiteral("D")}));
+    PageLoader loader;
+    LoggingHost host(&list, &loader);
+    auto control = std::make_shared<SurveyControl>();
+    TkyoboText_Thread worker(&host, control, SiteProfile::builtIn(), store.host());
+    worker.start();
+    ASSERT_TRUE(spinUntil([&] { return worker.isFinished(); }, kLimitMs));
+    // The next checked row's search page is asked for before a row is written (while its last page
+    // is read); still one page after the other, each row's search before its detail page, rows in
+    // order, the unchecked row never asked.
+    EXPECT_EQ(host.log, (QStringList{QStringLiteral("S9788900000041"), QStringLiteral("D"),
+                                     QStringLiteral("S9788900000043"), QStringLiteral("W1"), QStringLiteral("D"),
+                                     QStringLiteral("S9790000000000"), QStringLiteral("W3"),
+                                     QStringLiteral("S9788900000044"), QStringLiteral("W4"), QStringLiteral("D"),
+                                     QStringLiteral("W5")}));
+    EXPECT_EQ(list.cell(4, ColResult), QStringLiteral("NoResult"));
+    EXPECT_EQ(list.cell(5, ColResult), QStringLiteral("OK"));
 }
 
 TEST(SurveyWorker, StopWhilePausedOrDuringAPageWaitEndsAtOnceAndWritesNothingMore)
