@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -132,7 +133,14 @@ struct SaveDialogDriver {
                 if (answeredAt >= 0 && clock.elapsed() - answeredAt < 500)
                     return;
                 answeredAt = clock.elapsed();
-                dialog->selectFile(path);
+                // A completer list the typed name opened would take the answer's keys: close it.
+                if (QWidget *popup = QApplication::activePopupWidget())
+                    popup->close();
+                const QFileInfo target(path);
+                dialog->setDirectory(target.absolutePath());
+                dialog->selectFile(target.fileName());
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(target.fileName());
                 QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
             }
         });
