@@ -7,11 +7,8 @@
 #ifdef Q_OS_LINUX
 #include "updater/sha256.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -29,31 +26,9 @@ namespace {
 std::atomic<bool> anonymousAllowed{true};
 constexpr qsizetype kSmallestBatch = 16;
 constexpr qsizetype kLargestBatch = 1024;
-constexpr qint64 kReadBackChunk = 1024 * 1024;
 constexpr qint64 kEarlyWriteBack = 128 * 1024;
 // Open files the rest of the program may need besides the waiting ones (connections, libraries).
 constexpr rlim_t kOtherFiles = 256;
-
-// The name DurableFile gives its temporary files, "~quenda-save.<host>.<process>.<random>.tmp", so
-// that its clean-up of files left by a killed process takes ours too.
-QByteArray temporaryName()
-{
-    QString host = QSysInfo::machineHostName().left(40);
-    for (QChar &c : host)
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-'))
-            c = u'-';
-    if (host.isEmpty())
-        host = QStringLiteral("host");
-    return QFile::encodeName(QStringLiteral("~quenda-save.%1.%2.%3.tmp")
-                                 .arg(host)
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QRandomGenerator::global()->generate(), 0, 16));
-}
-
-QString shortText(qint64 onDisk, qint64 written)
-{
-    return QStringLiteral("파일이 디스크에 다 쓰이지 않았습니다 (%1 / %2 바이트)").arg(onDisk).arg(written);
-}
 
 } // namespace
 
@@ -90,7 +65,7 @@ bool StagedFile::open()
         platform->fd = ::open(platform->folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 #endif
     for (int attempt = 0; platform->fd < 0 && attempt < 16; ++attempt) {
-        const QByteArray name = platform->folder + '/' + temporaryName();
+        const QByteArray name = platform->folder + '/' + QFile::encodeName(DurableFile::temporaryName());
         platform->fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (platform->fd >= 0)
             platform->temporary = name;
@@ -155,7 +130,7 @@ void StagedFile::syncTogether(const QList<StagedFile *> &files)
         else if (::fstat(file->m_platform->fd, &written) != 0)
             file->fail(DurableFile::reasonFor(errno));
         else if (qint64(written.st_size) != file->m_written)
-            file->fail(shortText(written.st_size, file->m_written));
+            file->fail(DurableFile::shortWriteText(written.st_size, file->m_written));
         else
             file->m_synced = true;
     }
@@ -172,17 +147,8 @@ QByteArray StagedFile::sha256OnDisk()
     if (!m_synced || m_failed)
         return {};
     Sha256 hash;
-    QByteArray chunk(std::min(kReadBackChunk, std::max<qint64>(m_written, 1)), Qt::Uninitialized);
-    for (qint64 offset = 0; offset < m_written;) {
-        const ssize_t n = ::pread(m_platform->fd, chunk.data(),
-                                  size_t(std::min<qint64>(chunk.size(), m_written - offset)), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return {};
-        hash.addData(QByteArrayView(chunk.constData(), n));
-        offset += n;
-    }
+    if (!DurableFile::readBack(m_platform->fd, m_written, [&hash](QByteArrayView piece) { hash.addData(piece); }))
+        return {};
     return hash.result();
 }
 
@@ -202,7 +168,7 @@ bool StagedFile::place()
     Platform &p = *m_platform;
     if (p.temporary.isEmpty()) {
         // The anonymous file gets a name of ours first, to be renamed over the target at once.
-        const QByteArray name = p.folder + '/' + temporaryName();
+        const QByteArray name = p.folder + '/' + QFile::encodeName(DurableFile::temporaryName());
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(p.fd);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0)
             return fail(DurableFile::reasonFor(errno));
@@ -238,7 +204,7 @@ void StagedFile::setAnonymousTemporaryFiles(bool allowed) { anonymousAllowed = a
 
 qsizetype StagedFile::batchCapacity()
 {
-    rlimit limit { };
+    rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return kLargestBatch;
     const rlim_t spare = limit.rlim_cur > kOtherFiles ? limit.rlim_cur - kOtherFiles : 0;

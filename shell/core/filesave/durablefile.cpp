@@ -43,11 +43,15 @@ QString hostTag()
     return host.isEmpty() ? QStringLiteral("host") : host;
 }
 
-QString temporaryName()
+} // namespace
+
+QString DurableFile::temporaryName()
 {
     return kPrefix + hostTag() + u'.' + QString::number(QCoreApplication::applicationPid()) + u'.' +
         QString::number(QRandomGenerator::global()->generate(), 16) + kSuffix;
 }
+
+namespace {
 
 // Whether the save that made the temporary file `name` may still be running.
 bool ownerMayRun(const QString &name, const QFileInfo &info)
@@ -79,12 +83,12 @@ void removeStale(const QString &folder)
         QFile::remove(stale);
 }
 
-QString shortText(qint64 onDisk, qint64 written)
+} // namespace
+
+QString DurableFile::shortWriteText(qint64 onDisk, qint64 written)
 {
     return QStringLiteral("파일이 디스크에 다 쓰이지 않았습니다 (%1 / %2 바이트)").arg(onDisk).arg(written);
 }
-
-} // namespace
 
 #ifdef Q_OS_WIN
 
@@ -224,7 +228,7 @@ bool DurableFile::flushToDisk()
         return fail(QStringLiteral("파일을 디스크에 쓸 수 없습니다"));
     const qint64 onDisk = file.size();
     if (onDisk != m_written)
-        return fail(shortText(onDisk, m_written));
+        return fail(shortWriteText(onDisk, m_written));
     m_flushed = true;
     return true;
 }
@@ -363,7 +367,7 @@ bool DurableFile::flushToDisk()
     if (::fstat(m_platform->fd, &written) != 0)
         return fail(reasonFor(errno));
     if (qint64(written.st_size) != m_written)
-        return fail(shortText(written.st_size, m_written));
+        return fail(shortWriteText(written.st_size, m_written));
     m_flushed = true;
     return true;
 }
@@ -379,18 +383,25 @@ QByteArray DurableFile::digestOnDisk(QCryptographicHash::Algorithm algorithm)
     if (!flushToDisk())
         return {};
     QCryptographicHash hash(algorithm);
-    QByteArray chunk(std::min(kReadBackChunk, std::max<qint64>(m_written, 1)), Qt::Uninitialized);
-    for (qint64 offset = 0; offset < m_written;) {
-        const ssize_t n = ::pread(m_platform->fd, chunk.data(), size_t(std::min<qint64>(chunk.size(), m_written - offset)),
-                                  off_t(offset));
+    if (!readBack(m_platform->fd, m_written, [&hash](QByteArrayView piece) { hash.addData(piece); }))
+        return {};
+    return hash.result();
+}
+
+bool DurableFile::readBack(int fd, qint64 size, const std::function<void(QByteArrayView)> &take)
+{
+    QByteArray chunk(std::min(kReadBackChunk, std::max<qint64>(size, 1)), Qt::Uninitialized);
+    for (qint64 offset = 0; offset < size;) {
+        const ssize_t n =
+            ::pread(fd, chunk.data(), size_t(std::min<qint64>(chunk.size(), size - offset)), off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return {};
-        hash.addData(QByteArrayView(chunk.constData(), n));
+            return false;
+        take(QByteArrayView(chunk.constData(), n));
         offset += n;
     }
-    return hash.result();
+    return true;
 }
 
 bool DurableFile::setPermissions(QFileDevice::Permissions permissions)

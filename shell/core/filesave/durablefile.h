@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QCryptographicHash>
 #include <QFileDevice>
 #include <QIODevice>
@@ -58,6 +60,18 @@ public:
     static void setAnonymousTemporaryFiles(bool allowed);
     // The operator's text for a system error number ("디스크 공간이 부족합니다" for a full disk).
     static QString reasonFor(int error);
+
+    // For other writers that stage files beside their targets the same way (the updater's
+    // downloads), so that the clean-up of stale files takes theirs too and they say the same:
+    // a new temporary name, "~quenda-save.<host>.<process>.<random>.tmp";
+    static QString temporaryName();
+    // the operator's text for a file the disk holds only `onDisk` of `written` bytes of;
+    static QString shortWriteText(qint64 onDisk, qint64 written);
+#ifndef Q_OS_WIN
+    // the first `size` bytes of an open file read back from the disk, in pieces handed to `take`;
+    // false when the file gives fewer.
+    static bool readBack(int fd, qint64 size, const std::function<void(QByteArrayView)> &take);
+#endif
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
