@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The work-list benchmark: a 100,000-record UTF-8 file loaded into the label window's grid (time
 # and peak memory), and `quenda-batch worklist` extracting it (also by copies) against yaz-marcdump
-# dumping the same file to /dev/null, best of three runs each, side by side.
+# dumping the same file to /dev/null. The three commands run seven times each, taking turns; the
+# median wall and CPU (user + system) times count, since the machine is shared and a best run
+# flatters whichever side happened to run alone.
 #   bench/run_worklist_bench.sh [RECORDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 records="${1:-100000}"
 build="${QUENDA_BENCH_BUILD:-build-bench}"
 out=bench/out
+runs=7
 mkdir -p "$out"
 
 command -v yaz-marcdump >/dev/null || { echo "yaz-marcdump is missing: tools/deps.sh test installs yaz"; exit 1; }
@@ -17,22 +20,34 @@ cmake --build "$build" --target worklist_window_bench quenda-batch -j 2 >/dev/nu
 file="$out/marc_${records}.mrc"
 [ -s "$file" ] || /usr/bin/python3 bench/marc_generate.py --records "$records" --seed 1 "$file"
 
-best_of_three() { # prints the best wall time of three runs of the command, in seconds
-  local TIMEFORMAT='%R' best="" t
-  for _ in 1 2 3; do
-    t=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-  done
-  echo "$best"
+measure() { # prints the wall and the CPU seconds of one run
+  local TIMEFORMAT='%R %U %S' times
+  times=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
+  awk -v t="$times" 'BEGIN { split(t, a, " "); printf "%.3f %.3f\n", a[1], a[2] + a[3] }'
 }
+median() { sort -n -k"$1" | awk -v k="$1" '{ v[NR] = $k } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "records: $records ($(stat -c %s "$file") bytes)"
 "$build/bench/worklist_window_bench" "$file" --utf8
-"$build/dist/quenda-batch" worklist "$file" --utf8 >/dev/null   # warm the page cache
-ours=$(best_of_three "$build/dist/quenda-batch" worklist "$file" --utf8)
-copies=$(best_of_three "$build/dist/quenda-batch" worklist "$file" --utf8 --copies)
-yaz=$(best_of_three yaz-marcdump "$file")
-echo "quenda-batch worklist: ${ours} s"
-echo "quenda-batch worklist --copies: ${copies} s"
-echo "yaz-marcdump to /dev/null: ${yaz} s"
-awk -v a="$ours" -v b="$yaz" 'BEGIN { printf "ratio: %.2f (goal: below 1.0)\n", a / b }'
+ours=("$build/dist/quenda-batch" worklist "$file" --utf8)
+copies=("$build/dist/quenda-batch" worklist "$file" --utf8 --copies)
+yaz=(yaz-marcdump "$file")
+"${ours[@]}" >/dev/null # warm-up: all find the file in the page cache
+"${yaz[@]}" >/dev/null
+ourRuns="" copyRuns="" yazRuns=""
+for _ in $(seq "$runs"); do
+  ourRuns+="$(measure "${ours[@]}")"$'\n'
+  copyRuns+="$(measure "${copies[@]}")"$'\n'
+  yazRuns+="$(measure "${yaz[@]}")"$'\n'
+done
+ourWall=$(printf '%s' "$ourRuns" | median 1)
+ourCpu=$(printf '%s' "$ourRuns" | median 2)
+copyWall=$(printf '%s' "$copyRuns" | median 1)
+copyCpu=$(printf '%s' "$copyRuns" | median 2)
+yazWall=$(printf '%s' "$yazRuns" | median 1)
+yazCpu=$(printf '%s' "$yazRuns" | median 2)
+echo "quenda-batch worklist: wall ${ourWall} s, CPU ${ourCpu} s (median of $runs)"
+echo "quenda-batch worklist --copies: wall ${copyWall} s, CPU ${copyCpu} s (median of $runs)"
+echo "yaz-marcdump to /dev/null: wall ${yazWall} s, CPU ${yazCpu} s (median of $runs)"
+awk -v a="$ourWall" -v b="$yazWall" -v c="$ourCpu" -v d="$yazCpu" \
+  'BEGIN { printf "ratio: wall %.2f, CPU %.2f (goal: below 1.0)\n", a / b, c / d }'
