@@ -10,8 +10,13 @@ cmake --build "$build" -j "$(nproc)"
 
 # shellcheck source=tools/services.sh
 source tools/services.sh
-services_start
+# The trap comes first: a start cut short (Ctrl-C, a failure) leaves no server running. An
+# interrupt ends the script through exit, so that the EXIT trap runs.
 trap services_stop EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+# Every service must start: without one, its tests would skip and the run would look passed.
+services_start --require || { echo "test.sh: the services the tests need did not start" >&2; exit 1; }
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
 

@@ -11,9 +11,19 @@ folder (never inside it, so they are not listed) change how that account is serv
   <home>.deny     file names (one a line) whose transfer is refused with 550
 
 Usage: ftpserver.py ROOT PORT PASSWORD [--tls CERTFILE] [--passive FIRST-LAST] [--throttle BYTES_PER_S]
+                    [--ready FILE]
+
+With --ready the server writes its port to FILE once it listens: a connection to the port alone
+could reach another program that took the port in the meantime.
+
+When PORT, or a port of the passive range, is taken by another program the server says which and
+ends with status 98 (EADDRINUSE), so that whoever started it can try other ports.
 """
 import argparse
+import errno
 import os
+import socket
+import sys
 import time
 
 from OpenSSL import SSL
@@ -142,6 +152,23 @@ class TlsHandler(MirrorMixin, TLS_FTPHandler):
     tls_data_required = True
 
 
+ADDRESS_IN_USE = 98
+
+
+def port_in_use(port):
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        s.bind(('127.0.0.1', port))
+        return False
+    except OSError as e:
+        if e.errno == errno.EADDRINUSE:
+            return True
+        raise
+    finally:
+        s.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('root')
@@ -150,6 +177,7 @@ def main():
     parser.add_argument('--tls')
     parser.add_argument('--passive')
     parser.add_argument('--throttle', type=int, default=0)
+    parser.add_argument('--ready')
     args = parser.parse_args()
 
     handler = TlsHandler if args.tls else PlainHandler
@@ -168,12 +196,30 @@ def main():
     if args.passive:
         first, last = (int(p) for p in args.passive.split('-'))
         handler.passive_ports = range(first, last + 1)
+        # pyftpdlib binds a passive port only when a transfer asks for one, and would quietly take
+        # any port when the range is full: a range already in use is refused now. Bound as
+        # pyftpdlib binds them, so that connections of the past in TIME_WAIT do not count.
+        for port in handler.passive_ports:
+            if port_in_use(port):
+                print('passive port %d is in use' % port, file=sys.stderr, flush=True)
+                sys.exit(ADDRESS_IN_USE)
     if args.throttle:
         dtp = ThrottledDTPHandler
         dtp.write_limit = args.throttle
         handler.dtp_handler = dtp
-    server = FTPServer(('127.0.0.1', args.port), handler)
+    try:
+        server = FTPServer(('127.0.0.1', args.port), handler)
+    except OSError as e:
+        # pyftpdlib raises its own error around the one of bind().
+        if errno.EADDRINUSE not in (e.errno, *(getattr(a, 'errno', None) for a in e.args)):
+            raise
+        print('port %d is in use' % args.port, file=sys.stderr, flush=True)
+        sys.exit(ADDRESS_IN_USE)
     server.max_cons = 64
+    if args.ready:
+        with open(args.ready + '.tmp', 'w') as f:
+            f.write('%d\n' % args.port)
+        os.replace(args.ready + '.tmp', args.ready)
     server.serve_forever()
 
 
