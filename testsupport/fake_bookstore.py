@@ -29,6 +29,7 @@ Special ISBNs:
 """
 import argparse
 import hashlib
+import io
 import sys
 import threading
 import time
@@ -83,6 +84,10 @@ SHOP_UNIT = (
     '<style>.gd_name a:hover { text-decoration: underline }</style></div>\n'
 )
 
+# Stands in a page's text for the filler, which goes into the page as bytes encoded once per
+# charset: a page of hundreds of KB then costs the server little to write.
+FILLER_MARK = "\x00filler\x00"
+
 log_lock = threading.Lock()
 request_log = []
 
@@ -99,6 +104,7 @@ class Handler(BaseHTTPRequestHandler):
     disable_nagle_algorithm = True
     pad = 0
     filler = ""
+    encoded_filler = {}
     slow_seconds = 5.0
     latency_seconds = 0.0
 
@@ -107,6 +113,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def send_page(self, body, status=200, charset="utf-8", header_charset=True, extra=None):
         data = body.encode(charset)
+        if self.filler:
+            data = data.replace(FILLER_MARK.encode(charset), self.filler_in(charset))
         self.send_response(status)
         ctype = "text/html; charset=" + charset if header_charset else "text/html"
         self.send_header("Content-Type", ctype)
@@ -117,15 +125,34 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(data)
 
     def padding(self):
-        return self.filler
+        return FILLER_MARK if self.filler else ""
+
+    @classmethod
+    def filler_in(cls, charset):
+        with log_lock:
+            if charset not in cls.encoded_filler:
+                cls.encoded_filler[charset] = cls.filler.encode(charset)
+            return cls.encoded_filler[charset]
 
     def do_GET(self):
+        arrived = time.monotonic()
         with log_lock:
             request_log.append(self.path)
+        if not self.latency_seconds or urlsplit(self.path).path.startswith("/__"):
+            return self.answer()
+        # A shop across the network: every page answers this long after its request came, the
+        # time this server takes to write it included.
+        out = self.wfile
+        self.wfile = io.BytesIO()
+        try:
+            self.answer()
+            time.sleep(max(0.0, arrived + self.latency_seconds - time.monotonic()))
+            out.write(self.wfile.getvalue())
+        finally:
+            self.wfile = out
+
+    def answer(self):
         parts = urlsplit(self.path)
-        if self.latency_seconds and not parts.path.startswith("/__"):
-            # A shop across the network: every page answers this much later.
-            time.sleep(self.latency_seconds)
         if parts.path == "/__log":
             with log_lock:
                 text = "\n".join(request_log)
