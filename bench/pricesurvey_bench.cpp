@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,35 @@ double percentile(std::vector<double> values, double p)
     return values[size_t(p * double(values.size() - 1))];
 }
 
+// The host of the job, which also notes how long the survey takes from a page's arrival to its
+// next request: the time it adds to the network's, row by row.
+class TimedHost : public TableSurveyHost
+{
+public:
+    using TableSurveyHost::TableSurveyHost;
+
+    void loadPage(const QString &url, std::function<void(const PageReply &)> done) override
+    {
+        const double asked = wallSeconds();
+        if (m_lastArrival > 0)
+            (m_lastWasSearch ? searchToDetail : detailToSearch).push_back(asked - m_lastArrival);
+        const bool search = url.contains(QLatin1String("/SearchCorner/"));
+        TableSurveyHost::loadPage(url, [this, search, done = std::move(done)](const PageReply &reply) {
+            m_lastArrival = wallSeconds();
+            m_lastWasSearch = search;
+            done(reply);
+        });
+    }
+
+    // Seconds from a search page's arrival to its detail page's request, and from a detail page's
+    // arrival to the next search page's request.
+    std::vector<double> searchToDetail, detailToSearch;
+
+private:
+    double m_lastArrival = 0;
+    bool m_lastWasSearch = false;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -79,7 +110,7 @@ int main(int argc, char *argv[])
     }
 
     PageLoader loader;
-    TableSurveyHost host(&list, &loader);
+    TimedHost host(&list, &loader);
     std::vector<double> cpuPerRow, wallPerRow;
     cpuPerRow.reserve(size_t(rows));
     wallPerRow.reserve(size_t(rows));
@@ -126,6 +157,9 @@ int main(int argc, char *argv[])
                     "%.3fx (goal: at most 1.05x)\n",
                     latencyMs, total / surveyed * 1000, network / surveyed * 1000, total / network);
     }
+    std::printf("from a page's arrival to the next request: search page to its detail page median %.2f ms, "
+                "detail page to the next search page median %.2f ms\n",
+                percentile(host.searchToDetail, 0.5) * 1000, percentile(host.detailToSearch, 0.5) * 1000);
     std::printf("resident memory (MB) by row:");
     for (const auto &[row, mb] : memory)
         std::printf(" %d:%.0f", row, mb);

@@ -57,49 +57,86 @@ bool isRawTextParent(const GumboNode *parent)
     }
 }
 
-std::string tagName(const GumboElement &e)
+// Appends the element's tag name.
+void appendTagName(std::string &out, const GumboElement &e)
 {
     if (e.tag != GUMBO_TAG_UNKNOWN) {
+        const char *name = gumbo_normalized_tagname(e.tag);
         if (e.tag_namespace == GUMBO_NAMESPACE_SVG) {
-            GumboStringPiece piece = {gumbo_normalized_tagname(e.tag), std::strlen(gumbo_normalized_tagname(e.tag))};
-            if (const char *adjusted = gumbo_normalize_svg_tagname(&piece))
-                return adjusted;
+            GumboStringPiece piece = {name, std::strlen(name)};
+            if (const char *adjusted = gumbo_normalize_svg_tagname(&piece)) {
+                out += adjusted;
+                return;
+            }
         }
-        return gumbo_normalized_tagname(e.tag);
+        out += name;
+        return;
     }
     GumboStringPiece piece = e.original_tag;
     gumbo_tag_from_original_text(&piece);
-    std::string name(piece.data ? piece.data : "", piece.length);
     if (e.tag_namespace == GUMBO_NAMESPACE_SVG) {
         if (const char *adjusted = gumbo_normalize_svg_tagname(&piece))
-            return adjusted;
-        return name;
+            out += adjusted;
+        else
+            out.append(piece.data ? piece.data : "", piece.length);
+        return;
     }
-    for (char &c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return name;
+    const size_t at = out.size();
+    out.append(piece.data ? piece.data : "", piece.length);
+    for (size_t i = at; i < out.size(); ++i)
+        if (out[i] >= 'A' && out[i] <= 'Z')
+            out[i] = char(out[i] - 'A' + 'a');
 }
 
-void escape(std::string &out, const char *text, bool attribute)
-{
-    for (const char *p = text; *p; ++p) {
-        const char c = *p;
-        if (c == '&') {
-            out += "&amp;";
-        } else if (c == '\xC2' && p[1] == '\xA0') { // U+00A0 in UTF-8
-            out += "&nbsp;";
-            ++p;
-        } else if (attribute && c == '"') {
-            out += "&quot;";
-        } else if (!attribute && c == '<') {
-            out += "&lt;";
-        } else if (!attribute && c == '>') {
-            out += "&gt;";
+// The characters escape() may change, for text and for attribute values.
+struct EscapeSet {
+    bool special[256] = {};
+    constexpr EscapeSet(bool attribute)
+    {
+        special[0] = true; // the end of the text
+        special[static_cast<unsigned char>('&')] = true;
+        special[0xC2] = true; // the lead byte of U+00A0
+        if (attribute) {
+            special[static_cast<unsigned char>('"')] = true;
         } else {
-            out += c;
+            special[static_cast<unsigned char>('<')] = true;
+            special[static_cast<unsigned char>('>')] = true;
         }
     }
+};
+constexpr EscapeSet kTextSpecial(false);
+constexpr EscapeSet kAttributeSpecial(true);
+
+// Appends `text` escaped; the runs between the characters that change go in whole.
+void escape(std::string &out, const char *text, bool attribute)
+{
+    const bool *special = attribute ? kAttributeSpecial.special : kTextSpecial.special;
+    const char *run = text;
+    const char *p = text;
+    for (;; ++p) {
+        const char c = *p;
+        if (!special[static_cast<unsigned char>(c)])
+            continue;
+        if (c == '\0')
+            break;
+        if (c == '\xC2' && p[1] != '\xA0')
+            continue;
+        out.append(run, size_t(p - run));
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '\xC2') { // U+00A0 in UTF-8
+            out += "&nbsp;";
+            ++p;
+        } else if (c == '"') {
+            out += "&quot;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else {
+            out += "&gt;";
+        }
+        run = p + 1;
+    }
+    out.append(run, size_t(p - run));
 }
 
 const GumboVector &childrenOf(const GumboNode *node)
@@ -119,7 +156,7 @@ bool hasChildrenWritten(const GumboNode *node)
 void writeStartTag(std::string &out, const GumboElement &e)
 {
     out += '<';
-    out += tagName(e);
+    appendTagName(out, e);
     for (unsigned i = 0; i < e.attributes.length; ++i) {
         const auto *a = static_cast<const GumboAttribute *>(e.attributes.data[i]);
         out += ' ';
@@ -186,7 +223,7 @@ void serialize(std::string &out, const GumboNode *root)
         }
         if (top.node->type != GUMBO_NODE_DOCUMENT) {
             out += "</";
-            out += tagName(top.node->v.element);
+            appendTagName(out, top.node->v.element);
             out += '>';
         }
         open.pop_back();
