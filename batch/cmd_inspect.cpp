@@ -10,7 +10,7 @@
 #include "inspection/core/inspectionslip.h"
 #include "inspection/core/inspectionsummary.h"
 #include "inspection/core/inspectiontable.h"
-#include "slips/slipprinter.h"
+#include "slips/core/slipprinter.h"
 #include "workbook/sheetfilewriter.h"
 
 #include <QDateTime>

@@ -1,11 +1,11 @@
 // slip: separator slips from a delivery list without a window, one PDF page per slip.
 #include "batchcommand.h"
 
-#include "slips/slipcolumns.h"
-#include "slips/sliplayout.h"
-#include "slips/sliplist.h"
-#include "slips/slipprinter.h"
-#include "slips/slipsearch.h"
+#include "slips/core/slipcolumns.h"
+#include "slips/core/sliplayout.h"
+#include "slips/core/sliplist.h"
+#include "slips/core/slipprinter.h"
+#include "slips/core/slipsearch.h"
 
 #include <QFile>
 #include <QSet>

@@ -5,19 +5,39 @@
 #include "labels/callnumlist/marcworklistfile.h"
 #include "workbook/sheetfilewriter.h"
 
+#include "records/marcfilewalk.h"
+
 #include <QFile>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
-// A tab or line break inside a value is printed as a blank, so each record stays one line.
-QString oneLine(QString value)
+// The printed lines of records [first, end) of a file: each row's values after a tab, the row
+// ended by a line break, without its number. A tab or line break inside a value is printed as a
+// blank, so each record stays one line.
+QByteArray printedLines(const MarcWorkListFile &file, int first, int end, bool byCopies)
 {
-    for (QChar &c : value)
-        if (c == u'\t' || c == u'\r' || c == u'\n')
-            c = u' ';
-    return value;
+    QString text;
+    for (int i = first; i < end; ++i) {
+        for (const QStringList &row : CallNumList::marcRows(file, i, byCopies, 0)) {
+            for (int c = CallNumList::ColIsbn; c < row.size(); ++c) {
+                text += u'\t';
+                const qsizetype at = text.size();
+                text += row[c];
+                QChar *const data = text.data();
+                for (qsizetype k = at; k < text.size(); ++k) {
+                    if (data[k] == u'\t' || data[k] == u'\r' || data[k] == u'\n')
+                        data[k] = u' ';
+                }
+            }
+            text += u'\n';
+        }
+    }
+    return text.toUtf8();
 }
 
 // Writes the work list the way the label window saves it.
@@ -42,50 +62,76 @@ int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
     const QString outPath = args.value(QStringLiteral("out"));
     const bool utf8 = args.isSet(QStringLiteral("utf8"));
     const bool byCopies = args.isSet(QStringLiteral("copies"));
-    const MarcWorkListFile file = MarcWorkListFile::read(path, utf8);
-    if (file.recordCount() == 0) {
-        err << "quenda-batch worklist: " << path << ": no MARC records found\n";
-        return 1;
-    }
-    // What was loaded is printed or saved; a damaged file says so as the window does, and fails.
-    auto finish = [&] {
+    // A workbook needs every row before it is written: the file is read whole.
+    if (!outPath.isEmpty()) {
+        const MarcWorkListFile file = MarcWorkListFile::read(path, utf8);
+        if (file.recordCount() == 0) {
+            err << "quenda-batch worklist: " << path << ": no MARC records found\n";
+            return 1;
+        }
+        writeWorkbook(file, byCopies, outPath);
         if (!file.damaged())
             return 0;
         err << "quenda-batch worklist: " << path << ": " << file.damageMessage() << '\n';
         return 1;
-    };
-    if (!outPath.isEmpty()) {
-        writeWorkbook(file, byCopies, outPath);
-        return finish();
     }
+
+    // Printed, the list is read in pieces and its lines go out while the rest is being read. Wide
+    // text (a UTF-16 byte-order mark) is read whole, as one piece.
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, input.errorString()).toStdString());
+    auto chunks = std::make_unique<MarcFileChunks>(input, utf8);
+    QByteArray firstBytes;
+    const bool some = chunks->next(firstBytes);
+    MarcWorkListFile first;
+    if (chunks->wideText()) {
+        chunks.reset();
+        first = MarcWorkListFile::read(path, utf8);
+    } else if (!some && !chunks->errorString().isEmpty()) {
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, chunks->errorString()).toStdString());
+    } else {
+        first = MarcWorkListFile::fromData(firstBytes, utf8);
+        firstBytes.clear();
+    }
+    if (first.recordCount() == 0) {
+        err << "quenda-batch worklist: " << path << ": no MARC records found\n";
+        return 1;
+    }
+    // What was loaded is printed; a damaged file says so as the window does, and fails.
+    const bool wideDamaged = first.damaged();
+    auto finish = [&] {
+        const bool damaged = chunks ? chunks->damaged() : wideDamaged;
+        if (!damaged)
+            return 0;
+        const QString message = MarcWorkListFile::damageMessage(chunks ? chunks->recordCount() : first.recordCount());
+        err << "quenda-batch worklist: " << path << ": " << message << '\n';
+        return 1;
+    };
     // Blocks of records are read on all cores and printed in file order as they complete. A block
     // holds its lines without their numbers, which run on through the blocks.
     constexpr int kBlock = 2048;
-    QList<int> blocks;
-    for (int first = 0; first < file.recordCount(); first += kBlock)
-        blocks << first;
-    const std::function<QByteArray(int)> lines = [&file, byCopies](int first) {
-        QString text;
-        const int end = std::min(first + kBlock, file.recordCount());
-        for (int i = first; i < end; ++i) {
-            for (const QStringList &row : CallNumList::marcRows(file, i, byCopies, 0)) {
-                for (int c = CallNumList::ColIsbn; c < row.size(); ++c) {
-                    text += u'\t';
-                    text += oneLine(row[c]);
-                }
-                text += u'\n';
-            }
+    constexpr qsizetype kPending = 16; // blocks read ahead of the printing, at most
+    std::deque<QFuture<QByteArray>> pending;
+    auto submit = [&pending, byCopies](const std::shared_ptr<const MarcWorkListFile> &piece) {
+        for (int from = 0; from < piece->recordCount(); from += kBlock) {
+            const int end = std::min(from + kBlock, piece->recordCount());
+            pending.push_back(QtConcurrent::run([piece, from, end, byCopies] {
+                return printedLines(*piece, from, end, byCopies);
+            }));
         }
-        return text.toUtf8();
     };
-    QFuture<QByteArray> printed = QtConcurrent::mapped(blocks, lines);
     out.flush();
     QFile stdOut;
     if (!stdOut.open(stdout, QIODevice::WriteOnly))
         throw std::runtime_error("standard output cannot be written");
     qint64 number = 0;
-    for (int b = 0; b < blocks.size(); ++b) {
-        const QByteArray block = printed.resultAt(b);
+    bool writing = true;
+    auto printOldest = [&] {
+        const QByteArray block = pending.front().result();
+        pending.pop_front();
+        if (!writing)
+            return;
         QByteArray text;
         text.reserve(block.size() + block.size() / 8);
         for (qsizetype start = 0; start < block.size();) {
@@ -94,9 +140,22 @@ int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
             text += QByteArrayView(block).sliced(start, end - start);
             start = end;
         }
-        if (stdOut.write(text) != text.size())
+        writing = stdOut.write(text) == text.size();
+    };
+    submit(std::make_shared<const MarcWorkListFile>(first));
+    while (writing && chunks) {
+        // The next piece is read while the blocks before it are being worked on.
+        QByteArray bytes;
+        if (!chunks->next(bytes))
             break;
+        submit(std::make_shared<const MarcWorkListFile>(MarcWorkListFile::fromData(bytes, utf8)));
+        while (!pending.empty() && (pending.front().isFinished() || qsizetype(pending.size()) > kPending))
+            printOldest();
     }
+    while (!pending.empty())
+        printOldest();
+    if (chunks && !chunks->errorString().isEmpty() && writing)
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, chunks->errorString()).toStdString());
     // Output into a file on a full disk fails here, often only at the last flush: the list is
     // then not whole, and the exit code says so.
     if (!stdOut.flush() || stdOut.error() != QFileDevice::NoError) {

@@ -1,13 +1,12 @@
 // quenda-batch: Quenda's work without the windows, for scripting and checks.
 #include "batchcommand.h"
-#include "codepage.h"
-#include "qttranslations.h"
-#include "settings.h"
+#include "records/codepage.h"
+#include "shell/core/settings.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -58,7 +57,7 @@ int main(int argc, char *argv[])
     if (!gui)
         application = std::make_unique<QCoreApplication>(argc, argv);
     else
-        application = std::make_unique<QApplication>(argc, argv);
+        application = std::make_unique<QGuiApplication>(argc, argv);
     QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("quenda-batch"));
     QTextStream out(stdout);
@@ -91,9 +90,6 @@ int main(int argc, char *argv[])
     BatchArguments arguments(args.mid(1));
     if (const std::optional<int> status = command->parse(arguments, out, err))
         return *status;
-    // Where a command shows dialogs, they speak Korean like the program's own.
-    if (qobject_cast<QApplication *>(&app))
-        QtTranslations::install(&app);
     CodePage::setSystem(CodePage(Settings::instance().intValue(Settings::Key::CodePage)));
     try {
         return command->run(arguments, out, err);

@@ -2,7 +2,7 @@
 // count label) and prints the wall time until the last row is in the grid.
 // Built and run by bench/sheetreader_bench.sh.
 #include "sheetimport.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "worklistgrid.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "inspection/core/booklookup.h"
 #include "inspection/core/inspectionslip.h"
 #include "inspection/inspectionwindow.h"
-#include "shell/core/messages.h"
+#include "shell/ui/messages.h"
 #include "shell/core/settings.h"
-#include "slips/slipprinter.h"
+#include "slips/core/slipprinter.h"
 #include "worklists/worklistgrid.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 //   slips_bench [ROWS] [SCANS]
 #include "shell/core/settings.h"
 #include "slips/ganjiprintwindow.h"
-#include "slips/printorderlist.h"
+#include "worklists/printorderlist.h"
 #include "worklists/worklistgrid.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // time until the last row is in the grid and the process's peak memory.
 //   worklist_window_bench FILE.mrc [--utf8]
 #include "callnumprintwindow.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "worklistgrid.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "callnumprintwindow.h"
 
 #include "busypanel.h"
-#include "errorreport.h"
+#include "shell/ui/errorreport.h"
 #include "formathelppanel.h"
 #include "sheetexport.h"
 #include "sheetimport.h"
@@ -10,7 +10,7 @@
 #include "pllab.h"
 #include "settings.h"
 #include "labels/callnumlist/marcworklistfile.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "worklistgrid.h"
 
 #include <QApplication>

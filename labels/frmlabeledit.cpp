@@ -1,6 +1,6 @@
 #include "frmlabeledit.h"
 
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "plinspector.h"
 #include "pleditor.h"
 #include "pllab.h"

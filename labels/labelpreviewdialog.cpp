@@ -2,7 +2,7 @@
 
 #include "labelpageview.h"
 #include "labelpdfwriter.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "pageprogress.h"
 #include "pllab.h"
 #include "settings.h"

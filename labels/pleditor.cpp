@@ -6,7 +6,7 @@
 #include "elementitem.h"
 #include "labelpropertiesdialog.h"
 #include "labelrenderer.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "pllab.h"
 #include "templatecommand.h"
 

@@ -2,7 +2,7 @@
 
 #include "labeldataset.h"
 #include "labeltemplate.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "pleditor.h"
 
 #include <QCheckBox>

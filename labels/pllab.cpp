@@ -3,7 +3,7 @@
 #include "labelpdfwriter.h"
 #include "labelpreviewdialog.h"
 #include "labelpropertiesdialog.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "settings.h"
 #include "templatefile.h"
 

@@ -1,15 +1,16 @@
 // Quenda: start-up. A start without the updater's hand-off token hands over to Quenda_autoUpdate;
 // with it, the instance guard, the theme and the main window.
-#include "errorreport.h"
+#include "shell/ui/errorreport.h"
 #include "codepage.h"
 #include "instanceguard.h"
 #include "mainwindow.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "programfiles.h"
 #include "qttranslations.h"
 #include "settings.h"
 #include "startup.h"
-#include "theme.h"
+#include "shell/ui/theme.h"
+#include "slips/systemslipprinter.h"
 
 #include "versionmarker.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
 
     CodePage::setSystem(CodePage(settings.intValue(Settings::Key::CodePage)));
     Theme::apply(Theme::kLavenderClassico);
+    installSystemSlipPrinter();
     TfrmMain main;
     main.show();
     Startup::replaceUpdaterFromTemp(folder);

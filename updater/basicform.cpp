@@ -1,9 +1,9 @@
 #include "updater/basicform.h"
 
-#include "messages.h"
-#include "restart.h"
-#include "updater/progressscale.h"
-#include "updater/updaterun.h"
+#include "shell/ui/messages.h"
+#include "updater/core/restart.h"
+#include "updater/core/progressscale.h"
+#include "updater/core/updaterun.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

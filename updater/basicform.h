@@ -1,7 +1,7 @@
 #pragma once
 
 #include "startup.h"
-#include "updater/updateconfig.h"
+#include "updater/core/updateconfig.h"
 
 #include <QWidget>
 

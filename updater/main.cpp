@@ -1,12 +1,12 @@
 // Quenda_autoUpdate: keeps the installation current, then starts Quenda with the hand-off token.
 // An installation without an update server has nothing to check: Quenda is started at once.
-#include "errorreport.h"
-#include "messages.h"
+#include "shell/ui/errorreport.h"
+#include "shell/ui/messages.h"
 #include "programfiles.h"
 #include "qttranslations.h"
-#include "restart.h"
+#include "updater/core/restart.h"
 #include "settings.h"
-#include "theme.h"
+#include "shell/ui/theme.h"
 #include "updater/basicform.h"
 
 int main(int argc, char *argv[])

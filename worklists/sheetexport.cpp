@@ -1,8 +1,8 @@
 #include "sheetexport.h"
 
 #include "backgroundwork.h"
-#include "errorreport.h"
-#include "messages.h"
+#include "shell/ui/errorreport.h"
+#include "shell/ui/messages.h"
 #include "workbook/sheetfilewriter.h"
 #include "worklistgrid.h"
 

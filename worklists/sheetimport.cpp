@@ -1,7 +1,7 @@
 #include "sheetimport.h"
 
 #include "busypanel.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "workbook/sheetreader.h"
 #include "worklistgrid.h"
 

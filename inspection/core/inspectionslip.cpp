@@ -2,8 +2,8 @@
 
 #include "inspection/core/inspectionlist.h"
 #include "inspection/core/inspectionrows.h"
-#include "slips/sliplayout.h"
-#include "slips/slipprinter.h"
+#include "slips/core/sliplayout.h"
+#include "slips/core/slipprinter.h"
 
 QStringList InspectionSlip::fieldNames()
 {

@@ -4,7 +4,7 @@
 #include "fakeitemlookup.h"
 #include "qtprinters.h"
 #include "spinuntil.h"
-#include "shell/core/messages.h"
+#include "shell/ui/messages.h"
 #include "shell/core/settings.h"
 #include "hosttools.h"
 

@@ -3,7 +3,7 @@
 #include "callnumprintwindow.h"
 #include "marcbuilder.h"
 #include "labels/callnumlist/marcworklistfile.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "worklistgrid.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "designview.h"
 #include "elementitem.h"
 #include "frmlabeledit.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "pleditor.h"
 #include "pllab.h"
 #include "plinspector.h"

@@ -2,7 +2,7 @@
 // labels that come out (as PDF, since tests run without a display).
 #include "callnumprintwindow.h"
 #include "labeldataset.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "settings.h"
 #include "worklistgrid.h"
 

@@ -3,7 +3,7 @@
 #include "callnumprintwindow.h"
 #include "formathelppanel.h"
 #include "marcbuilder.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "workbook/sheetreader.h"
 #include "worklistgrid.h"
 

@@ -1,14 +1,14 @@
 #include "callnumprintwindow.h"
-#include "errorreport.h"
+#include "shell/ui/errorreport.h"
 #include "ganjiprintwindow.h"
 #include "inspectionwindow.h"
 #include "mainbackground.h"
 #include "mainwindow.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #ifdef QUENDA_PRICE_SURVEY
 #include "priceinvestwindow.h"
 #endif
-#include "printorderlist.h"
+#include "worklists/printorderlist.h"
 #include "settings.h"
 #include "worklistgrid.h"
 

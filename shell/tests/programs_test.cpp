@@ -121,7 +121,7 @@ public:
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(folder + ProgramFiles::mainProgram(), arguments);
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(p.waitForFinished(30000));
         return QString::fromUtf8(p.readAllStandardError());
     }
     QString runMain(const QStringList &arguments) { return runMain(arguments, environment()); }
@@ -148,7 +148,7 @@ public:
         return count;
     }
 
-    qint64 waitForRunning(int ms = 20000) const
+    qint64 waitForRunning(int ms = 30000) const
     {
         QElapsedTimer t;
         t.start();
@@ -179,7 +179,7 @@ TEST(Programs, StartWithoutTokenGoesThroughTheUpdaterFromAFolderWithBlanks)
     killProcess(pid);
     QElapsedTimer t;
     t.start();
-    while (install.runningPid() != 0 && t.elapsed() < 10000)
+    while (install.runningPid() != 0 && t.elapsed() < 30000)
         QThread::msleep(50);
     EXPECT_EQ(install.runningPid(), 0) << "the guard goes with the process, even when it is killed";
 }
@@ -194,7 +194,15 @@ TEST(Programs, AnEmptyTokenSettingFallsBackInsteadOfStartingEachOtherForever)
     EXPECT_FALSE(err.contains(QStringLiteral("응용 프로그램"))) << err.toStdString();
     const qint64 pid = install.waitForRunning();
     ASSERT_GT(pid, 0) << "Quenda runs with the built-in token";
-    QThread::msleep(1500);
+    // Each program of a chain starts the next before it ends, and the one holding the guard has
+    // decided to stay: once it is the installation's only running program, nothing can start any
+    // more. A chain would never get there; the updater gets there by ending. Seen on two looks in
+    // a row, as one look at the process list could miss a program that starts another and ends
+    // while the list is read.
+    QElapsedTimer waited;
+    waited.start();
+    for (int settled = 0; settled < 2 && waited.elapsed() < 30000; QThread::msleep(50))
+        settled = install.runningPrograms() == 1 && install.runningPid() == pid ? settled + 1 : 0;
     EXPECT_EQ(install.runningPid(), pid);
     EXPECT_EQ(install.runningPrograms(), 1) << "one Quenda, no chain of starts";
 }

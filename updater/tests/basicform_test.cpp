@@ -2,7 +2,7 @@
 // show after a run with known sizes, and that a run and the closing step happen once.
 #include "updateserver.h"
 
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "programfiles.h"
 #include "updater/basicform.h"
 

@@ -24,10 +24,11 @@ const QString kFailed = QStringLiteral("처리 실패!!!\r\n");
 const QString kNoVersion = QStringLiteral("서버테이블에 버전정보가 없습니다.");
 
 // A main program that carries a version marker and writes its name and arguments to "started.txt".
+// The file is written under another name and renamed: "started.txt" appears with all its lines.
 QByteArray standIn(const char *version, const char *name)
 {
-    return QByteArray("#!/bin/sh\n# QUENDA-FILE-VERSION:") + version + "\n" + "printf '%s\\n' '" + name +
-        "' \"$@\" > \"$(dirname \"$0\")/started.txt\"\n";
+    return QByteArray("#!/bin/sh\n# QUENDA-FILE-VERSION:") + version + "\n" + "cd \"$(dirname \"$0\")\"\n" +
+        "printf '%s\\n' '" + name + "' \"$@\" > started.part && mv started.part started.txt\n";
 }
 
 QByteArray readFile(const QString &path)
@@ -116,13 +117,16 @@ public:
         }
         outcome.exitCode = updater.exitCode();
         outcome.messages = QString::fromUtf8(updater.readAllStandardError());
-        // The main program is started detached: give it a moment to record itself.
-        QElapsedTimer waited;
-        waited.start();
+        // The main program is started detached, so it may record itself after the updater has
+        // ended. The updater starts whatever main program the installation has when it ends;
+        // without one nothing can start, and there is nothing to wait for.
         const QString started = path(QStringLiteral("started.txt"));
-        while (!QFile::exists(started) && waited.elapsed() < 5000)
-            QThread::msleep(20);
-        QThread::msleep(50);
+        if (QFile::exists(path(ProgramFiles::mainProgram()))) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!QFile::exists(started) && waited.elapsed() < 30000)
+                QThread::msleep(20);
+        }
         if (QFile::exists(started)) {
             outcome.started = QString::fromUtf8(readFile(started)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QFile::remove(started);

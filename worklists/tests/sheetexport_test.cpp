@@ -1,5 +1,5 @@
 #include "testsupport/independentreaders.h"
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "sheetexport.h"
 #include "workbook/sheetfilewriter.h"
 #include "worklistgrid.h"

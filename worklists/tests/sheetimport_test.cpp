@@ -1,7 +1,7 @@
 #include "sheetimport.h"
 #include "testsupport/workbookfixtures.h"
 
-#include "messages.h"
+#include "shell/ui/messages.h"
 #include "worklistgrid.h"
 
 #include <QLabel>
