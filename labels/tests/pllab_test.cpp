@@ -7,6 +7,7 @@
 #include "hosttools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
@@ -113,20 +114,54 @@ TEST_F(LabelDocument, HeadlessPreviewWritesThePdfWithTheAnswers)
     EXPECT_EQ(text.count(QStringLiteral("이학기")), 2);
 }
 
+// Whether the moment has passed is the dialog's own clock. Ours starts before it and is read after,
+// so a printout that ends within the moment by ours ended within it by the dialog's too; a machine
+// too loaded for that tries again.
+TEST(PageProgress, AShortPrintoutShowsNothing)
+{
+    QWidget window;
+    window.show();
+    QElapsedTimer tries;
+    tries.start();
+    bool withinTheMoment = false;
+    while (!withinTheMoment && tries.elapsed() < 30000) {
+        QElapsedTimer printout;
+        printout.start();
+        PageProgress progress(&window);
+        const LabelPdfWriter::Progress report = progress.callback();
+        for (int page = 1; page <= 3; ++page)
+            report(page, 3);
+        const bool visible = progress.dialog()->isVisible();
+        if (printout.elapsed() < progress.dialog()->minimumDuration()) {
+            withinTheMoment = true;
+            EXPECT_FALSE(visible);
+        }
+    }
+    EXPECT_TRUE(withinTheMoment) << "no printout of three pages ended within the moment in 30 s";
+}
+
 TEST(PageProgress, ALongPrintoutShowsWhichPageItIsOn)
 {
     QWidget window;
     window.show();
     PageProgress progress(&window);
     const LabelPdfWriter::Progress report = progress.callback();
-    report(1, 4762);
-    EXPECT_FALSE(progress.dialog()->isVisible()) << "a short printout shows nothing";
-    QThread::msleep(400);
-    report(2, 4762);
-    EXPECT_TRUE(progress.dialog()->isVisible());
-    EXPECT_EQ(progress.dialog()->labelText(), QStringLiteral("페이지 3 / 4762"));
+    // Pages come until the bar appears, as slowly as the machine makes them.
+    QElapsedTimer waited;
+    waited.start();
+    int done = 0;
+    while (!progress.dialog()->isVisible() && done < 4700 && waited.elapsed() < 30000) {
+        report(++done, 4762);
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(progress.dialog()->isVisible()) << "after " << done << " pages";
+    // The bar follows no more often than it repaints; after a pause longer than that, the next
+    // page shows.
+    QThread::msleep(100);
+    report(done + 1, 4762);
+    EXPECT_EQ(progress.dialog()->labelText(), QStringLiteral("페이지 %1 / 4762").arg(done + 2));
     EXPECT_EQ(progress.dialog()->maximum(), 4762);
-    EXPECT_EQ(progress.dialog()->value(), 2);
+    EXPECT_EQ(progress.dialog()->value(), done + 1);
 }
 
 TEST_F(LabelDocument, PreviewPagesStartPositionAndOutlines)
