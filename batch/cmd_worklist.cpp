@@ -116,9 +116,8 @@ int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
     auto submit = [&pending, byCopies](const std::shared_ptr<const MarcWorkListFile> &piece) {
         for (int from = 0; from < piece->recordCount(); from += kBlock) {
             const int end = std::min(from + kBlock, piece->recordCount());
-            pending.push_back(QtConcurrent::run([piece, from, end, byCopies] {
-                return printedLines(*piece, from, end, byCopies);
-            }));
+            pending.push_back(
+                QtConcurrent::run([piece, from, end, byCopies] { return printedLines(*piece, from, end, byCopies); }));
         }
     };
     out.flush();

@@ -9,6 +9,13 @@ namespace marcqueries {
 
 using namespace marcscan;
 
+// Whether the first three characters of the line equal tag.
+template <typename View, typename Step>
+bool hasTag(View line, View tag, Step step)
+{
+    return startsWith(line, tag) && sameUnits(firstChars(line, 3, step), tag);
+}
+
 // The first line whose first three characters equal tag; found tells whether there is one.
 // Lines end at CR, LF or CR LF and the text at its first NUL, as LineReader reads them; the scan
 // hops from line start to line start and compares only there.
@@ -19,7 +26,7 @@ View fieldLine(View lineForm, View tag, Step step, bool &found)
     for (qsizetype start = firstLineStart(lineForm); start >= 0;) {
         const qsizetype end = lineEnd(lineForm, start);
         const View line = lineForm.sliced(start, end - start);
-        if (startsWith(line, tag) && sameUnits(firstChars(line, 3, step), tag)) {
+        if (hasTag(line, tag, step)) {
             found = true;
             return line;
         }
@@ -121,7 +128,17 @@ TextOf<View> subfieldValue(View line, View tag, View sub, bool standard, Step st
         } else {
             if (stopsBeforeDelimiter(c) && pos + 1 < line.size() && code(line[pos + 1]) == delimiter)
                 break;
-            writer.put(line.sliced(pos, length));
+            // The characters up to the next one that needs a look are copied in one go.
+            const qsizetype run = pos;
+            pos += length;
+            while (pos < line.size()) {
+                const int d = code(line[pos]);
+                if (d == fieldEnd || d == delimiter || stopsBeforeDelimiter(d))
+                    break;
+                pos += d < 0x80 ? 1 : step(line, pos);
+            }
+            writer.put(line.sliced(run, pos - run));
+            continue;
         }
         pos += length;
     }

@@ -102,6 +102,19 @@ View firstChars(View text, int n, Step step)
 template <typename View>
 int toNumber(View text, const char *what)
 {
+    // The numbers of a record are digits alone, and read so first.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int digits = 0;
+        qsizetype at = 0;
+        for (; at < text.size(); ++at) {
+            const int c = code(text[at]);
+            if (c < '0' || c > '9')
+                break;
+            digits = digits * 10 + (c - '0');
+        }
+        if (at == text.size())
+            return digits;
+    }
     qsizetype i = 0;
     while (i < text.size() && code(text[i]) == ' ')
         ++i;

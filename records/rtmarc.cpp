@@ -30,14 +30,14 @@ void RTMARC::setMarcStr(const EncodedBytes &value)
         return;
     FMarcStr = value;
     QByteArray lines = marcforms::lineFormOf(QByteArrayView(value.bytes()));
-    FRawMarc = EncodedBytes(MarcToPrintable(std::move(lines)), value.codePage());
+    setRawForm(MarcToPrintable(std::move(lines)), value.codePage());
 }
 
 void RTMARC::setRawMarc(const EncodedBytes &value)
 {
     if (value.isEmpty())
         return;
-    FRawMarc = EncodedBytes(MarcToPrintable(value.bytes()), value.codePage());
+    setRawForm(MarcToPrintable(value.bytes()), value.codePage());
     FMarcStr = EncodedBytes(marcforms::exchangeOf(QByteArrayView(value.bytes()), stepOf(value)), value.codePage());
 }
 
@@ -52,13 +52,39 @@ void RTMARC::setMarcStrInsTag(const EncodedBytes &value)
     FMarcStr = EncodedBytes(items[0].toByteArray(), value.codePage());
     QByteArray lines = marcforms::lineFormWithField(items[0], marcscan::trimmed(items[1]), items[2], items[3],
                                                     marcscan::trimmed(items[4]));
-    FRawMarc = EncodedBytes(MarcToPrintable(std::move(lines)), value.codePage());
+    setRawForm(MarcToPrintable(std::move(lines)), value.codePage());
+}
+
+void RTMARC::setRawForm(QByteArray lineForm, CodePage codePage)
+{
+    FRawMarc = EncodedBytes(std::move(lineForm), codePage);
+    const QByteArrayView form(FRawMarc.bytes());
+    FLines.clear();
+    marcscan::LineReader<QByteArrayView> reader(form);
+    QByteArrayView line;
+    while (reader.next(line))
+        FLines.append(Line{line.data() - form.data(), line.size()});
+}
+
+QByteArrayView RTMARC::fieldLine(QByteArrayView Tag, bool &found) const
+{
+    const QByteArrayView form(FRawMarc.bytes());
+    const marcscan::CodePageStep step = stepOf(FRawMarc);
+    for (const Line &at : FLines) {
+        const QByteArrayView line = form.sliced(at.start, at.length);
+        if (marcqueries::hasTag(line, Tag, step)) {
+            found = true;
+            return line;
+        }
+    }
+    found = false;
+    return QByteArrayView();
 }
 
 EncodedBytes RTMARC::GetTagItem(QByteArrayView Tag, bool lOffSub) const
 {
     bool found = false;
-    const QByteArrayView line = marcqueries::fieldLine(QByteArrayView(FRawMarc.bytes()), Tag, stepOf(FRawMarc), found);
+    const QByteArrayView line = fieldLine(Tag, found);
     if (!found || !lOffSub)
         return EncodedBytes(line.toByteArray(), FRawMarc.codePage());
     return EncodedBytes(marcqueries::fieldText(line, stepOf(FRawMarc)), FRawMarc.codePage());
@@ -67,7 +93,7 @@ EncodedBytes RTMARC::GetTagItem(QByteArrayView Tag, bool lOffSub) const
 EncodedBytes RTMARC::GetTagItem(QByteArrayView Tag, QByteArrayView sSub, bool lStdSub) const
 {
     bool found = false;
-    const QByteArrayView line = marcqueries::fieldLine(QByteArrayView(FRawMarc.bytes()), Tag, stepOf(FRawMarc), found);
+    const QByteArrayView line = fieldLine(Tag, found);
     if (!found)
         return EncodedBytes(QByteArray(), FRawMarc.codePage());
     return EncodedBytes(marcqueries::subfieldValue(line, Tag, sSub, lStdSub, stepOf(FRawMarc)), FRawMarc.codePage());

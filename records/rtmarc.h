@@ -4,6 +4,7 @@
 #include "marcerror.h"
 
 #include <QByteArrayView>
+#include <QVarLengthArray>
 
 // TMARC for records held as bytes (UTF-8 or a code page such as 949): every position and length,
 // those inside the exchange record included, counts bytes, as the directories of such MARC files
@@ -39,6 +40,16 @@ public:
     EncodedBytes GetTagItem(QByteArrayView Tag, const char *sSub) const = delete;
 
 private:
+    struct Line {
+        qsizetype start;
+        qsizetype length;
+    };
+    // FRawMarc and where its lines lie: a record is asked many times, and each query then looks
+    // at the line starts instead of reading the text for line ends again.
+    void setRawForm(QByteArray lineForm, CodePage codePage);
+    QByteArrayView fieldLine(QByteArrayView Tag, bool &found) const;
+
     EncodedBytes FMarcStr;
     EncodedBytes FRawMarc;
+    QVarLengthArray<Line, 32> FLines;
 };

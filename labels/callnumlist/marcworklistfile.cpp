@@ -59,9 +59,9 @@ MarcWorkListFile MarcWorkListFile::read(const QString &path, bool utf8)
     return fromData(data, utf8);
 }
 
-QString MarcWorkListFile::damageMessage() const
+QString MarcWorkListFile::damageMessage(qsizetype recordCount)
 {
-    const int n = recordCount();
+    const qsizetype n = recordCount;
     return QStringLiteral("레코드 %1건을 불러왔습니다. %1번째 레코드 뒤부터 파일이 손상되어 더 읽을 수 없습니다.")
         .arg(n);
 }

@@ -28,7 +28,9 @@ public:
     bool damaged() const { return m_walk.damaged; }
     // What the operator is told about a damaged file: how many records were loaded, and that the
     // file is damaged after the last of them.
-    QString damageMessage() const;
+    QString damageMessage() const { return damageMessage(recordCount()); }
+    // The same for a file read in pieces, of which recordCount records were loaded.
+    static QString damageMessage(qsizetype recordCount);
 
     // The row values of record i (0-based): trimmed of characters of code 32 and below.
     // A record the classes cannot read gives empty values. Given copies, it also receives the

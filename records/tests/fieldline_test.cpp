@@ -4,6 +4,7 @@
 
 #include "marcqueries.h"
 #include "printers.h"
+#include "rtmarc.h"
 
 #include <QRandomGenerator>
 
@@ -64,6 +65,41 @@ TEST(FieldLine, AgreesWithAPlainSplit)
             if (found) {
                 ASSERT_EQ(byteLine.data() - bytes.constData(), start);
                 ASSERT_EQ(byteLine.size(), length);
+            }
+        }
+    }
+}
+
+// RTMARC finds a record's lines once and looks only at their starts afterwards: its answers must
+// be those of the scan over its line form, whatever lines and line ends the record holds.
+TEST(FieldLine, RecordsAnswerAsTheScanOfTheirLineForm)
+{
+    const QByteArray pieces[] = {"\r", "\n",   "\r\n", "245",          "24",   "5",   "$a",   "x", QByteArray(1, '\0'),
+                                 "2",  "\x1F", "\x1E", "\xEC\x9E\x90", "\xEC", "020", "$z12", "%", "abcdefghijk"};
+    const char *const tags[] = {"245", "24", "", "5$a", "x", "\r", "020", "\xEC\x9E\x90"};
+    const char *const subs[] = {"a", "z", ""};
+    QRandomGenerator random(949);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray text;
+        const int count = int(random.bounded(16));
+        for (int i = 0; i < count; ++i)
+            text += pieces[random.bounded(int(std::size(pieces)))];
+        for (const CodePage codePage : {CodePage::utf8(), CodePage(CodePage::Korean)}) {
+            const RTMARC marc = RTMARC::Create(EncodedBytes(text, codePage));
+            const QByteArray form = marc.RawMarc().bytes();
+            const marcscan::CodePageStep step{codePage};
+            for (const char *tag : tags) {
+                SCOPED_TRACE(text.toPercentEncoding().toStdString() + " / " + tag);
+                bool found = false;
+                const QByteArrayView line =
+                    marcqueries::fieldLine(QByteArrayView(form), QByteArrayView(tag), step, found);
+                ASSERT_EQ(marc.GetTagItem(tag, false).bytes(), line.toByteArray());
+                for (const char *sub : subs) {
+                    const QByteArray value = found
+                        ? marcqueries::subfieldValue(line, QByteArrayView(tag), QByteArrayView(sub), false, step)
+                        : QByteArray();
+                    ASSERT_EQ(marc.GetTagItem(tag, sub, false).bytes(), value) << sub;
+                }
             }
         }
     }
