@@ -1,10 +1,10 @@
-// Reads a MARC file the way the label window does: records walked by their five-digit length
-// fields, an RTMARC built for each, and the eleven subfields of a work-list row asked and turned
+// Reads a MARC file the way the work list does: read in pieces, records walked by their five-digit
+// length fields, an RTMARC built for each, and the eleven subfields of a work-list row asked and turned
 // into text. Prints the records read, the milliseconds taken and a checksum of the answers.
 //
 //     marc_bench FILE [utf8|949]
 
-#include "marctext.h"
+#include "marcfilewalk.h"
 #include "rtmarc.h"
 
 #include <QElapsedTimer>
@@ -36,33 +36,29 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     QFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    // Mapped rather than read: the file's bytes are not copied before the records are.
-    const qint64 fileSize = file.size();
-    const uchar *mapped = fileSize > 0 ? file.map(0, fileSize) : nullptr;
-    const QByteArray data =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), fileSize) : file.readAll();
     const CodePage codePage = argc > 2 && qstrcmp(argv[2], "949") == 0 ? CodePage(CodePage::Korean) : CodePage::utf8();
 
+    // Read in pieces as the work list reads it, never mapped: the records of a piece are worked on
+    // before the next piece is read.
+    MarcFileChunks chunks(file, false);
     qint64 records = 0;
     size_t checksum = 0;
-    qsizetype pos = 0;
-    while (pos + 5 <= data.size() && IsDigitsOnly(QByteArrayView(data).sliced(pos, 5))) {
-        const qsizetype length = QByteArrayView(data).sliced(pos, 5).toInt();
-        if (length <= 0)
-            break;
-        const RTMARC marc = RTMARC::Create(EncodedBytes(data.mid(pos, length), codePage));
-        for (const Question &q : questions) {
-            EncodedBytes value = marc.GetTagItem(q.tag, q.sub, false);
-            if (value.isEmpty() && q.otherwise)
-                value = marc.GetTagItem(q.tag, q.otherwise, false);
-            checksum = checksum * 31 + size_t(qHash(value.toString().trimmed()));
+    QByteArray piece;
+    while (chunks.next(piece)) {
+        for (const MarcFileWalk::Span &span : MarcFileWalk::overBytes(piece).records) {
+            const RTMARC marc = RTMARC::Create(EncodedBytes(piece.mid(span.start, span.length), codePage));
+            for (const Question &q : questions) {
+                EncodedBytes value = marc.GetTagItem(q.tag, q.sub, false);
+                if (value.isEmpty() && q.otherwise)
+                    value = marc.GetTagItem(q.tag, q.otherwise, false);
+                checksum = checksum * 31 + size_t(qHash(value.toString().trimmed()));
+            }
+            ++records;
         }
-        ++records;
-        pos += length;
     }
     std::printf("%lld records in %lld ms (checksum %zx)\n", static_cast<long long>(records),
                 static_cast<long long>(timer.elapsed()), checksum);
