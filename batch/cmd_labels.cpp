@@ -1,14 +1,14 @@
 // labels: renders cover or spine labels to a PDF file with the label engine, without a window.
 #include "batchcommand.h"
 
-#include "labeldataset.h"
+#include "labels/engine/labeldataset.h"
 #include "labels/callnumlist/callnumlist.h"
 #include "labels/callnumlist/marcworklistfile.h"
 #include "workbook/sheetreader.h"
-#include "labelpdfwriter.h"
-#include "labelrenderer.h"
-#include "settings.h"
-#include "templatefile.h"
+#include "labels/engine/labelpdfwriter.h"
+#include "labels/engine/labelrenderer.h"
+#include "shell/core/settings.h"
+#include "labels/engine/templatefile.h"
 
 #include <QFile>
 #include <QSet>

@@ -10,7 +10,7 @@
 #include "pricesurvey/core/surveylist.h"
 #include "pricesurvey/core/surveytable.h"
 #include "pricesurvey/core/tablesurveyhost.h"
-#include "settings.h"
+#include "shell/core/settings.h"
 #include "workbook/sheetfilewriter.h"
 
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // settings: what this installation's settings resolve to (secrets masked).
 #include "batchcommand.h"
 
-#include "settings.h"
+#include "shell/core/settings.h"
 
 namespace {
 

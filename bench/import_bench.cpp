@@ -1,9 +1,9 @@
 // Imports a workbook into a label-window-like grid through SheetImport (worker thread, chunks,
 // count label) and prints the wall time until the last row is in the grid.
 // Built and run by bench/sheetreader_bench.sh.
-#include "sheetimport.h"
+#include "worklists/sheetimport.h"
 #include "shell/ui/messages.h"
-#include "worklistgrid.h"
+#include "worklists/worklistgrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // it. Reports the median of a scan and of the lookup alone (the HTTP exchange with the service and
 // the reading of its reply), so the part of a scan that is the program's own work shows.
 //   inspection_scan_bench [ROWS] [SCANS]
-#include "fakeitemlookup.h"
+#include "testsupport/fakeitemlookup.h"
 #include "inspection/core/booklookup.h"
 #include "inspection/core/inspectionslip.h"
 #include "inspection/inspectionwindow.h"

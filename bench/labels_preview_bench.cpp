@@ -1,10 +1,10 @@
 // How long the label preview takes to show its first page for many labels: the data set is
 // filled, the template loaded, the preview dialog built and its first page painted.
 //   labels_preview_bench TEMPLATE LABELS
-#include "labeldataset.h"
-#include "labelpreviewdialog.h"
-#include "labelrenderer.h"
-#include "templatefile.h"
+#include "labels/engine/labeldataset.h"
+#include "labels/labelpreviewdialog.h"
+#include "labels/engine/labelrenderer.h"
+#include "labels/engine/templatefile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

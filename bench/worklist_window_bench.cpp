@@ -1,9 +1,9 @@
 // Loads a MARC file into the label window's work list the way the operator does, and reports the
 // time until the last row is in the grid and the process's peak memory.
 //   worklist_window_bench FILE.mrc [--utf8]
-#include "callnumprintwindow.h"
+#include "labels/callnumprintwindow.h"
 #include "shell/ui/messages.h"
-#include "worklistgrid.h"
+#include "worklists/worklistgrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

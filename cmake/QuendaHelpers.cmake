@@ -55,7 +55,7 @@ function(quenda_tests name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gtest GTest::gmock)
   endif()
-  target_include_directories(${name} PRIVATE "${QUENDA_ROOT}/testsupport")
+  target_include_directories(${name} PRIVATE "${QUENDA_ROOT}" "${QUENDA_ROOT}/testsupport")
   target_compile_definitions(${name} PRIVATE
     QUENDA_TESTDATA_DEFAULT="${QUENDA_TESTDATA_DIR}"
     QUENDA_SOURCE_DIR="${QUENDA_TEST_ROOT}"

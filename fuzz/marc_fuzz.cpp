@@ -5,10 +5,10 @@
 // request instead of a record, bits 2-3 how TMARC reads the bytes (UTF-8, Latin-1, raw UTF-16)
 // and RTMARC's code page (UTF-8, 949), bits 4-7 a tag of its own to ask besides the usual ones.
 
-#include "marccopies.h"
-#include "marcfilewalk.h"
-#include "rtmarc.h"
-#include "tmarc.h"
+#include "records/marccopies.h"
+#include "records/marcfilewalk.h"
+#include "records/rtmarc.h"
+#include "records/tmarc.h"
 
 #include <cstdint>
 #include <cstring>

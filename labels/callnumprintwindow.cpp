@@ -1,17 +1,17 @@
 #include "callnumprintwindow.h"
 
-#include "busypanel.h"
+#include "worklists/busypanel.h"
 #include "shell/ui/errorreport.h"
-#include "formathelppanel.h"
-#include "sheetexport.h"
-#include "sheetimport.h"
-#include "labeldataset.h"
+#include "worklists/formathelppanel.h"
+#include "worklists/sheetexport.h"
+#include "worklists/sheetimport.h"
+#include "labels/engine/labeldataset.h"
 #include "frmlabeledit.h"
 #include "pllab.h"
-#include "settings.h"
+#include "shell/core/settings.h"
 #include "labels/callnumlist/marcworklistfile.h"
 #include "shell/ui/messages.h"
-#include "worklistgrid.h"
+#include "worklists/worklistgrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "labels/callnumlist/callnumlist.h"
-#include "sheetexport.h"
-#include "workwindow.h"
+#include "worklists/sheetexport.h"
+#include "worklists/workwindow.h"
 
 #include <QPointer>
 

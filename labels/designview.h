@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheetlayout.h"
+#include "labels/engine/sheetlayout.h"
 
 #include <QGraphicsView>
 

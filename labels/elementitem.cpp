@@ -1,6 +1,6 @@
 #include "elementitem.h"
 
-#include "elementpainter.h"
+#include "labels/engine/elementpainter.h"
 
 #include <QCursor>
 #include <QGraphicsScene>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labelelement.h"
+#include "labels/engine/labelelement.h"
 
 #include <QGraphicsObject>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "plinspector.h"
 #include "pleditor.h"
 #include "pllab.h"
-#include "settings.h"
+#include "shell/core/settings.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labeldataset.h"
+#include "labels/engine/labeldataset.h"
 
 #include <QDialog>
 

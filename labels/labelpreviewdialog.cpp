@@ -1,11 +1,11 @@
 #include "labelpreviewdialog.h"
 
 #include "labelpageview.h"
-#include "labelpdfwriter.h"
+#include "labels/engine/labelpdfwriter.h"
 #include "shell/ui/messages.h"
 #include "pageprogress.h"
 #include "pllab.h"
-#include "settings.h"
+#include "shell/core/settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labelrenderer.h"
+#include "labels/engine/labelrenderer.h"
 
 #include <QDialog>
 

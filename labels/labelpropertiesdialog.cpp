@@ -1,6 +1,6 @@
 #include "labelpropertiesdialog.h"
 
-#include "labelrenderer.h"
+#include "labels/engine/labelrenderer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

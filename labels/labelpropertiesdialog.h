@@ -1,7 +1,7 @@
 #pragma once
 
-#include "labeldataset.h"
-#include "labeltemplate.h"
+#include "labels/engine/labeldataset.h"
+#include "labels/engine/labeltemplate.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labelpdfwriter.h"
+#include "labels/engine/labelpdfwriter.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

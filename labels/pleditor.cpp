@@ -5,7 +5,7 @@
 #include "designview.h"
 #include "elementitem.h"
 #include "labelpropertiesdialog.h"
-#include "labelrenderer.h"
+#include "labels/engine/labelrenderer.h"
 #include "shell/ui/messages.h"
 #include "pllab.h"
 #include "templatecommand.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "labelelement.h"
-#include "labeltemplate.h"
+#include "labels/engine/labelelement.h"
+#include "labels/engine/labeltemplate.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "plinspector.h"
 
-#include "labeldataset.h"
-#include "labeltemplate.h"
+#include "labels/engine/labeldataset.h"
+#include "labels/engine/labeltemplate.h"
 #include "shell/ui/messages.h"
 #include "pleditor.h"
 

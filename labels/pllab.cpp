@@ -1,11 +1,11 @@
 #include "pllab.h"
 
-#include "labelpdfwriter.h"
+#include "labels/engine/labelpdfwriter.h"
 #include "labelpreviewdialog.h"
 #include "labelpropertiesdialog.h"
 #include "shell/ui/messages.h"
-#include "settings.h"
-#include "templatefile.h"
+#include "shell/core/settings.h"
+#include "labels/engine/templatefile.h"
 
 #include <QDateTime>
 #include <QDir>

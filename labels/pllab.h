@@ -1,8 +1,8 @@
 #pragma once
 
-#include "labeldataset.h"
-#include "labelrenderer.h"
-#include "labeltemplate.h"
+#include "labels/engine/labeldataset.h"
+#include "labels/engine/labelrenderer.h"
+#include "labels/engine/labeltemplate.h"
 
 #include <QHash>
 #include <QObject>

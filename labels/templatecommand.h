@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labeltemplate.h"
+#include "labels/engine/labeltemplate.h"
 
 #include <QUndoCommand>
 #include <functional>

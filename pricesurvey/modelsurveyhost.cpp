@@ -1,6 +1,6 @@
 #include "modelsurveyhost.h"
 
-#include "worklistmodel.h"
+#include "worklists/worklistmodel.h"
 
 #include <stdexcept>
 

@@ -6,15 +6,15 @@
 #include "pricesurvey/core/surveycontrol.h"
 #include "pricesurvey/core/surveylist.h"
 #include "shell/ui/errorreport.h"
-#include "formathelppanel.h"
+#include "worklists/formathelppanel.h"
 #include "shell/ui/messages.h"
 #include "modelsurveyhost.h"
 #include "net/pageloader.h"
-#include "settings.h"
-#include "sheetexport.h"
-#include "sheetimport.h"
-#include "worklistgrid.h"
-#include "worklistmodel.h"
+#include "shell/core/settings.h"
+#include "worklists/sheetexport.h"
+#include "worklists/sheetimport.h"
+#include "worklists/worklistgrid.h"
+#include "worklists/worklistmodel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sheetexport.h"
-#include "workwindow.h"
+#include "worklists/sheetexport.h"
+#include "worklists/workwindow.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,14 +1,14 @@
 // Quenda: start-up. A start without the updater's hand-off token hands over to Quenda_autoUpdate;
 // with it, the instance guard, the theme and the main window.
 #include "shell/ui/errorreport.h"
-#include "codepage.h"
-#include "instanceguard.h"
+#include "records/codepage.h"
+#include "shell/core/instanceguard.h"
 #include "mainwindow.h"
 #include "shell/ui/messages.h"
-#include "programfiles.h"
-#include "qttranslations.h"
-#include "settings.h"
-#include "startup.h"
+#include "shell/core/programfiles.h"
+#include "shell/core/qttranslations.h"
+#include "shell/core/settings.h"
+#include "shell/core/startup.h"
 #include "shell/ui/theme.h"
 #include "slips/systemslipprinter.h"
 

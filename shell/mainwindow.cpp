@@ -1,15 +1,15 @@
 #include "mainwindow.h"
 
 #include "bannerview.h"
-#include "callnumprintwindow.h"
-#include "ganjiprintwindow.h"
-#include "inspectionwindow.h"
+#include "labels/callnumprintwindow.h"
+#include "slips/ganjiprintwindow.h"
+#include "inspection/inspectionwindow.h"
 #include "mainbackground.h"
-#include "makerurl.h"
+#include "shell/core/makerurl.h"
 #ifdef QUENDA_PRICE_SURVEY
-#include "priceinvestwindow.h"
+#include "pricesurvey/priceinvestwindow.h"
 #endif
-#include "settings.h"
+#include "shell/core/settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup.h"
+#include "shell/core/startup.h"
 #include "updater/core/updateconfig.h"
 
 #include <QWidget>

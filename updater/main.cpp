@@ -2,10 +2,10 @@
 // An installation without an update server has nothing to check: Quenda is started at once.
 #include "shell/ui/errorreport.h"
 #include "shell/ui/messages.h"
-#include "programfiles.h"
-#include "qttranslations.h"
+#include "shell/core/programfiles.h"
+#include "shell/core/qttranslations.h"
 #include "updater/core/restart.h"
-#include "settings.h"
+#include "shell/core/settings.h"
 #include "shell/ui/theme.h"
 #include "updater/basicform.h"
 

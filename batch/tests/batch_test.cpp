@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
-#include "testdata.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/testdata.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // quenda-batch lookup and inspect against the stand-in item-lookup service, run as a process.
-#include "independentreaders.h"
-#include "fakeitemlookupprocess.h"
-#include "qtprinters.h"
-#include "hosttools.h"
+#include "testsupport/independentreaders.h"
+#include "testsupport/fakeitemlookupprocess.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/hosttools.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include "testdata.h"
+#include "testsupport/testdata.h"
 
 namespace {
 

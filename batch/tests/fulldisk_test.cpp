@@ -1,6 +1,6 @@
 // quenda-batch writing onto a disk that has filled up: the exit code says the output is not whole,
 // and an earlier file of that name stays as it was.
-#include "smalldisk.h"
+#include "testsupport/smalldisk.h"
 
 #include <QFile>
 #include <QProcess>

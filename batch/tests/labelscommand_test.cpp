@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "hosttools.h"
+#include "testsupport/hosttools.h"
 
 namespace {
 

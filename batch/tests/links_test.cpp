@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 TEST(BatchLinks, TheProgramLoadsNoWidgetLibrary)
 {

@@ -1,6 +1,6 @@
 // quenda-batch pricesurvey --source api against the stand-in book-information service.
-#include "fakeitemlookupprocess.h"
-#include "qtprinters.h"
+#include "testsupport/fakeitemlookupprocess.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // quenda-batch pricesurvey against the fake bookstore: progress lines, the saved list, exit codes.
-#include "fakebookstore.h"
+#include "testsupport/fakebookstore.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

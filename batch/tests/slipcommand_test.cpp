@@ -1,7 +1,7 @@
 // quenda-batch slip: the slip window's import, search and layout without a window.
-#include "batchrun.h"
-#include "qtprinters.h"
-#include "hosttools.h"
+#include "testsupport/batchrun.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/hosttools.h"
 
 #include <QFile>
 #include <QFileInfo>

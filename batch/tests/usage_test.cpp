@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
-#include "batchrun.h"
-#include "qtprinters.h"
+#include "testsupport/batchrun.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "inspectionfixture.h"
 
-#include "independentreaders.h"
+#include "testsupport/independentreaders.h"
 #include "inspection/core/inspectiontable.h"
 #include "worklists/worklistgrid.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "inspection/inspectionwindow.h"
-#include "fakeitemlookup.h"
-#include "qtprinters.h"
-#include "spinuntil.h"
+#include "testsupport/fakeitemlookup.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/spinuntil.h"
 #include "shell/ui/messages.h"
 #include "shell/core/settings.h"
-#include "hosttools.h"
+#include "testsupport/hosttools.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // and saved as one workbook, while the scanner goes on typing into the scan box.
 #include "inspectionfixture.h"
 
-#include "independentreaders.h"
+#include "testsupport/independentreaders.h"
 #include "inspection/inspectionsummarypanel.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "labeldataset.h"
 
-#include "codepage.h"
+#include "records/codepage.h"
 
 const QList<LabelDataSet::Field> &LabelDataSet::fields()
 {

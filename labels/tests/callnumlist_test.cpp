@@ -1,10 +1,10 @@
 // The call-number list core against the window: quenda-batch saves the list through the core alone,
 // so what it writes must be what the window's export writes for the same rows.
-#include "callnumprintwindow.h"
+#include "labels/callnumprintwindow.h"
 #include "labels/callnumlist/callnumlist.h"
 #include "labels/callnumlist/marcworklistfile.h"
-#include "worklistgrid.h"
-#include "worklistmodel.h"
+#include "worklists/worklistgrid.h"
+#include "worklists/worklistmodel.h"
 #include "marcbuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "busypanel.h"
-#include "labeldataset.h"
-#include "callnumprintwindow.h"
+#include "worklists/busypanel.h"
+#include "labels/engine/labeldataset.h"
+#include "labels/callnumprintwindow.h"
 #include "marcbuilder.h"
 #include "labels/callnumlist/marcworklistfile.h"
 #include "shell/ui/messages.h"
-#include "worklistgrid.h"
+#include "worklists/worklistgrid.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
-#include "testdata.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/testdata.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The label window's print buttons: their checks in order, the data set they fill, and the
 // labels that come out (as PDF, since tests run without a display).
-#include "callnumprintwindow.h"
-#include "labeldataset.h"
+#include "labels/callnumprintwindow.h"
+#include "labels/engine/labeldataset.h"
 #include "shell/ui/messages.h"
-#include "settings.h"
-#include "worklistgrid.h"
+#include "shell/core/settings.h"
+#include "worklists/worklistgrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
-#include "hosttools.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/hosttools.h"
 
 namespace {
 

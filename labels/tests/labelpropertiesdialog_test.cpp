@@ -1,4 +1,4 @@
-#include "labelpropertiesdialog.h"
+#include "labels/labelpropertiesdialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // The label window's spreadsheets: import after a MARC load, export read back, the help panel.
-#include "busypanel.h"
-#include "callnumprintwindow.h"
-#include "formathelppanel.h"
+#include "worklists/busypanel.h"
+#include "labels/callnumprintwindow.h"
+#include "worklists/formathelppanel.h"
 #include "marcbuilder.h"
 #include "shell/ui/messages.h"
 #include "workbook/sheetreader.h"
-#include "worklistgrid.h"
+#include "worklists/worklistgrid.h"
 
 #include <QFile>
 #include <QLabel>
@@ -13,8 +13,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
-#include "hosttools.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/hosttools.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Builds ISO 2709 records for tests: the directory counts the units of the chosen form.
 
-#include "codepage.h"
+#include "records/codepage.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "templatefile.h"
+#include "labels/engine/templatefile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "net/ftpclient.h"
 
-#include "ftpmirror.h"
-#include "qtprinters.h"
+#include "testsupport/ftpmirror.h"
+#include "testsupport/qtprinters.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

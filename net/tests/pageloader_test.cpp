@@ -1,13 +1,13 @@
 // The page loader against the fake bookstore: redirects, error statuses, time-out, size limit.
-#include "fakebookstore.h"
-#include "spinuntil.h"
+#include "testsupport/fakebookstore.h"
+#include "testsupport/spinuntil.h"
 
 #include "net/pageloader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 #include <memory>
 #include <optional>
 

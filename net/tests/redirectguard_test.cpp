@@ -2,7 +2,7 @@
 #include "net/redirectguard.h"
 
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The price survey window: controls, grid layout, window states, the job through the window,
 // import, save, Clear, the help panel, "VIEW" and closing during a job. Waits have time limits.
-#include "fakebookstore.h"
-#include "spinuntil.h"
+#include "testsupport/fakebookstore.h"
+#include "testsupport/spinuntil.h"
 
-#include "formathelppanel.h"
+#include "worklists/formathelppanel.h"
 #include "shell/ui/messages.h"
-#include "priceinvestwindow.h"
+#include "pricesurvey/priceinvestwindow.h"
 #include "pricesurvey/core/bookstorepages.h"
 #include "pricesurvey/core/kyobotextthread.h"
-#include "checkheader.h"
-#include "settings.h"
+#include "worklists/checkheader.h"
+#include "shell/core/settings.h"
 #include "shell/ui/theme.h"
 #include "workbook/sheetfilewriter.h"
 #include "workbook/sheetreader.h"
-#include "worklistgrid.h"
+#include "worklists/worklistgrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 using namespace BookstorePages;
 

@@ -1,13 +1,13 @@
 // "조사처" in the price survey window: the book-information service as the source of list prices.
-#include "fakeitemlookup.h"
-#include "qtprinters.h"
-#include "spinuntil.h"
+#include "testsupport/fakeitemlookup.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/spinuntil.h"
 
-#include "priceinvestwindow.h"
+#include "pricesurvey/priceinvestwindow.h"
 #include "pricesurvey/core/bookstorepages.h"
-#include "settings.h"
-#include "worklistgrid.h"
-#include "worklistmodel.h"
+#include "shell/core/settings.h"
+#include "worklists/worklistgrid.h"
+#include "worklists/worklistmodel.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,16 +1,16 @@
-#include "callnumprintwindow.h"
+#include "labels/callnumprintwindow.h"
 #include "shell/ui/errorreport.h"
-#include "ganjiprintwindow.h"
-#include "inspectionwindow.h"
-#include "mainbackground.h"
-#include "mainwindow.h"
+#include "slips/ganjiprintwindow.h"
+#include "inspection/inspectionwindow.h"
+#include "shell/mainbackground.h"
+#include "shell/mainwindow.h"
 #include "shell/ui/messages.h"
 #ifdef QUENDA_PRICE_SURVEY
-#include "priceinvestwindow.h"
+#include "pricesurvey/priceinvestwindow.h"
 #endif
 #include "worklists/printorderlist.h"
-#include "settings.h"
-#include "worklistgrid.h"
+#include "shell/core/settings.h"
+#include "worklists/worklistgrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +23,7 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "slips/core/slipcolumns.h"
 #include "slips/core/sliplayout.h"
 #include "slips/core/tests/slipwords.h"
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 #include "worklists/busypanel.h"
 #include "worklists/formathelppanel.h"
 #include "worklists/worklistgrid.h"

@@ -2,7 +2,7 @@
 
 #include "slips/core/slipprinter.h"
 
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 #include <QPrinterInfo>
 #include <gtest/gtest.h>

@@ -2,17 +2,17 @@
 // properties dialog, the template editor as it opens, the slip window with the example delivery
 // list and its format help, and the inspection window after three scans and with its summary, all
 // under the Lavender Classico theme, with the keyboard where the operator finds it.
-#include "frmlabeledit.h"
+#include "labels/frmlabeledit.h"
 #include "inspection/core/inspectiontable.h"
 #include "inspection/inspectionsummarypanel.h"
 #include "inspection/inspectionwindow.h"
-#include "labelpropertiesdialog.h"
+#include "labels/labelpropertiesdialog.h"
 #include "shell/ui/messages.h"
-#include "programfiles.h"
-#include "qttranslations.h"
+#include "shell/core/programfiles.h"
+#include "shell/core/qttranslations.h"
 #include "slips/ganjiprintwindow.h"
 #include "worklists/printorderlist.h"
-#include "templatefile.h"
+#include "labels/engine/templatefile.h"
 #include "shell/ui/theme.h"
 #include "worklists/formathelppanel.h"
 #include "worklists/sheetimport.h"

@@ -1,6 +1,6 @@
 #include "updater/core/restart.h"
 
-#include "programfiles.h"
+#include "shell/core/programfiles.h"
 #include "shell/core/filesave/durablefile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "updater/core/updateconfig.h"
 
-#include "settings.h"
+#include "shell/core/settings.h"
 
 UpdateConfig UpdateConfig::fromSettings(const Settings &settings, const QString &folder)
 {

@@ -1,6 +1,6 @@
 #include "updater/core/updaterun.h"
 
-#include "programfiles.h"
+#include "shell/core/programfiles.h"
 #include "updater/core/checksumlist.h"
 #include "updater/core/downloadbatch.h"
 #include "updater/core/mirrorname.h"

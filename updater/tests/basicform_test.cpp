@@ -1,9 +1,9 @@
 // The updater window in this process against the local update server: what its bars and labels
 // show after a run with known sizes, and that a run and the closing step happen once.
-#include "updateserver.h"
+#include "testsupport/updateserver.h"
 
 #include "shell/ui/messages.h"
-#include "programfiles.h"
+#include "shell/core/programfiles.h"
 #include "updater/basicform.h"
 
 #include <QFile>
@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

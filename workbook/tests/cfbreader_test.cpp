@@ -1,6 +1,6 @@
 #include "workbook/cfb/cfbreader.h"
 #include "compoundfilebuilder.h"
-#include "testdata.h"
+#include "testsupport/testdata.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "workbook/sheetfilewriter.h"
 #include "workbook/sheetreader.h"
 
-#include "independentreaders.h"
+#include "testsupport/independentreaders.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

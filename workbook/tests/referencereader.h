@@ -4,7 +4,7 @@
 // their cell texts, and our reader's, in one comparable form.
 
 #include "workbook/sheetreader.h"
-#include "hosttools.h"
+#include "testsupport/hosttools.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

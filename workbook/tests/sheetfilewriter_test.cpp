@@ -4,8 +4,8 @@
 #include "workbook/sheetfilewriter.h"
 #include "workbook/xlsx/xlsxpackagereader.h"
 #include "workbook/xlsx/xlsxsheetshift.h"
-#include "hosttools.h"
-#include "testdata.h"
+#include "testsupport/hosttools.h"
+#include "testsupport/testdata.h"
 #include "zipbuilder.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Every workbook of the shared test data, made by Excel, LibreOffice and others, read by our
 // reader and by xlrd/openpyxl: the same cell texts, or a clear refusal for the damaged ones.
 #include "referencereader.h"
-#include "testdata.h"
+#include "testsupport/testdata.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

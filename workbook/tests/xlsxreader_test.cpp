@@ -7,7 +7,7 @@
 #include "workbook/xlsx/xlsxreader.h"
 #include "workbook/xlsx/xlsxsharedstrings.h"
 #include "zipbuilder.h"
-#include "testdata.h"
+#include "testsupport/testdata.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "formathelppanel.h"
+#include "worklists/formathelppanel.h"
 
 #include <QApplication>
 #include <QScrollBar>

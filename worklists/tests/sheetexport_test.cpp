@@ -1,8 +1,8 @@
 #include "testsupport/independentreaders.h"
 #include "shell/ui/messages.h"
-#include "sheetexport.h"
+#include "worklists/sheetexport.h"
 #include "workbook/sheetfilewriter.h"
-#include "worklistgrid.h"
+#include "worklists/worklistgrid.h"
 
 #include <QFile>
 #include <QTemporaryDir>

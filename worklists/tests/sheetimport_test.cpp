@@ -1,8 +1,8 @@
-#include "sheetimport.h"
+#include "worklists/sheetimport.h"
 #include "testsupport/workbookfixtures.h"
 
 #include "shell/ui/messages.h"
-#include "worklistgrid.h"
+#include "worklists/worklistgrid.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
-#include "backgroundwork.h"
-#include "busypanel.h"
-#include "checkheader.h"
-#include "findbar.h"
-#include "worklistgrid.h"
+#include "worklists/backgroundwork.h"
+#include "worklists/busypanel.h"
+#include "worklists/checkheader.h"
+#include "worklists/findbar.h"
+#include "worklists/worklistgrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <stdexcept>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

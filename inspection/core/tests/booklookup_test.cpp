@@ -1,8 +1,8 @@
 #include "inspection/core/booklookup.h"
 
 #include "inspection/core/itemlookuprequest.h"
-#include "fakeitemlookup.h"
-#include "qtprinters.h"
+#include "testsupport/fakeitemlookup.h"
+#include "testsupport/qtprinters.h"
 #include "shell/core/settings.h"
 
 #include <gtest/gtest.h>

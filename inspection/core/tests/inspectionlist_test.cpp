@@ -1,6 +1,6 @@
 #include "inspection/core/inspectionlist.h"
 
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 #include "inspection/core/inspectiontable.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "inspection/core/inspectionsummary.h"
 
-#include "fakeitemlookup.h"
-#include "independentreaders.h"
+#include "testsupport/fakeitemlookup.h"
+#include "testsupport/independentreaders.h"
 #include "inspection/core/booklookup.h"
 #include "inspection/core/inspectionlist.h"
 #include "inspection/core/inspectionscan.h"

@@ -1,7 +1,7 @@
 #include "inspection/core/itemlookupxml.h"
 
-#include "fakeitemlookup.h"
-#include "qtprinters.h"
+#include "testsupport/fakeitemlookup.h"
+#include "testsupport/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "barcodesymbol.h"
-#include "elementpainter.h"
-#include "labelrenderer.h"
+#include "labels/engine/barcodesymbol.h"
+#include "labels/engine/elementpainter.h"
+#include "labels/engine/labelrenderer.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "elementpainter.h"
-#include "labelrenderer.h"
-#include "hosttools.h"
+#include "labels/engine/elementpainter.h"
+#include "labels/engine/labelrenderer.h"
+#include "testsupport/hosttools.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "codepage.h"
-#include "labeldataset.h"
+#include "records/codepage.h"
+#include "labels/engine/labeldataset.h"
 
 #include <gtest/gtest.h>
 

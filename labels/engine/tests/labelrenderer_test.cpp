@@ -1,7 +1,7 @@
-#include "labelpdfwriter.h"
-#include "labelrenderer.h"
+#include "labels/engine/labelpdfwriter.h"
+#include "labels/engine/labelrenderer.h"
 #include "pdfwords.h"
-#include "smalldisk.h"
+#include "testsupport/smalldisk.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QRegularExpression>
 #include <QString>
-#include "hosttools.h"
+#include "testsupport/hosttools.h"
 
 // The words of a PDF with their boxes in millimetres, as poppler's pdftotext -bbox finds them.
 struct PdfWord {

@@ -1,6 +1,6 @@
-#include "templatefile.h"
+#include "labels/engine/templatefile.h"
 
-#include "smalldisk.h"
+#include "testsupport/smalldisk.h"
 
 #include <QDir>
 #include <QFile>

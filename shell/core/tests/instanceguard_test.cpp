@@ -1,11 +1,11 @@
-#include "instanceguard.h"
+#include "shell/core/instanceguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 #include <memory>
 
 namespace {

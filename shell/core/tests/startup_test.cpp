@@ -1,11 +1,11 @@
-#include "programfiles.h"
-#include "startup.h"
+#include "shell/core/programfiles.h"
+#include "shell/core/startup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

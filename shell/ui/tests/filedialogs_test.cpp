@@ -1,6 +1,6 @@
 #include "shell/ui/messages.h"
-#include "recentfolders.h"
-#include "smalldisk.h"
+#include "shell/core/recentfolders.h"
+#include "testsupport/smalldisk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

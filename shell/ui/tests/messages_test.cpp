@@ -1,11 +1,11 @@
 #include "shell/ui/errorreport.h"
-#include "makerurl.h"
+#include "shell/core/makerurl.h"
 #include "shell/ui/messages.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 #include <stdexcept>
 
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/ui/messages.h"
-#include "programfiles.h"
-#include "qttranslations.h"
+#include "shell/core/programfiles.h"
+#include "shell/core/qttranslations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "slips/core/sliplayout.h"
 
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 #include <gtest/gtest.h>
 

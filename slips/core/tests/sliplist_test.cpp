@@ -1,7 +1,7 @@
 #include "slips/core/sliplist.h"
 #include "slips/core/slipsearch.h"
 
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "slips/core/slipprinter.h"
 
 #include "slipwords.h"
-#include "smalldisk.h"
-#include "qtprinters.h"
+#include "testsupport/smalldisk.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDateTime>
 #include <QDir>

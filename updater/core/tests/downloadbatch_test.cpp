@@ -2,8 +2,8 @@
 // those whose file on disk matches do then; the others, and a batch given up, leave the old files.
 #include "updater/core/downloadbatch.h"
 
-#include "ftpmirror.h"
-#include "smalldisk.h"
+#include "testsupport/ftpmirror.h"
+#include "testsupport/smalldisk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Downloads of mirror files onto a disk that fills up: nothing short takes the old file's place.
 #include "updater/core/filedownload.h"
 
-#include "ftpmirror.h"
-#include "programfiles.h"
-#include "smalldisk.h"
+#include "testsupport/ftpmirror.h"
+#include "shell/core/programfiles.h"
+#include "testsupport/smalldisk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "programfiles.h"
+#include "shell/core/programfiles.h"
 #include "updater/core/restart.h"
 
-#include "smalldisk.h"
+#include "testsupport/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "updater/core/sha256.h"
 
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // A whole run in this thread against the local update server, with batches far smaller than the
 // mirror: every file arrives or is reported, and the window hears of it a few times a second.
-#include "updateserver.h"
+#include "testsupport/updateserver.h"
 
-#include "programfiles.h"
+#include "shell/core/programfiles.h"
 #include "updater/core/updaterun.h"
 
 #include <QCryptographicHash>
@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "programfiles.h"
+#include "shell/core/programfiles.h"
 #include "updater/core/versioncompare.h"
 #include "updater/core/versioninfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/core/filesave/durablefile.h"
 #include "shell/core/filesave/durablesave.h"
 
-#include "smalldisk.h"
+#include "testsupport/smalldisk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
