@@ -1,10 +1,10 @@
-#include "labelpreviewdialog.h"
-#include "pageprogress.h"
-#include "messages.h"
-#include "pllab.h"
-#include "settings.h"
-#include "templatefile.h"
-#include "hosttools.h"
+#include "labels/labelpreviewdialog.h"
+#include "labels/pageprogress.h"
+#include "shell/ui/messages.h"
+#include "labels/pllab.h"
+#include "shell/core/settings.h"
+#include "labels/engine/templatefile.h"
+#include "testsupport/hosttools.h"
 
 #include <QDir>
 #include <QElapsedTimer>

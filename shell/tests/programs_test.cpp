@@ -1,7 +1,7 @@
 // The installed programs end to end: Quenda hands over to the updater, which starts Quenda again
 // with the token; the instance guard refuses a second instance of the same session.
-#include "instanceguard.h"
-#include "programfiles.h"
+#include "shell/core/instanceguard.h"
+#include "shell/core/programfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +12,7 @@
 #include <QThread>
 #include <iterator>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

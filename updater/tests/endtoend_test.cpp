@@ -1,8 +1,8 @@
 // The real Quenda_autoUpdate, run unattended in a temporary installation against the local
 // update server, with a stand-in main program that records how it was started.
-#include "updateserver.h"
+#include "testsupport/updateserver.h"
 
-#include "programfiles.h"
+#include "shell/core/programfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 namespace {
 
