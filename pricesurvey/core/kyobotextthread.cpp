@@ -86,21 +86,31 @@ bool TkyoboText_Thread::onGui(const std::function<void()> &call)
     });
 }
 
+namespace {
+
+// A row's cells as the survey reads them; on the GUI thread.
+template<typename Row>
+void readRowOf(SurveyHost *host, int row, Row *out)
+{
+    out->checked = host->isChecked(row);
+    if (!out->checked)
+        return;
+    out->isbn = BookstorePages::trimmed(host->cell(row, BookstorePages::ColIsbn));
+    out->title = BookstorePages::trimmed(host->cell(row, BookstorePages::ColTitle));
+    out->author = BookstorePages::trimmed(host->cell(row, BookstorePages::ColAuthor));
+    out->publisher = BookstorePages::trimmed(host->cell(row, BookstorePages::ColPublisher));
+}
+
+} // namespace
+
 bool TkyoboText_Thread::readRow(int row, Row *out)
 {
     SurveyHost *host = m_host;
-    return onGui([host, row, out] {
-        out->checked = host->isChecked(row);
-        if (!out->checked)
-            return;
-        out->isbn = BookstorePages::trimmed(host->cell(row, BookstorePages::ColIsbn));
-        out->title = BookstorePages::trimmed(host->cell(row, BookstorePages::ColTitle));
-        out->author = BookstorePages::trimmed(host->cell(row, BookstorePages::ColAuthor));
-        out->publisher = BookstorePages::trimmed(host->cell(row, BookstorePages::ColPublisher));
-    });
+    return onGui([host, row, out] { readRowOf(host, row, out); });
 }
 
-std::optional<TkyoboText_Thread::PageRequest> TkyoboText_Thread::requestPage(const QString &url)
+std::optional<TkyoboText_Thread::PageRequest> TkyoboText_Thread::requestPage(const QString &url,
+                                                                            std::function<void()> onArrival)
 {
     SurveyHost *host = m_host;
     PageRequest request;
@@ -108,15 +118,62 @@ std::optional<TkyoboText_Thread::PageRequest> TkyoboText_Thread::requestPage(con
     // Shared: a stopped worker no longer waits, and the answer may still come.
     auto answer = std::make_shared<PageReply>();
     request.reply = answer;
-    request.call = handOff([host, url, answer](const Finish &finish) {
-        host->loadPage(url, [answer, finish](const PageReply &r) {
+    request.call = handOff([host, url, answer, onArrival](const Finish &finish) {
+        host->loadPage(url, [answer, finish, onArrival](const PageReply &r) {
             *answer = r;
+            if (onArrival)
+                onArrival();
             finish();
         });
     });
     if (!request.call)
         return std::nullopt;
     return request;
+}
+
+std::function<void()> TkyoboText_Thread::lookAheadOnArrival(int row, std::shared_ptr<AheadOnArrival> out)
+{
+    SurveyHost *host = m_host;
+    std::shared_ptr<SurveyControl> control = m_control;
+    const int rowCount = m_rowCount;
+    const SiteProfile profile = m_profile;
+    const QString bookstoreHost = m_bookstoreHost;
+    return [host, control, row, rowCount, profile, bookstoreHost, out] {
+        // A paused job asks for nothing more until it is resumed, a stopped one never again (nor
+        // does it reach the host): the worker looks ahead itself after the pause.
+        if (control->state() != SurveyControl::State::Running)
+            return;
+        try {
+            for (int next = row + 1; next < rowCount; ++next) {
+                Row r;
+                readRowOf(host, next, &r);
+                if (!r.checked)
+                    continue;
+                const QString url =
+                    BookstorePages::searchUrl(profile, bookstoreHost, r.isbn, r.title, r.author, r.publisher);
+                PageRequest search;
+                search.url = url;
+                auto answer = std::make_shared<PageReply>();
+                auto call = std::make_shared<GuiCall>();
+                search.reply = answer;
+                search.call = call;
+                host->loadPage(url, [answer, call, control](const PageReply &reply) {
+                    if (control->isStopped())
+                        return;
+                    control->wake([&] {
+                        *answer = reply;
+                        call->done = true;
+                    });
+                });
+                out->ahead = Ahead{next, r, std::move(search)};
+                break;
+            }
+            out->done = true;
+        } catch (...) {
+            // The worker's own look-ahead meets the failure again and reports it.
+            out->ahead.reset();
+        }
+    };
 }
 
 bool TkyoboText_Thread::readPage(const PageRequest &request, Page *page)
@@ -185,10 +242,15 @@ bool TkyoboText_Thread::bookstoreWrites(int row, const Row &r, std::optional<Pag
     *writes = BookstorePages::noResultWrites();
     if (hit.kind != BookstorePages::SearchResult::Hit)
         return lookAhead(row);
-    const std::optional<PageRequest> detailRequest = requestPage(hit.detailLink);
     // The next row's search page is asked for as soon as this row's last page is here, and comes
     // while this one is read.
-    if (!detailRequest || !await(detailRequest->call) || !lookAhead(row))
+    auto ahead = std::make_shared<AheadOnArrival>();
+    const std::optional<PageRequest> detailRequest = requestPage(hit.detailLink, lookAheadOnArrival(row, ahead));
+    if (!detailRequest || !await(detailRequest->call))
+        return false;
+    if (ahead->done)
+        m_ahead = std::move(ahead->ahead);
+    else if (!lookAhead(row))
         return false;
     Page &detail = m_detailPage;
     if (!readPage(*detailRequest, &detail))

@@ -67,9 +67,18 @@ private:
         PageRequest search;
     };
 
+    // The look-ahead done on the GUI thread the moment a row's detail page arrives, so the next
+    // search page goes out without waiting for this thread; left undone (`done` false) while the
+    // job is paused or stopped, and then done here as before.
+    struct AheadOnArrival {
+        bool done = false;
+        std::optional<Ahead> ahead; // none when no checked row follows
+    };
+
     // Asks for a page without waiting for it (none when the job was stopped); readPage() waits for
-    // it and reads it.
-    std::optional<PageRequest> requestPage(const QString &url);
+    // it and reads it. `onArrival` runs on the GUI thread when the page has come, before it is
+    // handed over.
+    std::optional<PageRequest> requestPage(const QString &url, std::function<void()> onArrival = {});
     bool readPage(const PageRequest &request, Page *page);
     bool askService(const QString &asked, bool byTitle, LookupResult *result);
     bool onGui(const std::function<void()> &call);
@@ -89,6 +98,8 @@ private:
     QString searchUrlOf(const Row &r) const;
     // Reads the next checked row after `row` and asks for its search page; false when stopped.
     bool lookAhead(int row);
+    // The same on the GUI thread, into `out`, while the job runs.
+    std::function<void()> lookAheadOnArrival(int row, std::shared_ptr<AheadOnArrival> out);
 
     SurveyHost *m_host;
     std::shared_ptr<SurveyControl> m_control;

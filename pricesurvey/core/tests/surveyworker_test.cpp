@@ -235,6 +235,30 @@ TEST(SurveyWorker, PauseAndResumeNeitherSkipNorRepeatARow)
     EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::completedText()});
 }
 
+TEST(SurveyWorker, APauseWhileADetailPageIsOnItsWayHoldsTheNextSearchPageUntilResumed)
+{
+    // Row 1's detail page answers after a second.
+    FakeBookstore store({QStringLiteral("--slow"), QStringLiteral("1")});
+    ASSERT_TRUE(store.isRunning());
+    SurveyRun run(store, {{true, "9791000000004"}, {false, "9788900000031"}, {true, "9788900000032"}});
+    run.start();
+    ASSERT_TRUE(spinUntil([&] { return !store.requests().filter(QStringLiteral("/Product/")).isEmpty(); }, kLimitMs));
+    run.control->pause();
+    // The detail page has come meanwhile; the next checked row's search page has not been asked for.
+    spinFor(1500);
+    EXPECT_EQ(store.requests().filter(QStringLiteral("/SearchCorner/")).size(), 1);
+    EXPECT_TRUE(run.progress.isEmpty());
+    run.control->resume();
+    ASSERT_TRUE(run.ended());
+    EXPECT_EQ(run.progress, (QList<int>{1, 3}));
+    const QStringList searches = store.requests().filter(QStringLiteral("/SearchCorner/"));
+    ASSERT_EQ(searches.size(), 2);
+    EXPECT_TRUE(searches[1].contains(QStringLiteral("9788900000032")));
+    EXPECT_EQ(run.cell(1, ColResult), QStringLiteral("OK"));
+    EXPECT_EQ(run.cell(3, ColResult), QStringLiteral("OK"));
+    EXPECT_EQ(run.finished, QStringList{TkyoboText_Thread::completedText()});
+}
+
 // A host that logs, in the order the GUI thread takes them, the pages asked for ("S" and the ISBN
 // for a search page, "D" for a detail page) and the rows written ("W" and the row).
 class LoggingHost : public TableSurveyHost
