@@ -22,6 +22,7 @@ namespace {
 QByteArray printedLines(const MarcWorkListFile &file, int first, int end, bool byCopies)
 {
     QString text;
+    text.reserve(qsizetype(end - first) * 96); // a row takes some 60 to 80 units: rarely grown
     for (int i = first; i < end; ++i) {
         for (const QStringList &row : CallNumList::marcRows(file, i, byCopies, 0)) {
             for (int c = CallNumList::ColIsbn; c < row.size(); ++c) {

@@ -85,6 +85,7 @@ TextOf<View> subfieldValue(View line, View tag, View sub, bool standard, Step st
         return c == '/' || c == ':' || c == ';' || (c == ',' && !extentStops);
     };
 
+    const bool asciiStarts = step.asciiStarts();
     qsizetype pos = indexOfUnit(line, delimiter, 0);
     while (pos >= 0 && !startsWith(line.sliced(pos + 1), sub))
         pos = indexOfUnit(line, delimiter, pos + 1);
@@ -135,7 +136,7 @@ TextOf<View> subfieldValue(View line, View tag, View sub, bool standard, Step st
                 const int d = code(line[pos]);
                 if (d == fieldEnd || d == delimiter || stopsBeforeDelimiter(d))
                     break;
-                pos += d < 0x80 ? 1 : step(line, pos);
+                pos += d < 0x80 || asciiStarts ? 1 : step(line, pos);
             }
             writer.put(line.sliced(run, pos - run));
             continue;

@@ -25,8 +25,12 @@ inline int code(QChar c) { return c.unicode(); }
 inline int code(char c) { return uchar(c); }
 
 // Character steps: a UTF-16 text is cut by code units, byte text by the characters of its code page.
+// asciiStarts: no character takes a unit below 0x80 after its first, so every such unit starts a
+// character and a scan for them may go unit by unit. UTF-8 is so; a code page of two bytes a
+// character may have trail bytes below 0x80.
 struct UnitStep {
     qsizetype operator()(QStringView, qsizetype) const { return 1; }
+    bool asciiStarts() const { return true; }
 };
 struct CodePageStep {
     CodePage codePage;
@@ -34,6 +38,7 @@ struct CodePageStep {
     {
         return uchar(text[pos]) < 0x80 ? 1 : codePage.charLength(text, pos);
     }
+    bool asciiStarts() const { return codePage.isUtf8(); }
 };
 
 // Unit by unit, without a library call: the texts compared here are one to three units long.

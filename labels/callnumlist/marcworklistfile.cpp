@@ -10,7 +10,12 @@
 
 namespace {
 
-QString trimControl(const QString &text) { return marcscan::trimmed(QStringView(text)).toString(); }
+// A value with nothing to trim is handed on as it is, not copied.
+QString trimControl(const QString &text)
+{
+    const QStringView kept = marcscan::trimmed(QStringView(text));
+    return kept.size() == text.size() ? text : kept.toString();
+}
 
 // The work-list columns in order, each asked of the record by tag and subfield. The ISBN and the
 // author have fall-backs: 020 $z when $a is empty, 245 $c when $d is empty.

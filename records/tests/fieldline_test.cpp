@@ -2,9 +2,9 @@
 // it must agree with a plain character-by-character split of the line form (lines end at CR, LF
 // or CR LF, the text at its first NUL) on any text.
 
-#include "marcqueries.h"
+#include "records/marcqueries.h"
 #include "printers.h"
-#include "rtmarc.h"
+#include "records/rtmarc.h"
 
 #include <QRandomGenerator>
 
@@ -99,6 +99,56 @@ TEST(FieldLine, RecordsAnswerAsTheScanOfTheirLineForm)
                         ? marcqueries::subfieldValue(line, QByteArrayView(tag), QByteArrayView(sub), false, step)
                         : QByteArray();
                     ASSERT_EQ(marc.GetTagItem(tag, sub, false).bytes(), value) << sub;
+                }
+            }
+        }
+    }
+}
+
+// UTF-8 values are scanned byte by byte past characters outside ASCII: the values must be those
+// read character by character, broken sequences included.
+struct CharacterStep {
+    marcscan::CodePageStep step;
+    qsizetype operator()(QByteArrayView text, qsizetype pos) const { return step(text, pos); }
+    bool asciiStarts() const { return false; }
+};
+
+TEST(FieldLine, Utf8ValuesReadAsCharacterByCharacter)
+{
+    const QByteArray pieces[] = {"$a",
+                                 "$b",
+                                 "%",
+                                 "/",
+                                 ",",
+                                 ";",
+                                 ":",
+                                 "x",
+                                 "\xEC\x9E\x90",
+                                 "\xEC",
+                                 "\x9E",
+                                 "\xF0\x9F\x98\x80",
+                                 "\xE0\x80",
+                                 "\xED\xA0\x80",
+                                 "\xC2",
+                                 "\x1F",
+                                 "1"};
+    const char *const tags[] = {"245", "300", "650", "020", "260"};
+    const char *const subs[] = {"a", "b", "c"};
+    QRandomGenerator random(65001);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray line = "245";
+        const int count = int(random.bounded(14));
+        for (int i = 0; i < count; ++i)
+            line += pieces[random.bounded(int(std::size(pieces)))];
+        const marcscan::CodePageStep utf8{CodePage::utf8()};
+        for (const char *tag : tags) {
+            for (const char *sub : subs) {
+                for (const bool standard : {false, true}) {
+                    SCOPED_TRACE(line.toPercentEncoding().toStdString() + " / " + tag + " $" + sub);
+                    ASSERT_EQ(marcqueries::subfieldValue(QByteArrayView(line), QByteArrayView(tag), QByteArrayView(sub),
+                                                         standard, utf8),
+                              marcqueries::subfieldValue(QByteArrayView(line), QByteArrayView(tag), QByteArrayView(sub),
+                                                         standard, CharacterStep{utf8}));
                 }
             }
         }
