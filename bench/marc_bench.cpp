@@ -4,8 +4,8 @@
 //
 //     marc_bench FILE [utf8|949]
 
-#include "marcfilewalk.h"
-#include "rtmarc.h"
+#include "records/marcfilewalk.h"
+#include "records/rtmarc.h"
 
 #include <QElapsedTimer>
 #include <QFile>

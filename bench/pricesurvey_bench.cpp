@@ -4,7 +4,7 @@
 // Memory is sampled as the list is worked through; it must stay flat.
 //   pricesurvey_bench [ROWS] [PAGE_BYTES] [MARKUP]   (MARKUP: shop, the default, or plain; see
 //   testsupport/fake_bookstore.py)
-#include "fakebookstore.h"
+#include "testsupport/fakebookstore.h"
 
 #include "net/pageloader.h"
 #include "pricesurvey/core/bookstorepages.h"

@@ -12,50 +12,54 @@ else()
   set(QUENDA_TEST_DIST_DIR "${QUENDA_DIST_DIR}")
 endif()
 
-# quenda_library(NAME [SUBDIRS dir...] LIBS ...) builds every .cpp of the calling folder and of the
-# named subfolders (not tests/) into a static library named NAME.
-function(quenda_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SUBDIRS" ${ARGN})
-  set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
-  foreach(dir ${ARG_SUBDIRS})
-    list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+# quenda_require_listed(LISTED PATTERN...): every file the patterns find in the calling folder is
+# one of the listed ones, so a new file is added to its CMakeLists.txt, not forgotten by the build.
+function(quenda_require_listed listed)
+  file(GLOB present RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" ${ARGN})
+  list(FILTER present EXCLUDE REGEX "(^|/)main\\.cpp$")
+  foreach(file ${present})
+    if(NOT file IN_LIST listed)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${file} is not listed in that folder's CMakeLists.txt")
+    endif()
   endforeach()
-  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  set(cpp ${sources})
-  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
-  if(NOT cpp)
-    # A subsystem that has nothing built yet still gives its dependants a target to link.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}" "${QUENDA_ROOT}")
-    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
-    return()
-  endif()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}" "${QUENDA_ROOT}")
+endfunction()
+
+# quenda_library(NAME SOURCES file... LIBS ...) builds the listed files of the calling folder (and its
+# subfolders, not tests/) into a static library named NAME. Its dependants include its headers by
+# their path from the tree's root ("workbook/xlsx/xlsxwriter.h").
+function(quenda_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  set(patterns "*.cpp" "*.h" "*.qrc")
+  foreach(file ${ARG_SOURCES})
+    get_filename_component(dir "${file}" DIRECTORY)
+    if(dir)
+      list(APPEND patterns "${dir}/*.cpp" "${dir}/*.h")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES patterns)
+  quenda_require_listed("${ARG_SOURCES}" ${patterns})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${QUENDA_ROOT}")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# quenda_tests(NAME [GUI] LIBS ...) builds tests/*.cpp of the calling folder into one GoogleTest program.
+# quenda_tests(NAME [GUI] SOURCES tests/file... LIBS ...) builds the listed tests of the calling folder into one GoogleTest program.
 # GUI tests get a main() that makes a QApplication first. Widget tests run offscreen; the shared test data folder is passed in QUENDA_TESTDATA
 # (testsupport/testdata.h; tests that need it are reported as skipped when it is missing).
 function(quenda_tests name)
   if(NOT QUENDA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${name} ${sources})
+  cmake_parse_arguments(ARG "GUI" "" "LIBS;SOURCES" ${ARGN})
+  quenda_require_listed("${ARG_SOURCES}" "tests/*.cpp" "tests/*.h")
+  add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} quenda_guitestmain GTest::gtest GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gtest GTest::gmock)
   endif()
-  target_include_directories(${name} PRIVATE "${QUENDA_ROOT}" "${QUENDA_ROOT}/testsupport")
+  target_include_directories(${name} PRIVATE "${QUENDA_ROOT}")
   target_compile_definitions(${name} PRIVATE
     QUENDA_TESTDATA_DEFAULT="${QUENDA_TESTDATA_DIR}"
     QUENDA_SOURCE_DIR="${QUENDA_TEST_ROOT}"

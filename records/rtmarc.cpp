@@ -69,6 +69,18 @@ void RTMARC::setRawForm(QByteArray lineForm, CodePage codePage)
 QByteArrayView RTMARC::fieldLine(QByteArrayView Tag, bool &found) const
 {
     const QByteArrayView form(FRawMarc.bytes());
+    // A tag of three ASCII characters is the first three bytes of its line, in any code page.
+    if (Tag.size() == 3 && uchar(Tag[0]) < 0x80 && uchar(Tag[1]) < 0x80 && uchar(Tag[2]) < 0x80) {
+        for (const Line &at : FLines) {
+            const char *const line = form.data() + at.start;
+            if (at.length >= 3 && line[0] == Tag[0] && line[1] == Tag[1] && line[2] == Tag[2]) {
+                found = true;
+                return form.sliced(at.start, at.length);
+            }
+        }
+        found = false;
+        return QByteArrayView();
+    }
     const marcscan::CodePageStep step = stepOf(FRawMarc);
     for (const Line &at : FLines) {
         const QByteArrayView line = form.sliced(at.start, at.length);

@@ -14,7 +14,11 @@ class TextWriter
 public:
     TextWriter(Text &text, qsizetype capacity) : m_text(text)
     {
-        m_text.resize(capacity);
+        // A fresh block of the size asked, not one grown from the text's own.
+        if (capacity > 0)
+            m_text = Text(capacity, Qt::Uninitialized);
+        else
+            m_text.resize(0);
         m_begin = m_out = m_text.data();
     }
 

@@ -2,7 +2,7 @@
 #include "html/htmlserializer.h"
 
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 #include <QThread>
 

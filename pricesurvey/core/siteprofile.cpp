@@ -1,6 +1,6 @@
 #include "siteprofile.h"
 
-#include "programfiles.h"
+#include "shell/core/programfiles.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "records/codepage.h"
 #include "printers.h"
 
 #include <gtest/gtest.h>

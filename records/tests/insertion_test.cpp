@@ -1,5 +1,5 @@
 #include "printers.h"
-#include "tmarc.h"
+#include "records/tmarc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "marccopies.h"
+#include "records/marccopies.h"
 #include "printers.h"
-#include "rtmarc.h"
-#include "tmarc.h"
+#include "records/rtmarc.h"
+#include "records/tmarc.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 // Real MARC files from other projects' suites, many broken on purpose, and hand-made hostile
 // records: every one goes through Create, CreateInsertTag and every query of both classes.
 
-#include "marctext.h"
+#include "records/marctext.h"
 #include "printers.h"
-#include "rtmarc.h"
-#include "tmarc.h"
-#include "testdata.h"
+#include "records/rtmarc.h"
+#include "records/tmarc.h"
+#include "testsupport/testdata.h"
 
 #include <QDir>
 #include <QFile>

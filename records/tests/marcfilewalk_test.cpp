@@ -1,7 +1,7 @@
 // The walk of a MARC file read in pieces must hand out exactly the records, and end exactly as,
 // the walk over the whole file, wherever the reads happen to cut it.
 
-#include "marcfilewalk.h"
+#include "records/marcfilewalk.h"
 
 #include <QBuffer>
 #include <QIODevice>

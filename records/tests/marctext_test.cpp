@@ -1,4 +1,4 @@
-#include "marctext.h"
+#include "records/marctext.h"
 #include "printers.h"
 
 #include <gtest/gtest.h>

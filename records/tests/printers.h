@@ -1,6 +1,6 @@
 #pragma once
 
-#include "encodedbytes.h"
+#include "records/encodedbytes.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "printers.h"
-#include "rtmarc.h"
-#include "tmarc.h"
+#include "records/rtmarc.h"
+#include "records/tmarc.h"
 
 #include <QList>
 #include <QStringList>

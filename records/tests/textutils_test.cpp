@@ -1,4 +1,4 @@
-#include "textutils.h"
+#include "records/textutils.h"
 #include "printers.h"
 
 #include <gtest/gtest.h>

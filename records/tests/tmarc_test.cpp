@@ -1,6 +1,6 @@
 #include "printers.h"
-#include "marctext.h"
-#include "tmarc.h"
+#include "records/marctext.h"
+#include "records/tmarc.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 using namespace BookstorePages;
 

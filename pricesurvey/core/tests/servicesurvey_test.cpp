@@ -1,8 +1,8 @@
 // The survey by the book-information service: what its answers write into the rows, and a whole
 // survey against the stand-in service.
-#include "fakeitemlookup.h"
-#include "qtprinters.h"
-#include "spinuntil.h"
+#include "testsupport/fakeitemlookup.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/spinuntil.h"
 
 #include "inspection/core/itemlookupxml.h"
 #include "net/pageloader.h"

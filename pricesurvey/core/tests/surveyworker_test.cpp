@@ -1,7 +1,7 @@
 // The search worker against the fake bookstore: what it writes, in which order, and how pause,
 // resume, stop and failures end it. Every wait has a time limit, so no test can hang.
-#include "fakebookstore.h"
-#include "spinuntil.h"
+#include "testsupport/fakebookstore.h"
+#include "testsupport/spinuntil.h"
 
 #include "net/pageloader.h"
 #include "pricesurvey/core/bookstorepages.h"
@@ -13,7 +13,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 using namespace BookstorePages;
 
