@@ -1,7 +1,9 @@
 // The price survey's own cost per surveyed row against the local fake bookstore: two page loads
 // (request, charset decoding, HTML5 parse and serialisation, slices) and the grid writes, measured
 // as this process's CPU time between two progress steps, so the server's time does not count.
-// Memory is sampled as the list is worked through; it must stay flat.
+// Memory is sampled as the list is worked through; it must stay flat. With a latency, the wall time
+// per row is set beside the fetches' own wait, and the time from each page's arrival to the next
+// request shows where the rest goes: the search page's parse lies between it and its detail page.
 //   pricesurvey_bench [ROWS] [PAGE_BYTES] [MARKUP]   (MARKUP: shop, the default, or plain; see
 //   testsupport/fake_bookstore.py)
 #include "testsupport/fakebookstore.h"

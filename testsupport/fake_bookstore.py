@@ -291,7 +291,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--pad", type=int, default=0, help="bytes of filler markup in every page")
     parser.add_argument("--slow", type=float, default=5.0, help="seconds the slow pages wait")
-    parser.add_argument("--latency-ms", type=int, default=0, help="milliseconds every page waits before it answers")
+    parser.add_argument("--latency-ms", type=int, default=0, help="milliseconds from a request to its page, as from a shop across the network")
     parser.add_argument("--markup", choices=("plain", "shop"), default="plain",
                         help="filler of simple list items, or the mix of real shop pages")
     args = parser.parse_args()
