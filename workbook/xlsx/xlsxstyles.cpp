@@ -5,8 +5,7 @@ const char DefaultFont[] = "<font><sz val=\"10\"/><name val=\"Arial\"/><family v
 }
 
 XlsxStyles::XlsxStyles(int existingFonts, int existingFills, int existingXfs)
-    : m_fontCount(existingFonts), m_fillCount(existingFills), m_xfCount(existingXfs), m_firstFont(existingFonts),
-      m_firstFill(existingFills), m_firstXf(existingXfs)
+    : m_fontCount(existingFonts), m_fillCount(existingFills), m_xfCount(existingXfs)
 { }
 
 QByteArray XlsxStyles::argb(const QColor &color)

@@ -32,7 +32,6 @@ private:
     int fillFor(const QColor &color);
 
     int m_fontCount, m_fillCount, m_xfCount;
-    int m_firstFont, m_firstFill, m_firstXf;
     QByteArray m_fonts, m_fills, m_xfs;
     QHash<QString, int> m_fontIndex;
     QHash<QRgb, int> m_fillIndex;
