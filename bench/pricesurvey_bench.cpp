@@ -4,7 +4,7 @@
 // Memory is sampled as the list is worked through; it must stay flat. With a latency, the wall time
 // per row is set beside the fetches' own wait, and the time from each page's arrival to the next
 // request shows where the rest goes: the search page's parse lies between it and its detail page.
-//   pricesurvey_bench [ROWS] [PAGE_BYTES] [MARKUP]   (MARKUP: shop, the default, or plain; see
+//   pricesurvey_bench [ROWS] [PAGE_BYTES] [MARKUP] [LATENCY_MS]   (MARKUP: shop, the default, or plain; see
 //   testsupport/fake_bookstore.py)
 #include "testsupport/fakebookstore.h"
 
