@@ -8,6 +8,7 @@
 #include "records/marcfilewalk.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <deque>
@@ -21,24 +22,28 @@ namespace {
 // blank, so each record stays one line.
 QByteArray printedLines(const MarcWorkListFile &file, int first, int end, bool byCopies)
 {
-    QString text;
-    text.reserve(qsizetype(end - first) * 96); // a row takes some 60 to 80 units: rarely grown
+    // Each value goes into UTF-8 on its own: values are cut by tabs, so no character is split.
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray text;
+    text.reserve(qsizetype(end - first) * 160); // a row takes some 100 to 150 bytes: rarely grown
     for (int i = first; i < end; ++i) {
         for (const QStringList &row : CallNumList::marcRows(file, i, byCopies, 0)) {
             for (int c = CallNumList::ColIsbn; c < row.size(); ++c) {
-                text += u'\t';
+                text += '\t';
                 const qsizetype at = text.size();
-                text += row[c];
-                QChar *const data = text.data();
-                for (qsizetype k = at; k < text.size(); ++k) {
-                    if (data[k] == u'\t' || data[k] == u'\r' || data[k] == u'\n')
-                        data[k] = u' ';
+                text.resize(at + toUtf8.requiredSpace(row[c].size()));
+                char *const data = text.data();
+                const qsizetype size = toUtf8.appendToBuffer(data + at, row[c]) - data;
+                for (qsizetype k = at; k < size; ++k) {
+                    if (data[k] == '\t' || data[k] == '\r' || data[k] == '\n')
+                        data[k] = ' ';
                 }
+                text.truncate(size);
             }
-            text += u'\n';
+            text += '\n';
         }
     }
-    return text.toUtf8();
+    return text;
 }
 
 // Writes the work list the way the label window saves it.
