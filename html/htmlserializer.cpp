@@ -257,28 +257,8 @@ public:
     void *take(size_t size)
     {
         size = (size + 15) & ~size_t(15);
-        while (size > m_left) {
-            // The next kept block, when it is big enough; else a new one in its place.
-            const size_t next = m_next ? m_current + 1 : 0;
-            if (next >= m_blocks.size() || m_blocks[next].size < size) {
-                const size_t bytes = std::max(size, kBlock);
-                if (m_taken + bytes > HtmlSerializer::MaxParseBytes)
-                    return nullptr;
-                Block block{std::unique_ptr<char[]>(new (std::nothrow) char[bytes]), bytes};
-                if (!block.data)
-                    return nullptr;
-                if (next < m_blocks.size())
-                    m_blocks[next] = std::move(block);
-                else
-                    m_blocks.push_back(std::move(block));
-            }
-            if (m_taken + m_blocks[next].size > HtmlSerializer::MaxParseBytes)
-                return nullptr;
-            m_current = next;
-            m_next = m_blocks[next].data.get();
-            m_left = m_blocks[next].size;
-            m_taken += m_left;
-        }
+        if (size > m_left && !nextBlock(size))
+            return nullptr;
         void *p = m_next;
         m_next += size;
         m_left -= size;
@@ -290,6 +270,34 @@ private:
         std::unique_ptr<char[]> data;
         size_t size;
     };
+
+    // Moves on to a block with room for `size` bytes; false past MaxParseBytes.
+    [[gnu::noinline]] bool nextBlock(size_t size)
+    {
+        while (size > m_left) {
+            // The next kept block, when it is big enough; else a new one in its place.
+            const size_t next = m_next ? m_current + 1 : 0;
+            if (next >= m_blocks.size() || m_blocks[next].size < size) {
+                const size_t bytes = std::max(size, kBlock);
+                if (m_taken + bytes > HtmlSerializer::MaxParseBytes)
+                    return false;
+                Block block{std::unique_ptr<char[]>(new (std::nothrow) char[bytes]), bytes};
+                if (!block.data)
+                    return false;
+                if (next < m_blocks.size())
+                    m_blocks[next] = std::move(block);
+                else
+                    m_blocks.push_back(std::move(block));
+            }
+            if (m_taken + m_blocks[next].size > HtmlSerializer::MaxParseBytes)
+                return false;
+            m_current = next;
+            m_next = m_blocks[next].data.get();
+            m_left = m_blocks[next].size;
+            m_taken += m_left;
+        }
+        return true;
+    }
 
     static constexpr size_t kBlock = size_t(1) << 20;
     static constexpr size_t kKeptBlocks = 64;
@@ -318,18 +326,22 @@ struct ParseGuard {
     static void *allocate(void *self, size_t size)
     {
         auto *guard = static_cast<ParseGuard *>(self);
-        if ((++guard->calls & 63) == 0) {
-            if (Clock::now() >= guard->limits->deadline)
-                guard->leave(Outcome::TimedOut);
-            if (guard->limits->stopped && guard->limits->stopped())
-                guard->leave(Outcome::Stopped);
-        }
+        if ((++guard->calls & 63) == 0)
+            guard->checkLimits();
         void *p = guard->arena->take(size);
         if (!p)
             guard->leave(Outcome::TooLarge);
         return p;
     }
     static void release(void *, void *) { }
+
+    [[gnu::noinline]] void checkLimits()
+    {
+        if (Clock::now() >= limits->deadline)
+            leave(Outcome::TimedOut);
+        if (limits->stopped && limits->stopped())
+            leave(Outcome::Stopped);
+    }
 
     [[noreturn]] void leave(Outcome why)
     {
