@@ -25,9 +25,12 @@ cmake --build "$build" --target Quenda_autoUpdate -j 2 >/dev/null
 
 # shellcheck source=tools/services.sh
 source tools/services.sh
-services_start
 work=$(mktemp -d "${TMPDIR:-/tmp}/quenda-updater-bench.XXXXXX")
+# Set before the services start, so an interrupted start leaves no server running.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 trap 'services_stop; rm -rf "$work"' EXIT
+services_start
 [ -n "${QUENDA_TEST_FTP_PORT:-}" ] && [ -n "${QUENDA_TEST_DB_PORT:-}" ] || { echo "the local services did not start"; exit 1; }
 port="$QUENDA_TEST_FTP_PORT"
 

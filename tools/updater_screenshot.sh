@@ -8,7 +8,6 @@ build="${1:-build}"
 password="${QUENDA_PASSWORD:-Hqvbtmra6142}"
 # shellcheck source=tools/services.sh
 source tools/services.sh
-services_start
 work=$(mktemp -d "${TMPDIR:-/tmp}/quenda-shot.XXXXXX")
 pids=()
 cleanup() {
@@ -16,7 +15,11 @@ cleanup() {
   services_stop
   rm -rf "$work"
 }
+# Set before the services start, so an interrupted start leaves no server running.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 trap cleanup EXIT
+services_start
 
 home="$QUENDA_TEST_FTP_ROOT/shot"
 mkdir -p "$home/data" "$home/templates"
