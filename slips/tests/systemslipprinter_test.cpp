@@ -12,11 +12,9 @@ TEST(SystemSlipPrinter, NoDefaultPrinterAndNoFolderIsAClearError)
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "this machine has a default printer; a slip would really print";
     installSystemSlipPrinter();
-    QList<int> fieldSlots{0};
-    while (fieldSlots.size() < SlipLayout::SlotCount)
-        fieldSlots << SlipLayout::NoField;
     SlipPrinter printer;
-    EXPECT_FALSE(printer.printSlip(fieldSlots, {QStringLiteral("5")}));
+    // Slots past the first are empty, as the layout reads a short list.
+    EXPECT_FALSE(printer.printSlip({0}, {QStringLiteral("5")}));
     EXPECT_EQ(printer.errorString(), SlipPrinter::noPrinterText());
     SlipPrinter::setPrinterRoute({});
 }
