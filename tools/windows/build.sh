@@ -9,6 +9,8 @@
 #
 #   tools/windows/build.sh            everything that is missing, then Quenda and the zip
 #   tools/windows/build.sh deps       only the libraries
+#   tools/windows/build.sh cached     whether every library is in the cache already (exit status 0),
+#                                     else says which is not (1); installs and builds nothing
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 # shellcheck source=tools/windows/common.sh
@@ -45,9 +47,13 @@ install_packages() {
   [ ${#missing[@]} -eq 0 ] || "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-install_packages
 # shellcheck source=tools/windows/deps.sh
 source "$root/tools/windows/deps.sh"
+if [ "${1:-}" = cached ]; then
+  deps_cached
+  exit
+fi
+install_packages
 build_all_deps
 [ "${1:-}" = deps ] && exit 0
 # shellcheck source=tools/windows/quenda.sh

@@ -5,7 +5,6 @@
 cmake_cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release)
 declare -A dep_prefix
 dep_names=()
-windows_missing=""
 
 build_zlib() {
   # The static library only: Debian's source leaves out the Windows resource file of the DLL.
@@ -28,10 +27,25 @@ build_mariadb() {
   cmake --install .
 }
 
+build_sqlite() {
+  # SQLite for Qt's SQLite driver (the inspection jobs): Debian's source is the full tree, so the
+  # single-file amalgamation is generated on this machine first, then compiled for Windows.
+  local src="$1" prefix="$2"
+  "$src/configure" --disable-tcl >/dev/null
+  make -j "$jobs" sqlite3.c
+  "$triple-gcc-posix" -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
+    -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_JSON1 -DSQLITE_OMIT_LOAD_EXTENSION
+  "$triple-ar" rcs libsqlite3.a sqlite3.o
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp sqlite3.h sqlite3ext.h "$prefix/include/"
+  cp libsqlite3.a "$prefix/lib/"
+}
+
 build_qtbase() {
   local src="$1" prefix="$2"
-  local maria
+  local maria sqlite
   maria="$(prefix_of mariadb mariadb)"
+  sqlite="$(prefix_of sqlite sqlite3)"
   cmake -S "$src" -B . "${cmake_cross[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++ -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
@@ -39,7 +53,8 @@ build_qtbase() {
     -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF -DFEATURE_libproxy=OFF \
     -DFEATURE_openssl=OFF -DINPUT_openssl=no -DFEATURE_schannel=ON \
-    -DFEATURE_sql_mysql=ON -DFEATURE_sql_sqlite=OFF -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF \
+    -DFEATURE_sql_mysql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
+    -DSQLite3_INCLUDE_DIR="$sqlite/include" -DSQLite3_LIBRARY="$sqlite/lib/libsqlite3.a" -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF \
     -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
     -DMySQL_INCLUDE_DIR="$maria/include/mariadb" -DMySQL_LIBRARY="$maria/lib/mariadb/liblibmariadb.dll.a" \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
@@ -84,13 +99,15 @@ build_libzip() {
 }
 
 build_gumbo() {
-  # The HTML5 parser of the price survey.
+  # The HTML5 parser of the price survey: the static library alone. MinGW-w64's ld crashes
+  # ("dangerous relocation" in .pdata) when libtool links gumbo's example programs, and nothing
+  # here needs them.
   local src="$1" prefix="$2"
   cp -a "$src/." .
   [ -x configure ] || autoreconf -fi
   ./configure --host="$triple" CC="$triple-gcc-posix" --prefix="$prefix" --disable-shared --enable-static
-  make -j "$jobs"
-  make install
+  make -j "$jobs" libgumbo.la
+  make install-libLTLIBRARIES install-includeHEADERS install-pkgconfigDATA
 }
 
 build_googletest() {
@@ -124,7 +141,7 @@ dep() {
   rm -rf "$prefix"
   mkdir -p "$work" "$prefix"
   basename "$prefix" >"$work/.recipe"
-  echo "$name: building from $(basename "$src") (log: $log)"
+  echo "$name: building from $(basename "$src")$( [ -f "$src/.origin" ] && echo ", the upstream tarball $(cut -d" " -f2 "$src/.origin")") (log: $log)"
   local started=$SECONDS
   # In the background so that errexit holds inside (an if would switch it off).
   (cd "$work" && set -ex && "build_$name" "$src" "$prefix") >"$log" 2>&1 &
@@ -138,20 +155,36 @@ dep() {
   echo "$name: built in $((SECONDS - started)) s"
 }
 
+# Every library, as NAME:PACKAGE, in the order they are built (each after those it builds on).
+all_deps=(zlib:zlib mariadb:mariadb sqlite:sqlite3 qtbase:qt6-base curl:curl zint:zint libzip:libzip
+  googletest:googletest gumbo:gumbo-parser)
+
+# gumbo's source package is not on every mirror: source_dir then takes its upstream tarball.
 build_all_deps() {
-  dep zlib zlib
-  dep mariadb mariadb
-  dep qtbase qt6-base
-  dep curl curl
-  dep zint zint
-  dep libzip libzip
-  dep googletest googletest
-  # gumbo's source package is not on every mirror; without it the installation lacks the price
-  # survey and is not zipped.
-  if source_dir gumbo-parser >/dev/null 2>&1; then
-    dep gumbo gumbo-parser
-  else
-    echo "gumbo: the source package gumbo-parser cannot be fetched: building without the price survey" >&2
-    windows_missing="the price survey (gumbo-parser's source package could not be fetched)"
+  local d
+  for d in "${all_deps[@]}"; do
+    dep "${d%%:*}" "${d#*:}"
+  done
+}
+
+# deps_cached: whether every library is built in the cache, without fetching or building anything;
+# otherwise says which is not, on standard output.
+deps_cached() {
+  local d name pkg version upstream prefix
+  if [ ! -d "$cache" ]; then
+    echo "no cache of built libraries at $cache"
+    return 1
   fi
+  for d in "${all_deps[@]}"; do
+    name="${d%%:*}" pkg="${d#*:}"
+    version="$(source_version "$pkg")"
+    upstream="${version#*:}"
+    upstream="${upstream%-*}"
+    if [ -z "$version" ] || [ ! -f "$cache/src/$pkg-$upstream/.unpacked" ]; then
+      echo "$name is not built in $cache"
+      return 1
+    fi
+    prefix="$(prefix_of "$name" "$pkg")"
+    [ -f "$prefix/.built" ] || { echo "$name is not built in $cache (or was built by another recipe)"; return 1; }
+  done
 }

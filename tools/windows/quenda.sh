@@ -48,7 +48,6 @@ build_quenda() {
   local pc=""
   for name in "${dep_names[@]}"; do pc+="${dep_prefix[$name]}/lib/pkgconfig:"; done
   export PKG_CONFIG_LIBDIR="${pc%:}" PKG_CONFIG_PATH=""
-  [ -n "${QUENDA_WINDOWS_GUMBO:-}" ] && PKG_CONFIG_LIBDIR+=":$QUENDA_WINDOWS_GUMBO/lib/pkgconfig"
 
   echo "Quenda: building for Windows in $windows_build"
   cmake -S "$root" -B "$windows_build" "${cmake_cross[@]}" -DCMAKE_PREFIX_PATH="${prefixes%;}" \
@@ -86,11 +85,6 @@ build_quenda() {
   version="$(awk '/^project\(Quenda VERSION/ {print $3}' "$root/CMakeLists.txt")"
   local zip="$windows_build/Quenda-$version-win64.zip"
   rm -f "$zip"
-  if [ -n "${windows_missing:-}" ]; then
-    echo "Quenda: NOT zipped, the installation lacks: $windows_missing"
-    echo "Quenda: the programs are in $windows_dist"
-    return 0
-  fi
   (cd "$windows_dist" && zip -qr "$zip" . -x '*.pdb')
   echo "Quenda: $zip"
 }

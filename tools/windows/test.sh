@@ -148,6 +148,43 @@ else
   fail "slips to PDF"
 fi
 
+# The price survey against the fake bookstore on 127.0.0.1: the pages parsed by the Windows build's
+# gumbo give the same lines and the same saved cells as the Linux build's.
+store_log="$scratch/bookstore.log"
+/usr/bin/python3 "$root/testsupport/fake_bookstore.py" --slow 2 >"$store_log" 2>&1 &
+store_pid=$!
+for _ in $(seq 50); do grep -q '^PORT ' "$store_log" && break; sleep 0.1; done
+store_port="$(awk '/^PORT / {print $2; exit}' "$store_log")"
+if [ -n "$store_port" ]; then
+  {
+    printf '순번\tISBN\t정가\t도서명\t저자\t출판사\n'
+    n=0
+    # on sale, nothing found, no sale status, EUC-KR in a <meta> only, upper-case old markup,
+    # a redirected hit, sold out, a detail page of 404, deep markup, a found title
+    for isbn in 9788936433598 9790000000000 9791000000001 9791000000002 9791000000003 9791000000006 \
+      9791000000010 9791000000011 9791000000014 9788900000004; do
+      n=$((n + 1))
+      printf '%s\t%s\t\t\t\t\n' "$n" "$isbn"
+    done
+  } >"$scratch/survey.tsv"
+  "$linux_batch" write-sheet "$scratch/survey.tsv" "$scratch/survey.xlsx" --text-column 2 >/dev/null
+  want="$(QUENDA_BOOKSTORE_HOST="127.0.0.1:$store_port" "$linux_batch" pricesurvey --sheet "$scratch/survey.xlsx" \
+    --out "$scratch/survey-linux.xlsx" 2>/dev/null)"
+  got="$(QUENDA_BOOKSTORE_HOST="127.0.0.1:$store_port" win_batch pricesurvey \
+    --sheet "$(winepath -w "$scratch/survey.xlsx")" --out "$(winepath -w "$scratch/survey-win.xlsx")")"
+  if [ -n "$want" ] && [ "$want" == "$got" ] && [ -s "$scratch/survey-win.xlsx" ] &&
+    [ "$("$linux_batch" sheet "$scratch/survey-win.xlsx")" == "$("$linux_batch" sheet "$scratch/survey-linux.xlsx")" ]; then
+    pass "pricesurvey against the fake bookstore: same lines and cells as the Linux build"
+  else
+    fail "pricesurvey against the fake bookstore"
+    diff <(echo "$want") <(echo "$got") | head -10
+  fi
+else
+  fail "pricesurvey: the fake bookstore did not start (see $store_log)"
+fi
+kill "$store_pid" 2>/dev/null
+wait "$store_pid" 2>/dev/null
+
 # --- 3. Quenda.exe shows its main window ----------------------------------------------------------
 # Started with the hand-off token, so the updater does not step in; offscreen, so the window is
 # made and shown without a display; it is stopped after ten seconds, still running.
