@@ -1,5 +1,7 @@
 #include "shell/core/filesave/durablefile.h"
 
+#include "shell/core/filesave/durablefilesystem.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -12,16 +14,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -43,16 +35,6 @@ QString hostTag()
     return host.isEmpty() ? QStringLiteral("host") : host;
 }
 
-} // namespace
-
-QString DurableFile::temporaryName()
-{
-    return kPrefix + hostTag() + u'.' + QString::number(QCoreApplication::applicationPid()) + u'.' +
-        QString::number(QRandomGenerator::global()->generate(), 16) + kSuffix;
-}
-
-namespace {
-
 // Whether the save that made the temporary file `name` may still be running.
 bool ownerMayRun(const QString &name, const QFileInfo &info)
 {
@@ -65,73 +47,29 @@ bool ownerMayRun(const QString &name, const QFileInfo &info)
         return true;
     if (parts[0] != hostTag())
         return info.lastModified().secsTo(QDateTime::currentDateTime()) < kForeignStaleSeconds;
-#ifdef Q_OS_WIN
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
-    if (!process)
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
-#else
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-#endif
-}
-
-void removeStale(const QString &folder)
-{
-    for (const QString &stale : DurableFile::staleTemporaryFiles(folder))
-        QFile::remove(stale);
+    return durablefile::processMayRun(pid);
 }
 
 } // namespace
+
+QString DurableFile::temporaryName()
+{
+    return kPrefix + hostTag() + u'.' + QString::number(QCoreApplication::applicationPid()) + u'.' +
+        QString::number(QRandomGenerator::global()->generate(), 16) + kSuffix;
+}
 
 QString DurableFile::shortWriteText(qint64 onDisk, qint64 written)
 {
     return QStringLiteral("파일이 디스크에 다 쓰이지 않았습니다 (%1 / %2 바이트)").arg(onDisk).arg(written);
 }
 
-#ifdef Q_OS_WIN
-
-struct DurableFile::Platform {
-    QFile file;
-    bool created = false; // the temporary file is ours, to be removed unless it took the target's place
-
-    ~Platform()
-    {
-        if (!created)
-            return;
-        file.close();
-        QFile::remove(file.fileName());
-    }
-};
-
-#else
-
-struct DurableFile::Platform {
-    int dir = -1;
-    int fd = -1;
-    QByteArray targetName;
-    QByteArray temporary; // the temporary file's name in the folder, empty while it has none
-    bool replacing = false;
-
-    ~Platform()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!temporary.isEmpty() && dir >= 0)
-            ::unlinkat(dir, temporary.constData(), 0);
-        if (dir >= 0)
-            ::close(dir);
-    }
-};
-
-#endif
-
 DurableFile::DurableFile(const QString &path, QObject *parent) : QIODevice(parent), m_path(path) { }
 
 DurableFile::~DurableFile() { discard(); }
 
 void DurableFile::setAnonymousTemporaryFiles(bool allowed) { anonymousAllowed = allowed; }
+
+bool DurableFile::anonymousTemporaryFiles() { return anonymousAllowed; }
 
 QStringList DurableFile::staleTemporaryFiles(const QString &folder)
 {
@@ -142,6 +80,12 @@ QStringList DurableFile::staleTemporaryFiles(const QString &folder)
         if (!ownerMayRun(info.fileName(), info))
             stale << info.absoluteFilePath();
     return stale;
+}
+
+void DurableFile::removeStale(const QString &folder)
+{
+    for (const QString &stale : staleTemporaryFiles(folder))
+        QFile::remove(stale);
 }
 
 QString DurableFile::reasonFor(int error)
@@ -172,166 +116,15 @@ void DurableFile::discard()
 
 void DurableFile::cancel() { discard(); }
 
-#ifdef Q_OS_WIN
-
-bool DurableFile::open(OpenMode mode)
+bool DurableFile::refuseMode(OpenMode mode)
 {
     if ((mode & (ReadOnly | Append)) || !(mode & WriteOnly) || isOpen()) {
         setErrorString(QStringLiteral("DurableFile writes a new file only"));
-        return false;
-    }
-    m_written = 0;
-    m_failed = m_flushed = false;
-    const QFileInfo info(m_path);
-    removeStale(info.absolutePath());
-    if (info.exists() && !info.isWritable())
-        return fail(QStringLiteral("쓰기 금지된 파일입니다"));
-    m_platform = std::make_unique<Platform>();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        m_platform->file.setFileName(QDir(info.absolutePath()).filePath(temporaryName()));
-        if (m_platform->file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            m_platform->created = true;
-            break;
-        }
-    }
-    if (!m_platform->file.isOpen()) {
-        const QString reason = m_platform->file.errorString();
-        m_platform.reset();
-        return fail(reason);
-    }
-    return QIODevice::open(WriteOnly | Unbuffered);
-}
-
-qint64 DurableFile::writeData(const char *data, qint64 size)
-{
-    if (m_failed || !m_platform)
-        return -1;
-    if (m_platform->file.write(data, size) != size) {
-        fail(m_platform->file.errorString());
-        return -1;
-    }
-    m_written += size;
-    return size;
-}
-
-bool DurableFile::flushToDisk()
-{
-    if (m_failed || !m_platform)
-        return fail(errorString());
-    if (m_flushed)
         return true;
-    QFile &file = m_platform->file;
-    if (!file.flush())
-        return fail(file.errorString());
-    const HANDLE handle = HANDLE(_get_osfhandle(file.handle()));
-    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
-        return fail(QStringLiteral("파일을 디스크에 쓸 수 없습니다"));
-    const qint64 onDisk = file.size();
-    if (onDisk != m_written)
-        return fail(shortWriteText(onDisk, m_written));
-    m_flushed = true;
-    return true;
-}
-
-qint64 DurableFile::sizeOnDisk() { return flushToDisk() ? m_platform->file.size() : -1; }
-
-QByteArray DurableFile::digestOnDisk(QCryptographicHash::Algorithm algorithm)
-{
-    if (!flushToDisk() || !m_platform->file.seek(0))
-        return {};
-    QCryptographicHash hash(algorithm);
-    qint64 read = 0;
-    while (read < m_written) {
-        const QByteArray chunk = m_platform->file.read(std::min(kReadBackChunk, m_written - read));
-        if (chunk.isEmpty())
-            return {};
-        hash.addData(chunk);
-        read += chunk.size();
-    }
-    return hash.result();
-}
-
-bool DurableFile::setPermissions(QFileDevice::Permissions permissions)
-{
-    if (!m_platform || !m_platform->file.setPermissions(permissions))
-        return fail(QStringLiteral("파일의 권한을 바꿀 수 없습니다"));
-    return true;
-}
-
-bool DurableFile::commit()
-{
-    if (!isOpen() || !m_platform)
-        return fail(QStringLiteral("파일이 열려 있지 않습니다"));
-    if (!flushToDisk()) {
-        discard();
-        return false;
-    }
-    QFile &file = m_platform->file;
-    const QString temporary = file.fileName();
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        fail(file.errorString());
-        QFile::remove(temporary);
-        discard();
-        return false;
-    }
-    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(temporary.utf16()), reinterpret_cast<LPCWSTR>(m_path.utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail(QStringLiteral("파일을 바꿀 수 없습니다 (오류 %1)").arg(GetLastError()));
-        QFile::remove(temporary);
-        discard();
-        return false;
-    }
-    m_platform->created = false; // it is the target now
-    m_platform.reset();
-    QIODevice::close();
-    return true;
-}
-
-#else
-
-bool DurableFile::open(OpenMode mode)
-{
-    if ((mode & (ReadOnly | Append)) || !(mode & WriteOnly) || isOpen()) {
-        setErrorString(QStringLiteral("DurableFile writes a new file only"));
-        return false;
     }
     m_written = 0;
     m_failed = m_flushed = false;
-    QFileInfo info(m_path);
-    if (info.isSymLink())
-        info = QFileInfo(info.symLinkTarget()); // write where the link points, keep the link
-    const QString folder = info.absolutePath();
-    removeStale(folder);
-
-    auto platform = std::make_unique<Platform>();
-    platform->targetName = QFile::encodeName(info.fileName());
-    platform->dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (platform->dir < 0)
-        return fail(reasonFor(errno));
-    struct stat old { };
-    platform->replacing = ::fstatat(platform->dir, platform->targetName.constData(), &old, 0) == 0;
-    if (platform->replacing && ::faccessat(platform->dir, platform->targetName.constData(), W_OK, 0) != 0)
-        return fail(reasonFor(errno));
-
-#ifdef O_TMPFILE
-    if (anonymousAllowed)
-        platform->fd = ::openat(platform->dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-#endif
-    for (int attempt = 0; platform->fd < 0 && attempt < 16; ++attempt) {
-        const QByteArray name = QFile::encodeName(temporaryName());
-        platform->fd = ::openat(platform->dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (platform->fd >= 0)
-            platform->temporary = name;
-        else if (errno != EEXIST)
-            break;
-    }
-    if (platform->fd < 0)
-        return fail(reasonFor(errno));
-    if (platform->replacing && ::fchmod(platform->fd, old.st_mode & 07777) != 0)
-        return fail(reasonFor(errno)); // the new file keeps the old one's permissions
-    m_platform = std::move(platform);
-    return QIODevice::open(WriteOnly | Unbuffered);
+    return false;
 }
 
 qint64 DurableFile::writeData(const char *data, qint64 size)
@@ -341,11 +134,11 @@ qint64 DurableFile::writeData(const char *data, qint64 size)
     const char *p = data;
     qint64 left = size;
     while (left > 0) {
-        const ssize_t n = ::write(m_platform->fd, p, size_t(std::min<qint64>(left, qint64(1) << 30)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(reasonFor(errno));
+        const qint64 n = durablefile::writeSome(m_platform->fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(reasonFor(n < 0 ? errno : ENOSPC));
             return -1;
         }
         p += n;
@@ -361,22 +154,18 @@ bool DurableFile::flushToDisk()
         return fail(errorString());
     if (m_flushed)
         return true;
-    if (::fsync(m_platform->fd) != 0)
+    if (durablefile::syncToDisk(m_platform->fd) != 0)
         return fail(reasonFor(errno));
-    struct stat written { };
-    if (::fstat(m_platform->fd, &written) != 0)
+    const qint64 onDisk = durablefile::sizeOf(m_platform->fd);
+    if (onDisk < 0)
         return fail(reasonFor(errno));
-    if (qint64(written.st_size) != m_written)
-        return fail(shortWriteText(written.st_size, m_written));
+    if (onDisk != m_written)
+        return fail(shortWriteText(onDisk, m_written));
     m_flushed = true;
     return true;
 }
 
-qint64 DurableFile::sizeOnDisk()
-{
-    struct stat written { };
-    return flushToDisk() && ::fstat(m_platform->fd, &written) == 0 ? qint64(written.st_size) : -1;
-}
+qint64 DurableFile::sizeOnDisk() { return flushToDisk() ? durablefile::sizeOf(m_platform->fd) : -1; }
 
 QByteArray DurableFile::digestOnDisk(QCryptographicHash::Algorithm algorithm)
 {
@@ -392,8 +181,8 @@ bool DurableFile::readBack(int fd, qint64 size, const std::function<void(QByteAr
 {
     QByteArray chunk(std::min(kReadBackChunk, std::max<qint64>(size, 1)), Qt::Uninitialized);
     for (qint64 offset = 0; offset < size;) {
-        const ssize_t n =
-            ::pread(fd, chunk.data(), size_t(std::min<qint64>(chunk.size(), size - offset)), off_t(offset));
+        const qint64 n =
+            durablefile::readAt(fd, chunk.data(), std::min<qint64>(chunk.size(), size - offset), offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -404,62 +193,16 @@ bool DurableFile::readBack(int fd, qint64 size, const std::function<void(QByteAr
     return true;
 }
 
-bool DurableFile::setPermissions(QFileDevice::Permissions permissions)
+bool DurableFile::closeWritten()
 {
-    if (!m_platform)
-        return fail(QStringLiteral("파일이 열려 있지 않습니다"));
-    mode_t mode = 0;
-    const struct {
-        QFileDevice::Permission qt;
-        mode_t bit;
-    } bits[] = {
-        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
-        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
-        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH},
-    };
-    for (const auto &b : bits)
-        if (permissions & b.qt)
-            mode |= b.bit;
-    if (::fchmod(m_platform->fd, mode) != 0)
-        return fail(reasonFor(errno));
-    return true;
+    const int closed = durablefile::closeFile(m_platform->fd);
+    m_platform->fd = -1;
+    // A network file system may report a failed write only now.
+    return closed == 0 || fail(reasonFor(errno));
 }
 
-bool DurableFile::commit()
+void DurableFile::committed()
 {
-    if (!isOpen() || !m_platform)
-        return fail(QStringLiteral("파일이 열려 있지 않습니다"));
-    Platform &p = *m_platform;
-    auto failed = [this](int reason) {
-        fail(reasonFor(reason));
-        discard();
-        return false;
-    };
-    if (!flushToDisk()) {
-        discard();
-        return false;
-    }
-    if (p.temporary.isEmpty()) {
-        // Give the flushed anonymous file a name of ours, to be renamed over the target at once.
-        const QByteArray name = QFile::encodeName(temporaryName());
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(p.fd);
-        if (::linkat(AT_FDCWD, self.constData(), p.dir, name.constData(), AT_SYMLINK_FOLLOW) != 0)
-            return failed(errno);
-        p.temporary = name;
-    }
-    const int closed = ::close(p.fd);
-    p.fd = -1;
-    if (closed != 0)
-        return failed(errno); // a network file system may report a failed write only now
-    if (::renameat(p.dir, p.temporary.constData(), p.dir, p.targetName.constData()) != 0)
-        return failed(errno);
-    p.temporary.clear();
-    // The rename itself is on disk only when the folder is. Some file systems cannot flush a
-    // folder; the file's data is on disk all the same.
-    ::fsync(p.dir);
     m_platform.reset();
     QIODevice::close();
-    return true;
 }
-
-#endif

@@ -67,11 +67,9 @@ public:
     static QString temporaryName();
     // the operator's text for a file the disk holds only `onDisk` of `written` bytes of;
     static QString shortWriteText(qint64 onDisk, qint64 written);
-#ifndef Q_OS_WIN
-    // the first `size` bytes of an open file read back from the disk, in pieces handed to `take`;
-    // false when the file gives fewer.
+    // the first `size` bytes of a file open by its C run-time descriptor, read back from the
+    // disk in pieces handed to `take`; false when the file gives fewer.
     static bool readBack(int fd, qint64 size, const std::function<void(QByteArrayView)> &take);
-#endif
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -80,7 +78,15 @@ protected:
 private:
     struct Platform;
 
+    static bool anonymousTemporaryFiles();
+    static void removeStale(const QString &folder);
+    // Refuses what is not a new write (true); otherwise resets the counts for one.
+    bool refuseMode(OpenMode mode);
     bool fail(const QString &reason);
+    // Closes the written temporary file, false with the reason when the close reports a failure.
+    bool closeWritten();
+    // The new file is the target: nothing of ours is left to remove.
+    void committed();
     void discard();
 
     QString m_path;
