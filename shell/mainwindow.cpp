@@ -6,9 +6,7 @@
 #include "inspection/inspectionwindow.h"
 #include "mainbackground.h"
 #include "shell/core/makerurl.h"
-#ifdef QUENDA_PRICE_SURVEY
 #include "pricesurvey/priceinvestwindow.h"
-#endif
 #include "shell/core/settings.h"
 
 #include <QApplication>
@@ -81,10 +79,6 @@ TfrmMain::TfrmMain(QWidget *parent)
     connect(spBtnlabel, &QToolButton::clicked, this, &TfrmMain::spBtnlabelClick);
     connect(spBtnslip, &QToolButton::clicked, this, &TfrmMain::spBtnslipClick);
     connect(spBtnprice, &QToolButton::clicked, this, &TfrmMain::spBtnpriceClick);
-#ifndef QUENDA_PRICE_SURVEY
-    spBtnprice->setEnabled(false);
-    spBtnprice->setToolTip(QStringLiteral("이 설치본에는 정가조사가 들어 있지 않습니다"));
-#endif
     connect(spBtnkumsu, &QToolButton::clicked, this, &TfrmMain::spBtnkumsuClick);
     connect(spBtnmenual, &QToolButton::clicked, this, &TfrmMain::spBtnmenualClick);
     connect(EmbeddedWB1, &BannerView::documentComplete, this, &TfrmMain::EmbeddedWB1DocumentComplete);
@@ -148,11 +142,7 @@ void TfrmMain::openWorkWindow(QToolButton *button, QPointer<Window> &reference)
 void TfrmMain::spBtnexitClick() { close(); }
 void TfrmMain::spBtnlabelClick() { openWorkWindow(spBtnlabel, frmCallNumPrint); }
 void TfrmMain::spBtnslipClick() { openWorkWindow(spBtnslip, frmGanjiPrint); }
-#ifdef QUENDA_PRICE_SURVEY
 void TfrmMain::spBtnpriceClick() { openWorkWindow(spBtnprice, frmPriceInvest); }
-#else
-void TfrmMain::spBtnpriceClick() {}
-#endif
 void TfrmMain::spBtnkumsuClick() { openWorkWindow(spBtnkumsu, frmInspection); }
 
 void TfrmMain::spBtnmenualClick()

@@ -5,9 +5,7 @@
 #include "shell/mainbackground.h"
 #include "shell/mainwindow.h"
 #include "shell/ui/messages.h"
-#ifdef QUENDA_PRICE_SURVEY
 #include "pricesurvey/priceinvestwindow.h"
-#endif
 #include "worklists/printorderlist.h"
 #include "shell/core/settings.h"
 #include "worklists/worklistgrid.h"
@@ -27,11 +25,7 @@
 
 namespace {
 
-#ifdef QUENDA_PRICE_SURVEY
 constexpr int kWorkWindows = 4;
-#else
-constexpr int kWorkWindows = 3; // an installation without the price survey
-#endif
 
 class MainWindowTest : public ::testing::Test
 {
@@ -97,9 +91,7 @@ TEST_F(MainWindowTest, EachButtonOpensItsWindowOnceAndBringsItForward)
     main->spBtnkumsuClick();
     EXPECT_EQ(frames().size(), kWorkWindows);
     EXPECT_TRUE(frmGanjiPrint && frmInspection);
-#ifdef QUENDA_PRICE_SURVEY
     EXPECT_TRUE(frmPriceInvest);
-#endif
 
     main->spBtnlabelClick();
     EXPECT_EQ(frames().size(), kWorkWindows) << "a second click creates no second window";
@@ -111,18 +103,6 @@ TEST_F(MainWindowTest, EachButtonOpensItsWindowOnceAndBringsItForward)
         EXPECT_TRUE(f->isMaximized());
     }
 }
-
-#ifndef QUENDA_PRICE_SURVEY
-TEST_F(MainWindowTest, AnInstallationWithoutThePriceSurveySaysSoOnItsButton)
-{
-    QToolButton *price = main->button(QStringLiteral("spBtnprice"));
-    ASSERT_TRUE(price);
-    EXPECT_FALSE(price->isEnabled());
-    EXPECT_EQ(price->toolTip(), QStringLiteral("이 설치본에는 정가조사가 들어 있지 않습니다"));
-    main->spBtnpriceClick();
-    EXPECT_TRUE(frames().isEmpty());
-}
-#endif
 
 TEST_F(MainWindowTest, ClosingFreesTheWindowAndTheNextClickMakesAFreshOne)
 {
