@@ -20,7 +20,7 @@ install_packages() {
   local packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
     wine wine64 qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-translations-l10n
-    cmake ninja-build pkg-config dpkg-dev make perl python3 zip googletest librsvg2-bin
+    cmake ninja-build pkg-config dpkg-dev make perl python3 zip unzip googletest librsvg2-bin xvfb xauth
     autoconf automake libtool poppler-utils fonts-nanum
   )
   local missing=() p

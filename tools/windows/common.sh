@@ -91,3 +91,31 @@ all_prefixes() {
   done
   (IFS=';'; echo "${out[*]}")
 }
+
+# wine_prefix: Wine set up in a prefix of its own under build-windows/, with a Korean face: Windows
+# has Malgun Gothic, this one gets Debian's Nanum fonts.
+wine_prefix() {
+  export WINEPREFIX="$root/build-windows/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/.quenda-ready" ]; then
+    echo "Making the Wine prefix $WINEPREFIX" >&2
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/fonts/truetype/nanum/NanumGothic*.ttf /usr/share/fonts/truetype/nanum/NanumMyeongjo*.ttf \
+      "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    touch "$WINEPREFIX/.quenda-ready"
+  fi
+}
+
+# unpack_installation: the zip unpacked as a user would, into a folder whose name holds Korean
+# letters and a blank; prints the folder.
+unpack_installation() {
+  local dir="$root/build-windows/도서 정리 Quenda" version zip
+  version="$(awk '/^project\(Quenda VERSION/ {print $3}' "$root/CMakeLists.txt")"
+  zip="$root/build-windows/Quenda-$version-win64.zip"
+  [ -f "$zip" ] || { echo "no $zip: run tools/windows/build.sh first" >&2; return 1; }
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  unzip -q "$zip" -d "$dir" || return 1
+  echo "$dir"
+}

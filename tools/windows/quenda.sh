@@ -53,13 +53,14 @@ build_quenda() {
   cmake -S "$root" -B "$windows_build" "${cmake_cross[@]}" -DCMAKE_PREFIX_PATH="${prefixes%;}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQUENDA_WINDOWS_CACHE="$cache" -DQUENDA_PKG_CONFIG_LIBDIR="$PKG_CONFIG_LIBDIR" \
-    -DQUENDA_BUILD_TESTS="${QUENDA_WINDOWS_TESTS:-ON}" -DQUENDA_TESTDATA_DIR=Z:"$root/../shared/testdata" >/dev/null
+    -DQUENDA_BUILD_TESTS="${QUENDA_WINDOWS_TESTS:-ON}" -DQUENDA_BUILD_SCREENSHOTS=ON \
+    -DQUENDA_TESTDATA_DIR=Z:"$root/../shared/testdata" >/dev/null
   cmake --build "$windows_build" -j "$jobs"
 
   # Qt's plugins and translation, then every DLL that anything in the folder loads.
   local plugin
   # The offscreen platform: quenda-batch draws labels and slips without a screen.
-  for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlmysql.dll \
+  for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlmysql.dll sqldrivers/qsqlite.dll \
     tls/qschannelbackend.dll tls/qcertonlybackend.dll networkinformation/qnetworklistmanager.dll \
     imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll; do
     # Qt leaves out a plugin whose Windows API MinGW lacks (networkinformation, say): say so.
@@ -73,7 +74,7 @@ build_quenda() {
   fi
   mkdir -p "$windows_dist/translations"
   cp /usr/share/qt6/translations/qtbase_ko.qm "$windows_dist/translations/"
-  mapfile -t binaries < <(find "$windows_dist" "$windows_build/tests" -name '*.exe' -o -name '*.dll' 2>/dev/null)
+  mapfile -t binaries < <(find "$windows_dist" "$windows_build/tests" "$windows_build/tools" -name '*.exe' -o -name '*.dll' 2>/dev/null)
   copy_imports "${binaries[@]}"
   # MariaDB's authentication plugins, which the client library loads by name.
   if [ -d "${dep_prefix[mariadb]}/lib/mariadb/plugin" ]; then

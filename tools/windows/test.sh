@@ -15,28 +15,15 @@ windows_build="$root/build-windows"
 windows_dist="$windows_build/dist"
 [ -x "$windows_dist/quenda-batch.exe" ] || { echo "no Windows build: run tools/windows/build.sh first" >&2; exit 1; }
 
-export WINEPREFIX="$windows_build/wine" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_prefix
 passed=0
 failed=0
 failures=()
 pass() { passed=$((passed + 1)); echo "ok    $1"; }
 fail() { failed=$((failed + 1)); failures+=("$1"); echo "FAIL  $1"; }
 
-# A Wine prefix with a Korean face: Windows has Malgun Gothic, this one gets Debian's Nanum fonts.
-if [ ! -f "$WINEPREFIX/.quenda-ready" ]; then
-  echo "Making the Wine prefix $WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  cp /usr/share/fonts/truetype/nanum/NanumGothic*.ttf /usr/share/fonts/truetype/nanum/NanumMyeongjo*.ttf \
-    "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  touch "$WINEPREFIX/.quenda-ready"
-fi
-
 # The installation folder as a user would unpack it, in a folder with Korean letters and a blank.
-install_dir="$windows_build/도서 정리 Quenda"
-rm -rf "$install_dir"
-cp -a "$windows_dist" "$install_dir"
+install_dir="$(unpack_installation)" || exit 1
 export WINEPATH="$(winepath -w "$install_dir" 2>/dev/null)"
 export QT_QPA_PLATFORM=offscreen
 
