@@ -49,6 +49,8 @@ build_quenda() {
   for name in "${dep_names[@]}"; do pc+="${dep_prefix[$name]}/lib/pkgconfig:"; done
   export PKG_CONFIG_LIBDIR="${pc%:}" PKG_CONFIG_PATH=""
 
+  # ccache's keys leave out where the clone is, so that a second clone compiles little anew.
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   echo "Quenda: building for Windows in $windows_build"
   cmake -S "$root" -B "$windows_build" "${cmake_cross[@]}" -DCMAKE_PREFIX_PATH="${prefixes%;}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
