@@ -96,7 +96,9 @@ same_output "worklist by copies, UTF-8" worklist "$ex/copies_utf8.mrc" --utf8 --
 same_output "sheet of the example delivery" sheet "$ex/slip_delivery.xlsx"
 if [ -d "$data" ]; then
   for f in "$data"/marc/*; do
-    [ -f "$f" ] && same_output "worklist $(basename "$f")" worklist "$f"
+    [ -f "$f" ] || continue
+    same_output "worklist $(basename "$f")" worklist "$f"
+    case "$f" in *utf8*) same_output "worklist $(basename "$f") as UTF-8" worklist "$f" --utf8 ;; esac
   done
   for f in "$data"/xls/*.xls "$data"/xls/*.xlsx; do
     [ -f "$f" ] && same_output "sheet $(basename "$f")" sheet "$f"
