@@ -23,12 +23,24 @@ const QString kCompleted = QStringLiteral("업데이트 완료-업데이트 내�
 const QString kFailed = QStringLiteral("처리 실패!!!\r\n");
 const QString kNoVersion = QStringLiteral("서버테이블에 버전정보가 없습니다.");
 
-// A main program that carries a version marker and writes its name and arguments to "started.txt".
-// The file is written under another name and renamed: "started.txt" appears with all its lines.
+QByteArray readFile(const QString &path);
+
+// The stand-in main program (testsupport/updater_standin.cpp), a real program of the platform.
+QString standInProgram()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral(QUENDA_DIST_DIR "/../tests/updater-standin.exe");
+#else
+    return QStringLiteral(QUENDA_DIST_DIR "/../tests/updater-standin");
+#endif
+}
+
+// A main program that carries a version marker and writes its name and arguments to "started.txt":
+// the stand-in with both appended.
 QByteArray standIn(const char *version, const char *name)
 {
-    return QByteArray("#!/bin/sh\n# QUENDA-FILE-VERSION:") + version + "\n" + "cd \"$(dirname \"$0\")\"\n" +
-        "printf '%s\\n' '" + name + "' \"$@\" > started.part && mv started.part started.txt\n";
+    static const QByteArray program = readFile(standInProgram());
+    return program + "\n# QUENDA-FILE-VERSION:" + version + "\nQUENDA-STANDIN-NAME:" + name + "\n";
 }
 
 QByteArray readFile(const QString &path)
@@ -147,6 +159,7 @@ protected:
         REQUIRE_UPDATE_SERVER();
         if (!QFile::exists(QStringLiteral(QUENDA_DIST_DIR "/") + ProgramFiles::updaterProgram()))
             GTEST_SKIP() << "Quenda_autoUpdate is not built";
+        ASSERT_TRUE(QFile::exists(standInProgram())) << standInProgram().toStdString();
     }
 };
 
