@@ -18,10 +18,15 @@
 
 namespace {
 
-class EnterKeyFilter : public QObject
+// The scan box's own rules: Return and Enter scan its text; and whenever it gets the keyboard back,
+// by whatever path (a click on a control of the window, the work area passing the focus round,
+// a closed drop-down or dialog), what it still holds is selected, so that the next scan replaces
+// it instead of being added to it.
+class ScanBoxFilter : public QObject
 {
 public:
-    EnterKeyFilter(QLineEdit *box, std::function<void(int)> pressed) : QObject(box), m_pressed(std::move(pressed))
+    ScanBoxFilter(QLineEdit *box, std::function<void(int)> pressed)
+        : QObject(box), m_box(box), m_pressed(std::move(pressed))
     {
         box->installEventFilter(this);
     }
@@ -29,6 +34,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Before the box's own handling, which keeps a selection for every reason; a click that
+        // gave it the focus then places the cursor where it fell.
+        if (event->type() == QEvent::FocusIn)
+            m_box->selectAll();
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -40,6 +49,7 @@ protected:
     }
 
 private:
+    QLineEdit *m_box;
     std::function<void(int)> m_pressed;
 };
 
@@ -155,7 +165,7 @@ void WorkWindow::showStatus(const QString &text)
 void WorkWindow::setScanBox(QLineEdit *box, std::function<void(int key)> pressed)
 {
     m_scanBox = box;
-    new EnterKeyFilter(box, [this, pressed = std::move(pressed)](int key) {
+    new ScanBoxFilter(box, [this, pressed = std::move(pressed)](int key) {
         showStatus(QString());
         reportOnStatusLine([&] { pressed(key); });
         readyForScan();
