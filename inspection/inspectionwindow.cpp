@@ -257,26 +257,27 @@ void TfrmInspection::summarySaveClick()
         saveSummary(name);
 }
 
+// A save's outcome goes to the status line like a scan's: a message box would take the next scan.
 bool TfrmInspection::saveSummary(const QString &path)
 {
     QString notice;
-    const bool written = runReported([&] {
-        QString error;
-        if (!summary().save(path, &error, &notice))
-            throw std::runtime_error(error.toStdString());
-    });
-    if (written && !notice.isEmpty())
-        showMessage(notice);
-    if (written)
-        showMessage(QStringLiteral("엑셀다운로드 완료"));
-    return written;
+    QString error;
+    if (!summary().save(path, &error, &notice)) {
+        showStatus(error.isEmpty() ? QStringLiteral("알 수 없는 오류가 발생했습니다.") : error);
+        return false;
+    }
+    showStatus(SheetExport::doneText(notice), false);
+    return true;
 }
 
-void TfrmInspection::Button1Click() { SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this); }
+void TfrmInspection::Button1Click()
+{
+    SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this, statusTeller());
+}
 
 bool TfrmInspection::exportSheet(const QString &path)
 {
-    return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings());
+    return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings(), statusTeller());
 }
 
 QStringList TfrmInspection::tickedFields() const { return m_printOrder->tickedItems(); }

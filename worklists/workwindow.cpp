@@ -154,12 +154,17 @@ void WorkWindow::readyForScan()
     m_scanBox->selectAll();
 }
 
-void WorkWindow::showStatus(const QString &text)
+void WorkWindow::showStatus(const QString &text, bool beep)
 {
     m_status->setText(text);
     m_status->setVisible(!text.isEmpty());
-    if (!text.isEmpty())
+    if (!text.isEmpty() && beep)
         QApplication::beep();
+}
+
+SheetExport::Tell WorkWindow::statusTeller()
+{
+    return [this](const QString &text, bool failure) { showStatus(text, failure); };
 }
 
 void WorkWindow::setScanBox(QLineEdit *box, std::function<void(int key)> pressed)

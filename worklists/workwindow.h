@@ -1,5 +1,7 @@
 #pragma once
 
+#include "worklists/sheetexport.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -38,8 +40,11 @@ public:
     // Puts the keyboard focus into the scan box, its text (if any) selected so that the next scan
     // replaces it. Nothing in a window without a scan box.
     void readyForScan();
-    // Shows the text on the status line with a beep; an empty text hides the line.
-    void showStatus(const QString &text);
+    // Shows the text on the status line, with a beep unless told otherwise (a save that went
+    // well); an empty text hides the line.
+    void showStatus(const QString &text, bool beep = true);
+    // A save's outcome on the status line: a failure with a beep, the completion without.
+    SheetExport::Tell statusTeller();
 
 protected:
     bool event(QEvent *event) override;

@@ -2,6 +2,7 @@
 // scan lands in the scan box and is looked up, marked and printed; never typed into the list.
 #include "inspectionfixture.h"
 
+#include "inspection/inspectionsummarypanel.h"
 #include "testsupport/controlclicks.h"
 #include "worklists/formathelppanel.h"
 #include "worklists/printorderlist.h"
@@ -116,7 +117,7 @@ TEST_F(InspectionScannerTest, AfterEveryStepTheNextScanIsInspectedAndLeavesTheLi
         EXPECT_TRUE(status().isEmpty()) << status().toStdString();
     }
     EXPECT_EQ(window->grid()->cell(2, 5), u"2008"_s) << "the list stays editable";
-    EXPECT_EQ(messages.texts, QStringList{u"엑셀다운로드 완료"_s}) << "the save's own message only";
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
 
     // Clear: the scan is taken, and says there is no list.
     window->scanBox()->setFocus();
@@ -204,6 +205,43 @@ TEST_F(InspectionScannerTest, AfterEveryControlTheNextScanReplacesWhatTheBoxHeld
         EXPECT_EQ(service.askedItemIds().mid(asked), QStringList{kBook});
         EXPECT_EQ(markedRows().size(), marked + 1);
         EXPECT_TRUE(window->scanBox()->text().isEmpty());
+    }
+}
+
+// A save tells its outcome on the status line: no message box is left open for the next scan's
+// digits and Return, and that scan is inspected.
+TEST_F(InspectionScannerTest, TheScanAfterASaveIsInspected)
+{
+    QList<QStringList> copies;
+    for (int i = 1; i <= 4; ++i)
+        copies << QStringList{QString::number(i), kBook, u"도시탐험가들"_s, u""_s, u""_s, u""_s};
+    load(copies);
+    tick({u"순번"_s});
+    const struct {
+        const char *save;
+        QString file;
+        std::function<void()> click;
+    } saves[] = {
+        {"엑셀저장", dir.filePath(u"list.xls"_s), [&] { QTest::mouseClick(button(u"Button1"_s), Qt::LeftButton); }},
+        {"검수결과's 엑셀저장", dir.filePath(u"result.xlsx"_s),
+         [&] {
+             QTest::mouseClick(button(u"btnResult"_s), Qt::LeftButton);
+             QTest::mouseClick(window->summaryPanel()->saveButton(), Qt::LeftButton);
+         }},
+        {"a save that fails", dir.filePath(u"no-such-folder/list.xls"_s),
+         [&] { QTest::mouseClick(button(u"Button1"_s), Qt::LeftButton); }},
+    };
+    int marked = 0;
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.save);
+        messages.fileAnswers << save.file;
+        save.click();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+        EXPECT_FALSE(status().isEmpty());
+        EXPECT_EQ(status() == u"엑셀다운로드 완료"_s, QFile::exists(save.file)) << status().toStdString();
+        scanIntoTheFocus(kBook);
+        EXPECT_EQ(markedRows().size(), ++marked);
+        EXPECT_TRUE(status().isEmpty()) << status().toStdString();
     }
 }
 

@@ -132,7 +132,8 @@ TEST_F(InspectionSummaryTest, ItsSaveWritesTheOpenRowsAndTheUnmatchedScansAsTwoS
     const QString path = dir.filePath(u"result.xlsx"_s);
     messages.fileAnswers << path;
     QTest::mouseClick(panel()->saveButton(), Qt::LeftButton);
-    EXPECT_EQ(messages.texts, QStringList{u"엑셀다운로드 완료"_s});
+    EXPECT_TRUE(messages.texts.isEmpty()) << "no message box in a scanning window";
+    EXPECT_EQ(status(), u"엑셀다운로드 완료"_s);
     ASSERT_EQ(messages.fileRequests.size(), 2);
     EXPECT_FALSE(messages.fileRequests[1].confirmOverwrite) << "an existing workbook is extended, as 엑셀저장 does";
     EXPECT_EQ(QApplication::focusWidget(), window->scanBox());
