@@ -335,8 +335,8 @@ void TfrmInspection::finishScan(const InspectionScan &scan, const QString &scann
     switch (scan.outcome) {
     case InspectionScan::Outcome::NoFieldChecked:
     case InspectionScan::Outcome::EmptyList:
-    case InspectionScan::Outcome::LookupFailed: showStatus(scan.message()); break;
-    case InspectionScan::Outcome::NoMatch: break;
+    case InspectionScan::Outcome::LookupFailed:
+    case InspectionScan::Outcome::NoMatch: showStatus(scan.message()); break;
     case InspectionScan::Outcome::Matched: PrintSlip(scan.row); return;
     }
     // The box gets the scan back, selected so that the next scan replaces it; unless the next scan

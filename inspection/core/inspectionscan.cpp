@@ -10,7 +10,10 @@ QString InspectionScan::message() const
     case Outcome::NoFieldChecked: return NoFieldCheckedText;
     case Outcome::EmptyList: return EmptyListText;
     case Outcome::LookupFailed: return lookup.errorText();
-    case Outcome::NoMatch:
+    case Outcome::NoMatch: {
+        const QString isbn = lookup.book.isbn13.trimmed().isEmpty() ? lookup.isbn : lookup.book.isbn13.trimmed();
+        return NotOnListText.arg(isbn, lookup.book.title).trimmed();
+    }
     case Outcome::Matched: break;
     }
     return QString();

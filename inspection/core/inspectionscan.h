@@ -30,6 +30,8 @@ struct InspectionScan {
 
     static inline const QString NoFieldCheckedText = QStringLiteral("출력항목중 최소 1개 이상 선택해야 합니다.");
     static inline const QString EmptyListText = QStringLiteral("검색할 목록이 없습니다. 확인바랍니다.");
+    // A book the service knows that no unmarked row of the list is: its ISBN-13 and title.
+    static inline const QString NotOnListText = QStringLiteral("목록에 없는 도서입니다: %1 %2");
 
     // The scan's end when it needs no lookup (nothing ticked, no rows); none when it does.
     static std::optional<InspectionScan> refused(const InspectionList &list, bool anyFieldChecked);

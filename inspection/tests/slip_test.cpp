@@ -100,15 +100,18 @@ TEST_F(InspectionWindowTest, APrintingFailureIsReportedAndTheRowStaysMarked)
     EXPECT_TRUE(window->scanBox()->text().isEmpty());
 }
 
-TEST_F(InspectionWindowTest, AScanThatMatchesNoRowPrintsNothing)
+// A book the service knows but the list does not: no slip, and the status line says so.
+TEST_F(InspectionWindowTest, ABookNotOnTheListPrintsNothingAndSaysSo)
 {
     book(u"9788972923107"_s, u"경제개혁이 나라를 살린다"_s);
     load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s}});
     tick({u"순번"_s});
-    scan(u"9788972923107"_s);
+    typeIntoTheFocus(u"8972923102"_s); // its ten-digit form: the service's ISBN-13 is told
+    settle();
     EXPECT_TRUE(slipFiles().isEmpty());
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_EQ(window->scanBox()->text(), u"9788972923107"_s);
+    EXPECT_EQ(status(), u"목록에 없는 도서입니다: 9788972923107 경제개혁이 나라를 살린다"_s);
+    EXPECT_EQ(window->scanBox()->text(), u"8972923102"_s);
 }
 
 } // namespace
