@@ -200,6 +200,13 @@ void TfrmInspection::FormShow() { txtISBN->setFocus(); }
 
 void TfrmInspection::btnCloseClick() { closeWindow(); }
 
+bool TfrmInspection::mayClose()
+{
+    const int pending = pendingScans();
+    return pending == 0 ||
+        askYesNo(QStringLiteral("조회를 기다리는 스캔 %1건이 있습니다. 닫을까요?").arg(pending), this);
+}
+
 void TfrmInspection::btnFileOpenClick() { m_import->run(); }
 
 int TfrmInspection::importSheet(const QString &path) { return m_import->importFile(path); }

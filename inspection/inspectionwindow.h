@@ -49,6 +49,10 @@ public:
     // The scans since the list was loaded, re-inspected or cleared that matched no row.
     const UnmatchedScans &unmatchedScans() const { return m_unmatched; }
     InspectionSummary summary() const;
+    // The scans not yet answered by the service: the one it is answering and those waiting.
+    int pendingScans() const { return int(m_waiting.size()) + (m_lookupRunning ? 1 : 0); }
+    // With scans not yet answered, asks before they are dropped.
+    bool mayClose() override;
     InspectionSummaryPanel *summaryPanel() const { return m_summaryPanel; }
 
     // Event handlers.

@@ -8,6 +8,7 @@
 #include "shell/core/makerurl.h"
 #include "pricesurvey/priceinvestwindow.h"
 #include "shell/core/settings.h"
+#include "worklists/workwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -185,6 +186,15 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    // A work window with work that ending would lose (scans the service has not answered yet)
+    // asks first; the program goes on when the operator says no.
+    for (QMdiSubWindow *frame : m_workArea->subWindowList()) {
+        auto *window = qobject_cast<WorkWindow *>(frame->widget());
+        if (window && !window->mayClose()) {
+            event->ignore();
+            return;
+        }
+    }
     QApplication::processEvents();
     event->accept();
     QApplication::quit();

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -136,6 +137,15 @@ bool WorkWindow::event(QEvent *event)
         }
     }
     return QWidget::event(event);
+}
+
+void WorkWindow::closeEvent(QCloseEvent *event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void WorkWindow::closeWindow()

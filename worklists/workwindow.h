@@ -36,6 +36,9 @@ public:
 
     // Closes the window, or the work-area frame it sits in.
     void closeWindow();
+    // Whether the window may go now: a window with work that closing would lose asks the operator
+    // first. Asked when the window is closed and when the program ends.
+    virtual bool mayClose() { return true; }
 
     // Puts the keyboard focus into the scan box, its text (if any) selected so that the next scan
     // replaces it. Nothing in a window without a scan box.
@@ -48,6 +51,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     // The work windows' own controls: a named button of the top bar's height, and a group that
     // fills the bar's height.
     static QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);

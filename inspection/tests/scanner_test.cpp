@@ -300,6 +300,33 @@ TEST_F(InspectionScannerTest, ScansDuringALookupWaitTheirTurnAndEveryWindowStays
     EXPECT_EQ(status(), QString());
 }
 
+// Closing the window drops the scans the service has not answered yet: the operator is asked
+// first; a window with nothing waiting closes without a question.
+TEST_F(InspectionScannerTest, ClosingWithScansWaitingAsksFirst)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns it
+    FakeItemLookupService::Reply slow = FakeItemLookupService::found({kBook, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
+    slow.delayMs = 1500;
+    service.setReply(kBook, slow);
+    load({{u"1"_s, kBook, u"도시탐험가들"_s, u""_s, u""_s, u""_s},
+          {u"2"_s, kOther, u"로쟈의 인문학 서재"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s});
+    typeIntoTheFocus(kBook);
+    typeIntoTheFocus(kOther);
+    ASSERT_EQ(window->pendingScans(), 2);
+
+    messages.questionAnswers << false;
+    QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(messages.questions, QStringList{u"조회를 기다리는 스캔 2건이 있습니다. 닫을까요?"_s});
+    EXPECT_TRUE(window->isVisible());
+    settle();
+    EXPECT_EQ(markedRows(), (QList<int>{1, 2})) << "the scans kept were inspected";
+
+    QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(messages.questions.size(), 1) << "nothing waits: no question";
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(InspectionScannerTest, AWindowClosedDuringItsLookupIsGoneQuietly)
 {
     FakeItemLookupService::Reply slow =

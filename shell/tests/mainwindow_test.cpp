@@ -9,6 +9,7 @@
 #include "worklists/printorderlist.h"
 #include "shell/core/settings.h"
 #include "worklists/worklistgrid.h"
+#include "worklists/worklistmodel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -207,6 +209,41 @@ TEST_F(MainWindowTest, ExitClosesWithWorkWindowsOpen)
     main->spBtnlabelClick();
     main->spBtnpriceClick();
     main->spBtnexitClick();
+    EXPECT_FALSE(main->isVisible());
+}
+
+// Ending the program while the inspection window waits for the service drops its scans: the
+// operator is asked first, and a "no" keeps the program and the scans.
+TEST_F(MainWindowTest, ExitWithScansWaitingForTheServiceAsksFirst)
+{
+    QTcpServer silent; // takes the lookups and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Settings s = Settings::instance();
+    s.set(Settings::Key::ApiHost, QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    s.set(Settings::Key::LookupTimeoutSeconds, QStringLiteral("60"));
+    Settings::setInstance(s);
+    MessageCapture capture;
+    main->show();
+    main->spBtnkumsuClick();
+    ASSERT_TRUE(frmInspection);
+    frmInspection->grid()->model()->appendRows({{QStringLiteral("1"), QStringLiteral("9788992036320")}});
+    frmInspection->setFieldTicked(QStringLiteral("순번"), true);
+    for (const QString &scan : {QStringLiteral("9788992036320"), QStringLiteral("9788901095714")}) {
+        QTest::keyClicks(frmInspection->scanBox(), scan);
+        QTest::keyClick(frmInspection->scanBox(), Qt::Key_Return);
+    }
+    ASSERT_EQ(frmInspection->pendingScans(), 2);
+
+    capture.questionAnswers << false;
+    main->spBtnexitClick();
+    EXPECT_EQ(capture.questions, QStringList{QStringLiteral("조회를 기다리는 스캔 2건이 있습니다. 닫을까요?")});
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_TRUE(frmInspection);
+    EXPECT_EQ(frmInspection->pendingScans(), 2);
+
+    capture.questionAnswers << true;
+    main->spBtnexitClick();
+    EXPECT_EQ(capture.questions.size(), 2);
     EXPECT_FALSE(main->isVisible());
 }
 
