@@ -344,7 +344,12 @@ void TfrmInspection::finishScan(const InspectionScan &scan, const QString &scann
     case InspectionScan::Outcome::EmptyList:
     case InspectionScan::Outcome::LookupFailed:
     case InspectionScan::Outcome::NoMatch: showStatus(scan.message()); break;
-    case InspectionScan::Outcome::Matched: PrintSlip(scan.row); return;
+    case InspectionScan::Outcome::Matched:
+        PrintSlip(scan);
+        if (scan.unknownToService)
+            showStatus(scan.message());
+        refreshSummary();
+        return;
     }
     // The box gets the scan back, selected so that the next scan replaces it; unless the next scan
     // is already on its way.
@@ -372,13 +377,17 @@ void TfrmInspection::showLookupState()
                                     : QStringLiteral("도서정보 조회중... (대기 %1건)").arg(m_waiting.size()));
 }
 
-void TfrmInspection::PrintSlip(int row)
+void TfrmInspection::PrintSlip(const InspectionScan &scan)
 {
     busyPanel()->showCaption(QStringLiteral("인쇄중..."));
     busyPanel()->repaint();
     QString error;
     SlipPrinter printer = SlipPrinter::fromSettings();
-    const bool printed = InspectionSlip::print(printer, m_rows, row, tickedFields(), &error);
+    // The slip shows the ISBN-13 the row gets; the row is marked only once the slip is out, so
+    // that a slip that failed is printed again by the next scan of the book.
+    const bool printed = InspectionSlip::print(printer, scan.slipCells(m_list), tickedFields(), &error);
+    if (printed)
+        scan.mark(m_list);
     busyPanel()->hide();
     busyPanel()->setCaption(QStringLiteral("처리중입니다중..."));
     // The scanned text left the box when its lookup began: what the box holds now is the next

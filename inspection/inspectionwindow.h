@@ -79,8 +79,10 @@ public:
     bool exportSheet(const QString &path);
     // Saves the summary's two sheets without asking; true when written.
     bool saveSummary(const QString &path);
-    // Prints the slip of a data row with the ticked fields; the scan box has the keyboard after.
-    void PrintSlip(int row);
+    // Prints the slip of a matched scan's row with the ticked fields, and marks the row once the
+    // slip has printed; a failure leaves the row as it was and is thrown. The scan box has the
+    // keyboard after.
+    void PrintSlip(const InspectionScan &scan);
 
     // The ticked items of the print order list, from the top; ticks an item by its text.
     QStringList tickedFields() const;

@@ -169,6 +169,48 @@ TEST_F(InspectionWindowTest, AFailedLookupSaysWhyAndChangesNothing)
     }
 }
 
+// A listed book the service does not know (its error 8, or no item) is matched by the scanned
+// ISBN itself against the list's ISBN cells: marked, its slip printed, and the status line says the
+// service did not know it. An ISBN that no row holds stays a failed lookup.
+TEST_F(InspectionWindowTest, AListedBookTheServiceDoesNotKnowIsMatchedByItsIsbn)
+{
+    service.setReply(u"9788972923107"_s, FakeItemLookupService::error(8, u"키에 해당하는 상품이 존재하지 않습니다."_s));
+    service.setReply(u"9788901103044"_s, FakeItemLookupService::noResults());
+    load({{u"4"_s, u" 9788901103044 "_s, u"슈퍼 괴짜경제학"_s, u""_s, u""_s, u""_s},
+          {u"6"_s, u"9788972923107"_s, u"경제개혁이 나라를 살린다"_s, u""_s, u""_s, u""_s},
+          {u"7"_s, u"9788972923107"_s, u"경제개혁이 나라를 살린다"_s, u""_s, u""_s, u""_s},
+          {u"8"_s, u"97889729231"_s, u"가까운 ISBN"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s, u"ISBN"_s});
+    const QString unknown = u"도서정보 서비스에 없는 도서입니다: ISBN %1 - 목록의 ISBN으로 검수했습니다."_s;
+    const struct {
+        QString scanned;
+        QList<int> marked;
+        QString status;
+    } cases[] = {
+        {u"9788972923107"_s, {2}, unknown.arg(u"9788972923107"_s)},
+        {u"8972923102"_s, {2, 3}, unknown.arg(u"9788972923107"_s)}, // the ten-digit form
+        {u"9788972923107"_s, {2, 3},
+         u"ISBN 9788972923107 도서정보 조회 실패: 도서정보 서비스 오류 8 - 키에 해당하는 상품이 존재하지 않습니다."_s},
+        {u"9788901103044"_s, {1, 2, 3}, unknown.arg(u"9788901103044"_s)}, // no item; the cell trimmed
+        {u"97889729231"_s, {1, 2, 3}, u"ISBN 97889729231 도서정보 조회 실패: 해당 도서가 없습니다."_s},
+    };
+    qsizetype slips = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scanned.toStdString());
+        scanIntoTheFocus(c.scanned);
+        EXPECT_EQ(markedRows(), c.marked);
+        EXPECT_EQ(status(), c.status);
+        const bool printed = c.status.startsWith(u"도서정보 서비스에 없는"_s);
+        EXPECT_EQ(slipFiles().size(), slips += printed ? 1 : 0);
+        EXPECT_EQ(window->scanBox()->text().isEmpty(), printed);
+    }
+    EXPECT_TRUE(slipText(1).contains(u"9788972923107"_s));
+    // Only the failed lookups are kept as matching no row.
+    ASSERT_EQ(window->unmatchedScans().scans().size(), 2);
+    EXPECT_EQ(window->unmatchedScans().scans()[0].isbn, u"9788972923107"_s);
+    EXPECT_EQ(window->unmatchedScans().scans()[1].isbn, u"97889729231"_s);
+}
+
 TEST_F(InspectionWindowTest, FieldsMoveWithTheirTicks)
 {
     QListWidget *list = window->printOrderList();
