@@ -211,6 +211,26 @@ TEST_F(InspectionWindowTest, AListedBookTheServiceDoesNotKnowIsMatchedByItsIsbn)
     EXPECT_EQ(window->unmatchedScans().scans()[1].isbn, u"97889729231"_s);
 }
 
+// Without an API key nothing is sent to the service; the scan says the service is not set up.
+TEST_F(InspectionWindowTest, WithoutAnApiKeyAScanAsksNothingAndSaysSo)
+{
+    book(u"9788992036320"_s, u"도시탐험가들"_s);
+    load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s});
+    for (const QString &key : {QString(), u"  "_s}) {
+        SCOPED_TRACE(key.size());
+        Settings settings = Settings::instance();
+        settings.set(Settings::Key::ApiKey, key);
+        Settings::setInstance(settings);
+        scanIntoTheFocus(u"9788992036320"_s);
+        EXPECT_TRUE(service.requests().isEmpty());
+        EXPECT_EQ(status(), u"도서정보 서비스가 설정되지 않았습니다 (ApiKey)"_s);
+        EXPECT_TRUE(markedRows().isEmpty());
+        EXPECT_EQ(window->scanBox()->selectedText(), u"9788992036320"_s);
+    }
+    EXPECT_TRUE(window->unmatchedScans().scans().isEmpty()) << "the book was never asked about";
+}
+
 TEST_F(InspectionWindowTest, FieldsMoveWithTheirTicks)
 {
     QListWidget *list = window->printOrderList();
