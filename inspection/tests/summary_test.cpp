@@ -163,4 +163,34 @@ TEST_F(InspectionSummaryTest, ItsSaveWritesTheOpenRowsAndTheUnmatchedScansAsTwoS
     EXPECT_EQ(scans[1].reason, u"조회 실패: 해당 도서가 없습니다."_s);
 }
 
+// Saved twice into one workbook, the two sheets hold the second summary alone (a book received
+// in between is no longer open); the workbook's other sheet stays as it was.
+TEST_F(InspectionSummaryTest, ASecondSaveReplacesTheTwoSheetsAndKeepsTheOthers)
+{
+    using namespace IndependentReaders;
+    const auto firstColumn = [](const QJsonArray &rows) {
+        QStringList texts;
+        for (const QJsonValue &row : rows)
+            texts << row.toArray()[0].toArray()[1].toVariant().toString();
+        return texts;
+    };
+    for (const QString &name : {u"delivery.xls"_s, u"delivery.xlsx"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        window->btnReClick();
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(window->exportSheet(path)); // the list, in "ResultSheet"
+        scanIntoTheFocus(u"9780000000000"_s); // unknown to the service
+        ASSERT_TRUE(window->saveSummary(path));
+        scanIntoTheFocus(u"9788992036320"_s); // row 1 received in between
+        ASSERT_TRUE(window->saveSummary(path));
+
+        const QJsonObject d = dump(path);
+        EXPECT_EQ(sheetNames(d), (QStringList{u"ResultSheet"_s, u"미입고"_s, u"목록외"_s}));
+        EXPECT_EQ(firstColumn(sheetRows(d, u"미입고"_s)), (QStringList{u"순번"_s, u"2"_s, u"3"_s}));
+        EXPECT_EQ(firstColumn(sheetRows(d, u"목록외"_s)),
+                  (QStringList{InspectionSummary::unmatchedTitles().first(), u"9780000000000"_s}));
+        EXPECT_EQ(firstColumn(sheetRows(d, u"ResultSheet"_s)), (QStringList{u"순번"_s, u"1"_s, u"2"_s, u"3"_s}));
+    }
+}
+
 } // namespace
