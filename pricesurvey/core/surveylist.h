@@ -13,8 +13,9 @@ class SurveyTable;
 namespace SurveyList {
 
 constexpr int ColumnCount = 12;
-// Sheet columns 1-6 fill grid columns 1-6 ("순번" to "출판사").
-constexpr int ImportedColumns = 6;
+// Sheet columns 1-8 fill grid columns 1-8 ("순번" to "수량"), as the format help lays them out;
+// the columns after them are the survey's own.
+constexpr int ImportedColumns = 8;
 constexpr int FirstImportedColumn = 1;
 constexpr int ViewColumn = 10;
 // A saved workbook holds the columns from "순번" on, the ISBN column as text cells.

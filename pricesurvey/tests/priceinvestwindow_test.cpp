@@ -354,7 +354,7 @@ TEST(PriceInvestWindow, ImportAppendsSaveWritesColumnsFromOneAndClearKeepsTheHea
     EXPECT_EQ(w->grid()->cell(3, 1), QStringLiteral("1"));
     EXPECT_EQ(w->grid()->cell(1, ColIsbn), QStringLiteral("9788936433598"));
     EXPECT_EQ(w->grid()->cell(2, 6), QStringLiteral("다"));
-    EXPECT_EQ(w->grid()->cell(1, 7), QString()) << "sheet column 7 is not read";
+    EXPECT_EQ(w->grid()->cell(1, 7), QStringLiteral("2007")) << "출판년도";
     EXPECT_FALSE(w->grid()->isChecked(1));
     EXPECT_EQ(w->countLabel()->text(), QStringLiteral("총 2 건"));
     EXPECT_TRUE(w->progressBar()->isHidden());
@@ -379,6 +379,56 @@ TEST(PriceInvestWindow, ImportAppendsSaveWritesColumnsFromOneAndClearKeepsTheHea
     w->btnClearClick();
     EXPECT_EQ(w->grid()->rowCount(), 1);
     EXPECT_EQ(w->countLabel()->text(), QStringLiteral("총 2 건"));
+}
+
+// A workbook laid out as the format help shows it, its example rows included, loads whole: 출판년도
+// and 수량 too, and 엑셀저장 writes them back.
+TEST(PriceInvestWindow, AWorkbookLaidOutAsTheHelpShowsLoadsAndSavesEveryColumnItPromises)
+{
+    auto w = makeWindow();
+    button(w.get(), "Button3")->click();
+    const QTableWidget *sample = w->formatHelp()->sampleGrid();
+    SheetTable sheet;
+    QList<QStringList> examples;
+    std::vector<SheetCell> titles;
+    for (int c = 0; c < sample->columnCount(); ++c)
+        titles.push_back({sample->horizontalHeaderItem(c)->text(), 0});
+    sheet.rows.push_back(titles);
+    for (int r = 0; r < sample->rowCount(); ++r) {
+        QStringList texts;
+        std::vector<SheetCell> cells;
+        for (int c = 0; c < sample->columnCount(); ++c) {
+            texts << (sample->item(r, c) ? sample->item(r, c)->text() : QString());
+            cells.push_back({texts.last(), 0});
+        }
+        examples << texts;
+        sheet.rows.push_back(cells);
+    }
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("help-layout.xlsx"));
+    QString error;
+    ASSERT_TRUE(SheetFileWriter::write(list, sheet, &error)) << error.toStdString();
+
+    ASSERT_EQ(w->importSheet(list), examples.size());
+    for (int r = 0; r < examples.size(); ++r) {
+        SCOPED_TRACE(r);
+        for (int c = 0; c < 8; ++c) // 순번 to 수량, sheet column c + 1 into grid column c + 1
+            EXPECT_EQ(w->grid()->cell(r + 1, c + 1), examples[r][c]) << examples[0].value(c).toStdString();
+    }
+
+    MessageCapture capture;
+    const QString saved = dir.filePath(QStringLiteral("saved.xls"));
+    ASSERT_TRUE(w->exportSheet(saved));
+    QList<QStringList> read;
+    SheetReader reader;
+    ASSERT_TRUE(reader.readFile(saved, [&read](int, const QStringList &cells) {
+        read << cells;
+        return true;
+    })) << reader.errorString().toStdString();
+    ASSERT_EQ(read.size(), examples.size() + 1);
+    EXPECT_EQ(read[0].mid(6, 2), (QStringList{QStringLiteral("출판년도"), QStringLiteral("수량")}));
+    for (int r = 0; r < examples.size(); ++r)
+        EXPECT_EQ(read[r + 1].mid(6, 2), examples[r].mid(6, 2));
 }
 
 TEST(PriceInvestWindow, HelpPanelShowsTheLayoutWithFiveExampleBooks)
