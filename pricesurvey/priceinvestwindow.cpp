@@ -71,6 +71,9 @@ SheetExport::Settings TfrmPriceInvest::exportSettings()
     s.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) {
         return SurveyList::isTextColumn(gridColumn);
     };
+    for (int c = 0; c < SurveyList::ColumnCount; ++c)
+        if (SurveyList::isThousandsColumn(c))
+            s.thousandsColumns << c;
     return s;
 }
 

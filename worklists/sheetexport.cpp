@@ -51,6 +51,7 @@ SheetTable SheetExport::tableFromModel(const WorkListModel &model, const QList<i
             SheetCellFormat f;
             f.textCell = s.exportColumnFormat && s.exportColumnFormat(c, r, sheetColumn, r + 1, text);
             if (r > 0) {
+                f.thousands = s.thousandsColumns.contains(c);
                 // Straight from the model's styles: no QFont, so this also runs without a GUI.
                 const CellStyle style = model.cellStyle(r, c);
                 f.background = model.effectiveBackground(r, c);

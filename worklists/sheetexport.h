@@ -24,6 +24,8 @@ public:
         int firstColumn = 0; // 1 where column 0 holds check boxes
         int lastColumn = -1; // the grid's last column when negative
         ColumnFormat exportColumnFormat;
+        // Grid columns whose whole numbers ("43,000") are written as number cells shown "#,##0".
+        QList<int> thousandsColumns;
     };
 
     static SheetTable tableFromGrid(const WorkListGrid &grid, const Settings &settings);

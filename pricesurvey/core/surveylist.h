@@ -18,9 +18,11 @@ constexpr int ColumnCount = 12;
 constexpr int ImportedColumns = 8;
 constexpr int FirstImportedColumn = 1;
 constexpr int ViewColumn = 10;
-// A saved workbook holds the columns from "순번" on, the ISBN column as text cells.
+// A saved workbook holds the columns from "순번" on, the ISBN column as text cells, and the
+// prices ("정가") as numbers shown with thousands separators, so that the sheet can sum them.
 constexpr int FirstSavedColumn = 1;
 bool isTextColumn(int column);
+bool isThousandsColumn(int column);
 
 QStringList columnTitles();
 QList<int> columnWidths();

@@ -13,11 +13,14 @@
 #include "shell/ui/theme.h"
 #include "workbook/sheetfilewriter.h"
 #include "workbook/sheetreader.h"
+#include "testsupport/independentreaders.h"
 #include "worklists/worklistgrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -429,6 +432,50 @@ TEST(PriceInvestWindow, AWorkbookLaidOutAsTheHelpShowsLoadsAndSavesEveryColumnIt
     EXPECT_EQ(read[0].mid(6, 2), (QStringList{QStringLiteral("출판년도"), QStringLiteral("수량")}));
     for (int r = 0; r < examples.size(); ++r)
         EXPECT_EQ(read[r + 1].mid(6, 2), examples[r].mid(6, 2));
+}
+
+// Prices go into the saved workbook as numbers shown "#,##0": the sheet sums them and shows the
+// text the list showed. A price that is no whole number stays text.
+TEST(PriceInvestWindow, SavedPricesAreNumbersWithThousandsSeparators)
+{
+    using namespace IndependentReaders;
+    const struct {
+        QString price;
+        QString type;
+        QVariant value;
+    } cases[] = {
+        {QStringLiteral("43,000"), QStringLiteral("n"), 43000.0},
+        {QStringLiteral("1,234,567"), QStringLiteral("n"), 1234567.0},
+        {QStringLiteral("9800"), QStringLiteral("n"), 9800.0},
+        {QStringLiteral("0"), QStringLiteral("n"), 0.0},
+        {QStringLiteral("가격미정"), QStringLiteral("s"), QStringLiteral("가격미정")},
+        {QStringLiteral("12,00"), QStringLiteral("s"), QStringLiteral("12,00")},
+        {QStringLiteral("1,000.5"), QStringLiteral("s"), QStringLiteral("1,000.5")},
+    };
+    auto w = makeWindow();
+    for (const auto &c : cases) {
+        QStringList cells(12);
+        cells[ColPrice] = c.price;
+        w->grid()->model()->addRow(cells);
+    }
+    QTemporaryDir dir;
+    MessageCapture capture;
+    for (const QString &name : {QStringLiteral("prices.xls"), QStringLiteral("prices.xlsx")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(w->exportSheet(path));
+        const QJsonArray rows = sheetRows(dump(path), QStringLiteral("ResultSheet"));
+        ASSERT_EQ(rows.size(), std::size(cases) + 1);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].price.toStdString());
+            const QJsonArray cell = rows[qsizetype(i + 1)].toArray()[ColPrice - 1].toArray();
+            EXPECT_EQ(cell[0].toString(), cases[i].type);
+            EXPECT_EQ(cell[1].toVariant(), cases[i].value);
+            if (cases[i].type == QStringLiteral("n")) {
+                EXPECT_EQ(cell[6].toString(), QStringLiteral("#,##0"));
+            }
+        }
+    }
 }
 
 TEST(PriceInvestWindow, HelpPanelShowsTheLayoutWithFiveExampleBooks)
