@@ -135,6 +135,8 @@ void TfrmMain::openWorkWindow(QToolButton *button, QPointer<Window> &reference)
     auto *window = new Window;
     QMdiSubWindow *frame = m_workArea->addSubWindow(window, Qt::FramelessWindowHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed by "창닫기": its button no longer shows it as the window in front.
+    connect(window, &QObject::destroyed, button, [button] { button->setChecked(false); });
     reference = window;
     frame->showMaximized();
     m_workArea->setActiveSubWindow(frame);

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <functional>
 #include "testsupport/qtprinters.h"
 
 namespace {
@@ -115,7 +116,7 @@ TEST_F(MainWindowTest, ClosingFreesTheWindowAndTheNextClickMakesAFreshOne)
     settle();
     EXPECT_TRUE(first.isNull()) << "the window frees itself with its list";
     EXPECT_TRUE(frames().isEmpty());
-    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnlabel")}) << "closing changes no pressed state";
+    EXPECT_TRUE(pressed().isEmpty()) << "a closed window is not shown as pressed";
 
     main->spBtnlabelClick();
     ASSERT_TRUE(frmCallNumPrint);
@@ -210,6 +211,39 @@ TEST_F(MainWindowTest, ExitClosesWithWorkWindowsOpen)
     main->spBtnpriceClick();
     main->spBtnexitClick();
     EXPECT_FALSE(main->isVisible());
+}
+
+// A work window closed by its "창닫기" is no longer shown as pressed in the toolbar; another
+// window's button stays as it was.
+TEST_F(MainWindowTest, AWindowClosedByItsCloseButtonIsNoLongerPressed)
+{
+    main->show();
+    const struct {
+        const char *button;
+        std::function<void()> open;
+        std::function<QWidget *()> window;
+    } kinds[] = {
+        {"spBtnlabel", [this] { main->spBtnlabelClick(); }, [] { return frmCallNumPrint.data(); }},
+        {"spBtnslip", [this] { main->spBtnslipClick(); }, [] { return frmGanjiPrint.data(); }},
+        {"spBtnprice", [this] { main->spBtnpriceClick(); }, [] { return frmPriceInvest.data(); }},
+        {"spBtnkumsu", [this] { main->spBtnkumsuClick(); }, [] { return frmInspection.data(); }},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.button);
+        kind.open();
+        ASSERT_EQ(pressed(), QStringList{QString::fromLatin1(kind.button)});
+        QWidget *window = kind.window();
+        ASSERT_TRUE(window);
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(pressed().isEmpty());
+        EXPECT_TRUE(frames().isEmpty());
+    }
+    main->spBtnslipClick();
+    main->spBtnkumsuClick();
+    QTest::mouseClick(frmGanjiPrint->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnkumsu")});
 }
 
 // Ending the program while the inspection window waits for the service drops its scans: the
