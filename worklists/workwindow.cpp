@@ -111,6 +111,15 @@ WorkWindow::WorkWindow(const QString &caption, QWidget *parent)
                                            "border: 1px solid #d9a400; padding: 3px 6px; font-weight: bold; }"));
     m_status->setTextInteractionFlags(Qt::NoTextInteraction);
     m_status->setFocusPolicy(Qt::NoFocus);
+    // Its place is kept while it has nothing to say: the list below does not jump when it comes
+    // and goes. One line high, as a line of text shows it.
+    m_status->setText(QStringLiteral("가"));
+    m_status->ensurePolished();
+    m_status->setFixedHeight(m_status->sizeHint().height());
+    m_status->setText(QString());
+    QSizePolicy keepPlace = m_status->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_status->setSizePolicy(keepPlace);
     m_status->hide();
 }
 

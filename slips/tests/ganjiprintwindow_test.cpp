@@ -603,6 +603,26 @@ TEST_F(GanjiPrintTest, AfterEveryControlTheNextScanReplacesWhatTheBoxHeld)
     EXPECT_EQ(pdfs().size(), printed + 1) << "the box held " << window.searchBox()->text().toStdString();
 }
 
+// The status line's place is kept while it is empty: the list stays where it is when a message
+// comes and when the next scan takes it away.
+TEST_F(GanjiPrintTest, TheListStaysInPlaceWhenTheStatusLineComesAndGoes)
+{
+    importExample();
+    const auto listTop = [this] {
+        QCoreApplication::processEvents();
+        return window.grid()->mapTo(&window, QPoint(0, 0));
+    };
+    const QPoint before = listTop();
+    scanIntoTheFocus(QStringLiteral("9788972923107")); // no field ticked: a message
+    ASSERT_FALSE(status().isEmpty());
+    EXPECT_EQ(listTop(), before);
+    EXPECT_GE(statusLine()->height(), statusLine()->sizeHint().height()) << "the message is not cut";
+    tick({QStringLiteral("ISBN")});
+    scanIntoTheFocus(QStringLiteral("9788972923107"));
+    ASSERT_TRUE(status().isEmpty());
+    EXPECT_EQ(listTop(), before);
+}
+
 // A search key chosen from the list of keys: the next scan is searched with it.
 TEST_F(GanjiPrintTest, AChosenSearchKeyTakesTheNextScan)
 {
