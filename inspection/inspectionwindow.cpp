@@ -82,7 +82,7 @@ TfrmInspection::TfrmInspection(QWidget *parent)
       m_rows(AdvColumnGrid1->model()), m_list(&m_rows),
       btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("파일 Open"), this)),
       Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("엑셀파일형식?"), this)),
-      Label1(new QLabel(QStringLiteral("      건"), this)), Label2(new QLabel(QStringLiteral("ISBN"), this)),
+      Label1(new QLabel(SheetImport::countText(0), this)), Label2(new QLabel(QStringLiteral("ISBN"), this)),
       txtISBN(new QLineEdit(this)), btnRe(makeButton(QStringLiteral("btnRe"), QStringLiteral("재검수"), this)),
       btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
       Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("엑셀저장"), this)),
@@ -230,6 +230,7 @@ void TfrmInspection::btnClearClick()
 {
     m_list.clear();
     m_unmatched.clear();
+    Label1->setText(SheetImport::countText(0)); // no count of rows that are gone
 }
 
 InspectionSummary TfrmInspection::summary() const { return InspectionSummary(m_rows, m_unmatched.scans()); }
@@ -371,6 +372,10 @@ void TfrmInspection::returnFocus()
 
 void TfrmInspection::showLookupState()
 {
+    // Told in the text's own colour, not the pale one of a hint: the operator reads it from a step away.
+    QPalette colours = txtISBN->palette();
+    colours.setColor(QPalette::PlaceholderText, colours.color(QPalette::Text));
+    txtISBN->setPalette(colours);
     txtISBN->setPlaceholderText(!m_lookupRunning ? QString()
                                     : m_waiting.isEmpty()
                                     ? QStringLiteral("도서정보 조회중...")

@@ -87,7 +87,7 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
     : WorkWindow(QStringLiteral("정가조사"), parent), AdvColumnGrid1(new WorkListGrid(this)),
       btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("파일 Open"), this)),
       Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("엑셀파일형식?"), this)),
-      Label1(new QLabel(QStringLiteral("      건"), this)),
+      Label1(new QLabel(SheetImport::countText(0), this)),
       btnStart(makeButton(QStringLiteral("btnStart"), QStringLiteral("시작"), this)),
       btnPause(makeButton(QStringLiteral("btnPause"), QStringLiteral("일시정지"), this)),
       btnResume(makeButton(QStringLiteral("btnResume"), QStringLiteral("재시작"), this)),

@@ -1,9 +1,11 @@
 #include "inspectionfixture.h"
 
 #include "records/textutils.h"
+#include "shell/ui/theme.h"
 #include "worklists/formathelppanel.h"
 #include "worklists/worklistgrid.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -113,10 +115,8 @@ TEST_F(InspectionWindowTest, ClearThenANewImportHasNoYellowRow)
     tick({u"순번"_s});
     scan(u"9788992036320"_s);
     ASSERT_EQ(markedRows(), (QList<int>{1}));
-    const QString count = window->countLabel()->text();
     window->findChild<QPushButton *>(u"btnClear"_s)->click();
     EXPECT_EQ(window->grid()->rowCount(), 1);
-    EXPECT_EQ(window->countLabel()->text(), count);
     EXPECT_EQ(load(rows, u"again.xlsx"_s), 1);
     EXPECT_TRUE(markedRows().isEmpty());
     for (int c = 0; c < InspectionList::ColumnCount; ++c)
@@ -229,6 +229,49 @@ TEST_F(InspectionWindowTest, WithoutAnApiKeyAScanAsksNothingAndSaysSo)
         EXPECT_EQ(window->scanBox()->selectedText(), u"9788992036320"_s);
     }
     EXPECT_TRUE(window->unmatchedScans().scans().isEmpty()) << "the book was never asked about";
+}
+
+// The count says what the list holds: nothing before a list is loaded and after Clear.
+TEST_F(InspectionWindowTest, TheCountFollowsTheListThroughClear)
+{
+    EXPECT_EQ(window->countLabel()->text(), u"총 0 건"_s);
+    load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s},
+          {u"2"_s, u"9788901095714"_s, u"로쟈의 인문학 서재"_s, u""_s, u""_s, u""_s},
+          {u"3"_s, u"9791185264035"_s, u"수도원에 간 CEO"_s, u""_s, u""_s, u""_s}});
+    EXPECT_EQ(window->countLabel()->text(), u"총 3 건"_s);
+    window->findChild<QPushButton *>(u"btnClear"_s)->click();
+    EXPECT_EQ(window->grid()->rowCount(), 1);
+    EXPECT_EQ(window->countLabel()->text(), u"총 0 건"_s);
+}
+
+// "(대기 N건)" in the scan box is drawn in the text's own colour, under the program's theme too.
+TEST_F(InspectionWindowTest, TheWaitingCountIsAsDarkAsText)
+{
+    Theme::apply(Theme::kLavenderClassico);
+    struct Restore {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    FakeItemLookupService::Reply slow = FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
+    slow.delayMs = 1500;
+    service.setReply(u"9788992036320"_s, slow);
+    load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s});
+    typeIntoTheFocus(u"9788992036320"_s);
+    typeIntoTheFocus(u"9788992036320"_s);
+    ASSERT_TRUE(window->scanBox()->placeholderText().contains(u"(대기 1건)"_s));
+    ASSERT_TRUE(window->scanBox()->text().isEmpty());
+    window->scanBox()->clearFocus(); // no text cursor in the picture
+    QCoreApplication::processEvents();
+    const QImage box = window->scanBox()->grab().toImage();
+    int darkest = 255 * 3;
+    for (int y = 4; y < box.height() - 4; ++y)
+        for (int x = 6; x < box.width() / 2; ++x) {
+            const QColor c = box.pixelColor(x, y);
+            darkest = std::min(darkest, c.red() + c.green() + c.blue());
+        }
+    const QColor text = window->scanBox()->palette().color(QPalette::Text);
+    EXPECT_LE(darkest, text.red() + text.green() + text.blue() + 120) << "as dark as the box's text";
+    settle();
 }
 
 TEST_F(InspectionWindowTest, FieldsMoveWithTheirTicks)

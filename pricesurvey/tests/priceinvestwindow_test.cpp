@@ -97,7 +97,7 @@ TEST(PriceInvestWindow, ControlsCaptionsAndNotice)
         ASSERT_TRUE(button(w.get(), b.name)) << b.name;
         EXPECT_EQ(button(w.get(), b.name)->text(), QString::fromUtf8(b.text)) << b.name;
     }
-    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("      건"));
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("총 0 건")) << "no lone 건 before a list is loaded";
     EXPECT_TRUE(w->statusLabel()->text().isEmpty());
     EXPECT_EQ(
         w->noticeBar()->text(),

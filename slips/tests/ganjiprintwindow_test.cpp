@@ -131,7 +131,7 @@ TEST_F(GanjiPrintTest, ControlsAsTheOperatorFindsThem)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("간지출력"));
     EXPECT_EQ(window.fileOpenButton()->text(), QStringLiteral("파일 Open"));
     EXPECT_EQ(window.formatButton()->text(), QStringLiteral("엑셀파일형식?"));
-    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("      건"));
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 0 건")) << "no lone 건 before a list is loaded";
     EXPECT_TRUE(window.countLabel()->alignment() & Qt::AlignRight);
     EXPECT_EQ(window.clearButton()->text(), QStringLiteral("Clear"));
     EXPECT_TRUE(window.clearButton()->font().bold());
