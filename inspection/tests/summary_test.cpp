@@ -4,6 +4,8 @@
 
 #include "testsupport/independentreaders.h"
 #include "inspection/inspectionsummarypanel.h"
+#include "worklists/findbar.h"
+#include "worklists/worklistgrid.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -191,6 +193,21 @@ TEST_F(InspectionSummaryTest, ASecondSaveReplacesTheTwoSheetsAndKeepsTheOthers)
                   (QStringList{InspectionSummary::unmatchedTitles().first(), u"9780000000000"_s}));
         EXPECT_EQ(firstColumn(sheetRows(d, u"ResultSheet"_s)), (QStringList{u"순번"_s, u"1"_s, u"2"_s, u"3"_s}));
     }
+}
+
+// The panel lies over the list and leaves the list's find bar below it whole: its "찾기" label is
+// not cut.
+TEST_F(InspectionSummaryTest, ThePanelLeavesTheFindBarWhole)
+{
+    QTest::mouseClick(button(u"btnResult"_s), Qt::LeftButton);
+    ASSERT_TRUE(panel()->isVisible());
+    const FindBar *find = window->grid()->findBar();
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_FALSE(panel()->geometry().intersects(find->geometry()));
+    window->resize(900, 500); // and when the window changes its size
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel()->geometry().intersects(find->geometry()));
+    EXPECT_GT(panel()->height(), 100);
 }
 
 } // namespace
