@@ -55,6 +55,7 @@ void TfrmPriceInvest::setupModel(WorkListModel *model)
 {
     model->setColumns(SurveyList::columnTitles());
     model->setCheckColumn(true);
+    model->setTextHidden(0); // the detail link, kept with the row
     for (int c = 0; c < SurveyList::ColumnCount; ++c) {
         model->setColumnAlignment(c, SurveyList::columnAlignment(c));
         if (SurveyList::columnBackground(c).isValid())

@@ -478,6 +478,31 @@ TEST(PriceInvestWindow, SavedPricesAreNumbersWithThousandsSeparators)
     }
 }
 
+// The tick column keeps a hit's detail link without drawing it: a row with a link looks like one
+// without, under the program's theme too (no white box, no "…").
+TEST(PriceInvestWindow, TheTickColumnShowsItsBoxAloneNotTheLink)
+{
+    Theme::apply(Theme::kLavenderClassico);
+    struct Restore {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    auto w = makeWindow();
+    addRows(*w, {{QStringLiteral("9788936433598")}, {QStringLiteral("9788936433599")}}, false);
+    WorkListModel *m = w->grid()->model();
+    QTableView *view = w->grid()->view();
+    view->clearSelection();
+    view->setCurrentIndex(QModelIndex());
+    const auto tickCell = [&] {
+        QCoreApplication::processEvents();
+        return view->viewport()->grab(view->visualRect(m->index(0, 0))).toImage();
+    };
+    const QImage without = tickCell();
+    m->setCell(1, 0, QStringLiteral("http://www.yes24.com/Product/Goods/1234567"));
+    m->setCellForeground(1, 0, Qt::white);
+    EXPECT_EQ(w->grid()->cell(1, 0), QStringLiteral("http://www.yes24.com/Product/Goods/1234567"));
+    EXPECT_EQ(tickCell(), without);
+}
+
 TEST(PriceInvestWindow, HelpPanelShowsTheLayoutWithFiveExampleBooks)
 {
     auto w = makeWindow();
