@@ -103,7 +103,7 @@ int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
     UnmatchedScans unmatched;
     bool allMatched = true;
     for (const QString &scanned : *scans) {
-        const InspectionScan scan = InspectionScan::run(list, lookup, scanned, true);
+        const InspectionScan scan = InspectionScan::find(list, lookup, scanned, true);
         unmatched.record(scan, scanned, QDateTime::currentDateTime());
         if (scan.outcome != InspectionScan::Outcome::Matched) {
             allMatched = false;
@@ -112,10 +112,15 @@ int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
             continue;
         }
         out << "row " << scan.row << '\n';
-        if (!InspectionSlip::print(printer, table, scan.row, options->fields, &error)) {
+        if (scan.unknownToService)
+            err << scan.message() << '\n';
+        // Marked once its slip is out: a row whose slip failed is left for the next scan.
+        if (!InspectionSlip::print(printer, scan.slipCells(list), options->fields, &error)) {
             allMatched = false;
             err << "row " << scan.row << ": the slip was not printed: " << error << '\n';
+            continue;
         }
+        scan.mark(list);
     }
     out.flush();
     if (!options->pdf.isEmpty() && printer.pageCount() > 0 && !printer.finish()) {

@@ -2,6 +2,7 @@
 
 #include "inspection/core/inspectionlist.h"
 #include "inspection/core/inspectionsummary.h"
+#include "worklists/findbar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -103,8 +104,14 @@ void InspectionSummaryPanel::showEvent(QShowEvent *event)
 
 void InspectionSummaryPanel::fitOver()
 {
-    if (auto *p = parentWidget())
-        setGeometry(p->rect().adjusted(Margin, Margin, -Margin, -Margin));
+    auto *p = parentWidget();
+    if (!p)
+        return;
+    QRect area = p->rect();
+    // Over a list, the list's find bar below it stays whole and usable.
+    if (const FindBar *find = p->findChild<FindBar *>(); find && find->isVisible())
+        area.setBottom(find->geometry().top() - 1);
+    setGeometry(area.adjusted(Margin, Margin, -Margin, -Margin));
 }
 
 bool InspectionSummaryPanel::eventFilter(QObject *watched, QEvent *event)

@@ -82,7 +82,7 @@ TfrmInspection::TfrmInspection(QWidget *parent)
       m_rows(AdvColumnGrid1->model()), m_list(&m_rows),
       btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("파일 Open"), this)),
       Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("엑셀파일형식?"), this)),
-      Label1(new QLabel(QStringLiteral("      건"), this)), Label2(new QLabel(QStringLiteral("ISBN"), this)),
+      Label1(new QLabel(SheetImport::countText(0), this)), Label2(new QLabel(QStringLiteral("ISBN"), this)),
       txtISBN(new QLineEdit(this)), btnRe(makeButton(QStringLiteral("btnRe"), QStringLiteral("재검수"), this)),
       btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
       Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("엑셀저장"), this)),
@@ -200,6 +200,13 @@ void TfrmInspection::FormShow() { txtISBN->setFocus(); }
 
 void TfrmInspection::btnCloseClick() { closeWindow(); }
 
+bool TfrmInspection::mayClose()
+{
+    const int pending = pendingScans();
+    return pending == 0 ||
+        askYesNo(QStringLiteral("조회를 기다리는 스캔 %1건이 있습니다. 닫을까요?").arg(pending), this);
+}
+
 void TfrmInspection::btnFileOpenClick() { m_import->run(); }
 
 int TfrmInspection::importSheet(const QString &path) { return m_import->importFile(path); }
@@ -223,6 +230,7 @@ void TfrmInspection::btnClearClick()
 {
     m_list.clear();
     m_unmatched.clear();
+    Label1->setText(SheetImport::countText(0)); // no count of rows that are gone
 }
 
 InspectionSummary TfrmInspection::summary() const { return InspectionSummary(m_rows, m_unmatched.scans()); }
@@ -257,26 +265,27 @@ void TfrmInspection::summarySaveClick()
         saveSummary(name);
 }
 
+// A save's outcome goes to the status line like a scan's: a message box would take the next scan.
 bool TfrmInspection::saveSummary(const QString &path)
 {
     QString notice;
-    const bool written = runReported([&] {
-        QString error;
-        if (!summary().save(path, &error, &notice))
-            throw std::runtime_error(error.toStdString());
-    });
-    if (written && !notice.isEmpty())
-        showMessage(notice);
-    if (written)
-        showMessage(QStringLiteral("엑셀다운로드 완료"));
-    return written;
+    QString error;
+    if (!summary().save(path, &error, &notice)) {
+        showStatus(error.isEmpty() ? QStringLiteral("알 수 없는 오류가 발생했습니다.") : error);
+        return false;
+    }
+    showStatus(SheetExport::doneText(notice), false);
+    return true;
 }
 
-void TfrmInspection::Button1Click() { SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this); }
+void TfrmInspection::Button1Click()
+{
+    SheetExport::exportGrid(*AdvColumnGrid1, exportSettings(), this, statusTeller());
+}
 
 bool TfrmInspection::exportSheet(const QString &path)
 {
-    return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings());
+    return SheetExport::exportGridTo(path, *AdvColumnGrid1, exportSettings(), statusTeller());
 }
 
 QStringList TfrmInspection::tickedFields() const { return m_printOrder->tickedItems(); }
@@ -334,9 +343,14 @@ void TfrmInspection::finishScan(const InspectionScan &scan, const QString &scann
     switch (scan.outcome) {
     case InspectionScan::Outcome::NoFieldChecked:
     case InspectionScan::Outcome::EmptyList:
-    case InspectionScan::Outcome::LookupFailed: showStatus(scan.message()); break;
-    case InspectionScan::Outcome::NoMatch: break;
-    case InspectionScan::Outcome::Matched: PrintSlip(scan.row); return;
+    case InspectionScan::Outcome::LookupFailed:
+    case InspectionScan::Outcome::NoMatch: showStatus(scan.message()); break;
+    case InspectionScan::Outcome::Matched:
+        PrintSlip(scan);
+        if (scan.unknownToService)
+            showStatus(scan.message());
+        refreshSummary();
+        return;
     }
     // The box gets the scan back, selected so that the next scan replaces it; unless the next scan
     // is already on its way.
@@ -358,19 +372,27 @@ void TfrmInspection::returnFocus()
 
 void TfrmInspection::showLookupState()
 {
+    // Told in the text's own colour, not the pale one of a hint: the operator reads it from a step away.
+    QPalette colours = txtISBN->palette();
+    colours.setColor(QPalette::PlaceholderText, colours.color(QPalette::Text));
+    txtISBN->setPalette(colours);
     txtISBN->setPlaceholderText(!m_lookupRunning ? QString()
                                     : m_waiting.isEmpty()
                                     ? QStringLiteral("도서정보 조회중...")
                                     : QStringLiteral("도서정보 조회중... (대기 %1건)").arg(m_waiting.size()));
 }
 
-void TfrmInspection::PrintSlip(int row)
+void TfrmInspection::PrintSlip(const InspectionScan &scan)
 {
     busyPanel()->showCaption(QStringLiteral("인쇄중..."));
     busyPanel()->repaint();
     QString error;
     SlipPrinter printer = SlipPrinter::fromSettings();
-    const bool printed = InspectionSlip::print(printer, m_rows, row, tickedFields(), &error);
+    // The slip shows the ISBN-13 the row gets; the row is marked only once the slip is out, so
+    // that a slip that failed is printed again by the next scan of the book.
+    const bool printed = InspectionSlip::print(printer, scan.slipCells(m_list), tickedFields(), &error);
+    if (printed)
+        scan.mark(m_list);
     busyPanel()->hide();
     busyPanel()->setCaption(QStringLiteral("처리중입니다중..."));
     // The scanned text left the box when its lookup began: what the box holds now is the next

@@ -49,6 +49,10 @@ public:
     // The scans since the list was loaded, re-inspected or cleared that matched no row.
     const UnmatchedScans &unmatchedScans() const { return m_unmatched; }
     InspectionSummary summary() const;
+    // The scans not yet answered by the service: the one it is answering and those waiting.
+    int pendingScans() const { return int(m_waiting.size()) + (m_lookupRunning ? 1 : 0); }
+    // With scans not yet answered, asks before they are dropped.
+    bool mayClose() override;
     InspectionSummaryPanel *summaryPanel() const { return m_summaryPanel; }
 
     // Event handlers.
@@ -75,8 +79,10 @@ public:
     bool exportSheet(const QString &path);
     // Saves the summary's two sheets without asking; true when written.
     bool saveSummary(const QString &path);
-    // Prints the slip of a data row with the ticked fields; the scan box has the keyboard after.
-    void PrintSlip(int row);
+    // Prints the slip of a matched scan's row with the ticked fields, and marks the row once the
+    // slip has printed; a failure leaves the row as it was and is thrown. The scan box has the
+    // keyboard after.
+    void PrintSlip(const InspectionScan &scan);
 
     // The ticked items of the print order list, from the top; ticks an item by its text.
     QStringList tickedFields() const;

@@ -55,6 +55,7 @@ void TfrmPriceInvest::setupModel(WorkListModel *model)
 {
     model->setColumns(SurveyList::columnTitles());
     model->setCheckColumn(true);
+    model->setTextHidden(0); // the detail link, kept with the row
     for (int c = 0; c < SurveyList::ColumnCount; ++c) {
         model->setColumnAlignment(c, SurveyList::columnAlignment(c));
         if (SurveyList::columnBackground(c).isValid())
@@ -71,6 +72,9 @@ SheetExport::Settings TfrmPriceInvest::exportSettings()
     s.exportColumnFormat = [](int gridColumn, int, int, int, const QString &) {
         return SurveyList::isTextColumn(gridColumn);
     };
+    for (int c = 0; c < SurveyList::ColumnCount; ++c)
+        if (SurveyList::isThousandsColumn(c))
+            s.thousandsColumns << c;
     return s;
 }
 
@@ -84,7 +88,7 @@ TfrmPriceInvest::TfrmPriceInvest(QWidget *parent)
     : WorkWindow(QStringLiteral("정가조사"), parent), AdvColumnGrid1(new WorkListGrid(this)),
       btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("파일 Open"), this)),
       Button3(makeButton(QStringLiteral("Button3"), QStringLiteral("엑셀파일형식?"), this)),
-      Label1(new QLabel(QStringLiteral("      건"), this)),
+      Label1(new QLabel(SheetImport::countText(0), this)),
       btnStart(makeButton(QStringLiteral("btnStart"), QStringLiteral("시작"), this)),
       btnPause(makeButton(QStringLiteral("btnPause"), QStringLiteral("일시정지"), this)),
       btnResume(makeButton(QStringLiteral("btnResume"), QStringLiteral("재시작"), this)),

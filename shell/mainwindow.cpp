@@ -8,6 +8,7 @@
 #include "shell/core/makerurl.h"
 #include "pricesurvey/priceinvestwindow.h"
 #include "shell/core/settings.h"
+#include "worklists/workwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -134,6 +135,8 @@ void TfrmMain::openWorkWindow(QToolButton *button, QPointer<Window> &reference)
     auto *window = new Window;
     QMdiSubWindow *frame = m_workArea->addSubWindow(window, Qt::FramelessWindowHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed by "창닫기": its button no longer shows it as the window in front.
+    connect(window, &QObject::destroyed, button, [button] { button->setChecked(false); });
     reference = window;
     frame->showMaximized();
     m_workArea->setActiveSubWindow(frame);
@@ -185,6 +188,15 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    // A work window with work that ending would lose (scans the service has not answered yet)
+    // asks first; the program goes on when the operator says no.
+    for (QMdiSubWindow *frame : m_workArea->subWindowList()) {
+        auto *window = qobject_cast<WorkWindow *>(frame->widget());
+        if (window && !window->mayClose()) {
+            event->ignore();
+            return;
+        }
+    }
     QApplication::processEvents();
     event->accept();
     QApplication::quit();

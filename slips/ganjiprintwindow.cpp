@@ -45,7 +45,7 @@ TfrmGanjiPrint::TfrmGanjiPrint(QWidget *parent)
     : WorkWindow(QStringLiteral("간지출력"), parent), AdvColumnGrid1(new WorkListGrid(this)),
       btnFileOpen(makeButton(QStringLiteral("btnFileOpen"), QStringLiteral("파일 Open"), this)),
       Button1(makeButton(QStringLiteral("Button1"), QStringLiteral("엑셀파일형식?"), this)),
-      Label1(new QLabel(QStringLiteral("      건"), this)), ComboBox1(new QComboBox(this)), Edit1(new QLineEdit(this)),
+      Label1(new QLabel(SheetImport::countText(0), this)), ComboBox1(new QComboBox(this)), Edit1(new QLineEdit(this)),
       btnClear(makeButton(QStringLiteral("btnClear"), QStringLiteral("Clear"), this)),
       m_printOrder(new PrintOrderList(SlipColumns::titles(), this)), Panel4(nullptr), m_import(nullptr)
 {

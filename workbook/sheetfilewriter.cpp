@@ -65,19 +65,20 @@ QString SheetFileWriter::cutNotice(qsizetype cells)
 bool SheetFileWriter::write(const QString &path, const SheetTable &table, QString *error, const QString &sheetName,
                             QString *notice)
 {
-    return writeSheets(path, {{sheetName, &table}}, error, notice);
+    return writeSheets(path, {{sheetName, &table}}, error, notice, Existing::KeepBelow);
 }
 
-bool SheetFileWriter::write(const QString &path, const QList<Sheet> &sheets, QString *error, QString *notice)
+bool SheetFileWriter::write(const QString &path, const QList<Sheet> &sheets, QString *error, QString *notice,
+                            Existing existing)
 {
     QList<NamedTable> named;
     for (const Sheet &sheet : sheets)
         named.append({sheet.name, &sheet.table});
-    return writeSheets(path, named, error, notice);
+    return writeSheets(path, named, error, notice, existing);
 }
 
 bool SheetFileWriter::writeSheets(const QString &path, const QList<NamedTable> &given, QString *error,
-                                  QString *notice)
+                                  QString *notice, Existing existing)
 {
     if (notice)
         notice->clear();
@@ -139,7 +140,8 @@ bool SheetFileWriter::writeSheets(const QString &path, const QList<NamedTable> &
         if (Cfb::hasSignature(bytes.constData(), bytes.size())) {
             for (; next < sheets.size(); ++next) {
                 QByteArray updated;
-                if (!BiffWorkbookUpdate::update(bytes, *sheets[next].second, sheets[next].first, &updated, error))
+                if (!BiffWorkbookUpdate::update(bytes, *sheets[next].second, sheets[next].first, &updated, error,
+                                                existing == Existing::Replace))
                     return false;
                 bytes = updated;
             }
@@ -148,7 +150,8 @@ bool SheetFileWriter::writeSheets(const QString &path, const QList<NamedTable> &
             if (!XlsxPackageFile::read(bytes, &parts, error))
                 return false;
             for (; next < sheets.size(); ++next)
-                if (!XlsxWorkbookUpdate::update(parts, *sheets[next].second, sheets[next].first, error))
+                if (!XlsxWorkbookUpdate::update(parts, *sheets[next].second, sheets[next].first, error,
+                                                existing == Existing::Replace))
                     return false;
             bytes.clear();
             if (!XlsxPackageFile::write(parts, &bytes, error))

@@ -31,7 +31,11 @@ public:
         QString name;
         SheetTable table;
     };
-    static bool write(const QString &path, const QList<Sheet> &sheets, QString *error, QString *notice = nullptr);
+    // What becomes of the rows of an existing sheet of the same name: kept below the table, or
+    // gone (the sheet then holds the table alone, in its place among the others).
+    enum class Existing { KeepBelow, Replace };
+    static bool write(const QString &path, const QList<Sheet> &sheets, QString *error, QString *notice = nullptr,
+                      Existing existing = Existing::KeepBelow);
 
     // Cuts every cell text longer than MaxCellText (never between the halves of a surrogate pair);
     // returns how many were cut.
@@ -45,5 +49,6 @@ public:
 
 private:
     using NamedTable = QPair<QString, const SheetTable *>;
-    static bool writeSheets(const QString &path, const QList<NamedTable> &sheets, QString *error, QString *notice);
+    static bool writeSheets(const QString &path, const QList<NamedTable> &sheets, QString *error, QString *notice,
+                            Existing existing);
 };

@@ -6,7 +6,7 @@ size_t qHash(const SheetCellFormat &f, size_t seed) noexcept
 {
     return qHashMulti(seed, f.background.isValid() ? f.background.rgb() : 1u,
                       f.foreground.isValid() ? f.foreground.rgb() : 1u, f.bold, f.italic, f.textCell,
-                      static_cast<int>(f.align));
+                      static_cast<int>(f.align), f.thousands);
 }
 
 SheetTable::SheetTable() { addFormat(SheetCellFormat()); }
@@ -32,9 +32,32 @@ int SheetTable::columnCount() const
 
 std::optional<double> SheetTable::numberValue(const SheetCell &cell) const
 {
-    if (cell.format < static_cast<quint32>(m_formats.size()) && m_formats[cell.format].textCell)
+    const bool known = cell.format < static_cast<quint32>(m_formats.size());
+    if (known && m_formats[cell.format].textCell)
         return std::nullopt;
+    if (known && m_formats[cell.format].thousands && cell.text.contains(u','))
+        return groupedNumber(cell.text);
     return plainNumber(cell.text);
+}
+
+QString SheetTable::numberText(const SheetCell &cell) { return QString(cell.text).remove(u','); }
+
+std::optional<double> SheetTable::groupedNumber(const QString &text)
+{
+    const QStringList groups = text.split(u',');
+    QString digits = groups.first();
+    const qsizetype lead = digits.startsWith(u'-') ? digits.size() - 1 : digits.size();
+    if (lead < 1 || lead > 3)
+        return std::nullopt;
+    for (qsizetype i = 1; i < groups.size(); ++i) {
+        if (groups[i].size() != 3)
+            return std::nullopt;
+        digits += groups[i];
+    }
+    for (qsizetype i = digits.startsWith(u'-') ? 1 : 0; i < digits.size(); ++i)
+        if (digits[i] < u'0' || digits[i] > u'9')
+            return std::nullopt;
+    return plainNumber(digits);
 }
 
 std::optional<double> SheetTable::plainNumber(const QString &text)

@@ -15,6 +15,9 @@ struct SheetCellFormat {
     bool bold = false;
     bool italic = false;
     bool textCell = false; // written as a text cell with the text number format "@"
+    // A whole number with thousands separators ("43,000") is written as a number cell shown in the
+    // built-in format "#,##0", so that the sheet can sum it and shows the same text.
+    bool thousands = false;
     Align align = Align::General;
 
     bool operator==(const SheetCellFormat &other) const = default;
@@ -44,8 +47,13 @@ public:
     int columnCount() const;
 
     // What a cell of this table is written as: a number when the text reads as a plain decimal
-    // number that a number cell shows unchanged, else a text (empty texts are blank cells).
+    // number that a number cell shows unchanged (in a thousands format, also a whole number with
+    // its thousands separators), else a text (empty texts are blank cells).
     std::optional<double> numberValue(const SheetCell &cell) const;
+    // The text of a number cell's value: the cell's text without thousands separators.
+    static QString numberText(const SheetCell &cell);
+    // "43,000" as 43000: digits in groups of three after the first one to three; none otherwise.
+    static std::optional<double> groupedNumber(const QString &text);
 
     // The number a text stands for when writing it as a number cell loses nothing: "1", "2018",
     // "-3", "2.5" are numbers; "0012345", "+5", "1,000", "2.50", "1e5", " 7" and texts with more

@@ -51,6 +51,7 @@ SheetTable SheetExport::tableFromModel(const WorkListModel &model, const QList<i
             SheetCellFormat f;
             f.textCell = s.exportColumnFormat && s.exportColumnFormat(c, r, sheetColumn, r + 1, text);
             if (r > 0) {
+                f.thousands = s.thousandsColumns.contains(c);
                 // Straight from the model's styles: no QFont, so this also runs without a GUI.
                 const CellStyle style = model.cellStyle(r, c);
                 f.background = model.effectiveBackground(r, c);
@@ -65,11 +66,18 @@ SheetTable SheetExport::tableFromModel(const WorkListModel &model, const QList<i
     return table;
 }
 
-bool SheetExport::exportGridTo(const QString &fileName, const WorkListGrid &grid, const Settings &settings)
+QString SheetExport::doneText(const QString &notice)
+{
+    const QString done = QStringLiteral("엑셀다운로드 완료");
+    return notice.isEmpty() ? done : done + QStringLiteral(" - ") + notice;
+}
+
+bool SheetExport::exportGridTo(const QString &fileName, const WorkListGrid &grid, const Settings &settings,
+                               const Tell &tell)
 {
     const QString path = SheetFileWriter::withDefaultExtension(fileName);
     QString notice;
-    const bool written = runReported([&] {
+    const auto work = [&] {
         const SheetTable table = tableFromGrid(grid, settings);
         QString error;
         bool ok = false;
@@ -79,7 +87,19 @@ bool SheetExport::exportGridTo(const QString &fileName, const WorkListGrid &grid
         });
         if (!ok)
             throw std::runtime_error(error.toStdString());
-    });
+    };
+    if (tell) {
+        try {
+            work();
+        } catch (const std::exception &e) {
+            const QString text = QString::fromUtf8(e.what());
+            tell(text.isEmpty() ? QStringLiteral("알 수 없는 오류가 발생했습니다.") : text, true);
+            return false;
+        }
+        tell(doneText(notice), false);
+        return true;
+    }
+    const bool written = runReported(work);
     if (written && !notice.isEmpty())
         showMessage(notice); // texts cut to a cell's limit, told once for the whole save
     if (written)
@@ -87,7 +107,7 @@ bool SheetExport::exportGridTo(const QString &fileName, const WorkListGrid &grid
     return written;
 }
 
-bool SheetExport::exportGrid(const WorkListGrid &grid, const Settings &settings, QWidget *parent)
+bool SheetExport::exportGrid(const WorkListGrid &grid, const Settings &settings, QWidget *parent, const Tell &tell)
 {
     // An existing workbook is extended (the rows go above its "ResultSheet" rows), not replaced,
     // so the dialog asks no "replace?" question.
@@ -96,5 +116,5 @@ bool SheetExport::exportGrid(const WorkListGrid &grid, const Settings &settings,
         return false;
     // The window repaints where the dialog was before the rows are gathered.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return exportGridTo(name, grid, settings);
+    return exportGridTo(name, grid, settings, tell);
 }

@@ -295,6 +295,9 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        if (m_hiddenText.contains(column))
+            return {};
+        return cell(row, column);
     case Qt::EditRole: return cell(row, column);
     case Qt::CheckStateRole:
         if (m_checkColumn && column == 0)
@@ -305,6 +308,8 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
         return c.isValid() ? QVariant(c) : QVariant();
     }
     case Qt::ForegroundRole: {
+        if (m_hiddenText.contains(column))
+            return {}; // nothing to colour but the check box, in the view's own colours
         const QColor c = cellStyle(row, column).foreground;
         return c.isValid() ? QVariant(c) : QVariant();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QColor>
 #include <QHash>
 #include <QStringList>
@@ -33,6 +34,9 @@ public:
     void setColumnBackground(int column, const QColor &color);
     QColor columnBackground(int column) const { return m_columnBackground.value(column); }
     void setButtonColumn(int column, const QString &caption); // cells draw as buttons
+    // The column's texts are kept (cell(), editing, export) but not drawn: a check column that
+    // also holds a row's link shows its check box alone, not the link's first letters or "…".
+    void setTextHidden(int column) { m_hiddenText.insert(column); }
     QString buttonCaption(int column) const { return m_buttonCaption.value(column); }
     // A coloured border on the left, right and bottom of every data cell of the column.
     void setColumnBorder(int column, const QColor &color) { m_columnBorder.insert(column, color); }
@@ -98,6 +102,7 @@ private:
     QStringList m_titles;
     std::vector<Row> m_rows;
     bool m_checkColumn = false;
+    QSet<int> m_hiddenText;
     QHash<int, Qt::Alignment> m_alignment;
     QHash<int, QColor> m_columnBackground;
     QHash<int, QString> m_buttonCaption;

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,10 +19,15 @@
 
 namespace {
 
-class EnterKeyFilter : public QObject
+// The scan box's own rules: Return and Enter scan its text; and whenever it gets the keyboard back,
+// by whatever path (a click on a control of the window, the work area passing the focus round,
+// a closed drop-down or dialog), what it still holds is selected, so that the next scan replaces
+// it instead of being added to it.
+class ScanBoxFilter : public QObject
 {
 public:
-    EnterKeyFilter(QLineEdit *box, std::function<void(int)> pressed) : QObject(box), m_pressed(std::move(pressed))
+    ScanBoxFilter(QLineEdit *box, std::function<void(int)> pressed)
+        : QObject(box), m_box(box), m_pressed(std::move(pressed))
     {
         box->installEventFilter(this);
     }
@@ -29,6 +35,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Before the box's own handling, which keeps a selection for every reason; a click that
+        // gave it the focus then places the cursor where it fell.
+        if (event->type() == QEvent::FocusIn)
+            m_box->selectAll();
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -40,6 +50,7 @@ protected:
     }
 
 private:
+    QLineEdit *m_box;
     std::function<void(int)> m_pressed;
 };
 
@@ -100,6 +111,15 @@ WorkWindow::WorkWindow(const QString &caption, QWidget *parent)
                                            "border: 1px solid #d9a400; padding: 3px 6px; font-weight: bold; }"));
     m_status->setTextInteractionFlags(Qt::NoTextInteraction);
     m_status->setFocusPolicy(Qt::NoFocus);
+    // Its place is kept while it has nothing to say: the list below does not jump when it comes
+    // and goes. One line high, as a line of text shows it.
+    m_status->setText(QStringLiteral("가"));
+    m_status->ensurePolished();
+    m_status->setFixedHeight(m_status->sizeHint().height());
+    m_status->setText(QString());
+    QSizePolicy keepPlace = m_status->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_status->setSizePolicy(keepPlace);
     m_status->hide();
 }
 
@@ -128,6 +148,15 @@ bool WorkWindow::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void WorkWindow::closeEvent(QCloseEvent *event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void WorkWindow::closeWindow()
 {
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -144,18 +173,23 @@ void WorkWindow::readyForScan()
     m_scanBox->selectAll();
 }
 
-void WorkWindow::showStatus(const QString &text)
+void WorkWindow::showStatus(const QString &text, bool beep)
 {
     m_status->setText(text);
     m_status->setVisible(!text.isEmpty());
-    if (!text.isEmpty())
+    if (!text.isEmpty() && beep)
         QApplication::beep();
+}
+
+SheetExport::Tell WorkWindow::statusTeller()
+{
+    return [this](const QString &text, bool failure) { showStatus(text, failure); };
 }
 
 void WorkWindow::setScanBox(QLineEdit *box, std::function<void(int key)> pressed)
 {
     m_scanBox = box;
-    new EnterKeyFilter(box, [this, pressed = std::move(pressed)](int key) {
+    new ScanBoxFilter(box, [this, pressed = std::move(pressed)](int key) {
         showStatus(QString());
         reportOnStatusLine([&] { pressed(key); });
         readyForScan();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "worklists/sheetexport.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -34,15 +36,22 @@ public:
 
     // Closes the window, or the work-area frame it sits in.
     void closeWindow();
+    // Whether the window may go now: a window with work that closing would lose asks the operator
+    // first. Asked when the window is closed and when the program ends.
+    virtual bool mayClose() { return true; }
 
     // Puts the keyboard focus into the scan box, its text (if any) selected so that the next scan
     // replaces it. Nothing in a window without a scan box.
     void readyForScan();
-    // Shows the text on the status line with a beep; an empty text hides the line.
-    void showStatus(const QString &text);
+    // Shows the text on the status line, with a beep unless told otherwise (a save that went
+    // well); an empty text hides the line.
+    void showStatus(const QString &text, bool beep = true);
+    // A save's outcome on the status line: a failure with a beep, the completion without.
+    SheetExport::Tell statusTeller();
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     // The work windows' own controls: a named button of the top bar's height, and a group that
     // fills the bar's height.
     static QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent);

@@ -101,12 +101,15 @@ void BookLookup::ask(const QUrl &url, const QString &asked, Done done)
     const QString key = settings.value(Settings::Key::ApiKey);
     const int timeoutSeconds = std::max(1, settings.intValue(Settings::Key::LookupTimeoutSeconds));
     ++m_running;
-    if (!url.isValid()) {
+    // Without a key the service refuses every request: none is sent.
+    const bool keySet = !key.trimmed().isEmpty();
+    if (!url.isValid() || !keySet) {
         LookupResult result;
         result.isbn = asked;
         result.timeoutSeconds = timeoutSeconds;
-        result.status = LookupResult::Status::NoConnection;
-        result.detail = QStringLiteral("ApiHost \"%1\"").arg(settings.value(Settings::Key::ApiHost));
+        result.status = keySet ? LookupResult::Status::NoConnection : LookupResult::Status::NotSetUp;
+        result.detail = keySet ? QStringLiteral("ApiHost \"%1\"").arg(settings.value(Settings::Key::ApiHost))
+                               : QStringLiteral("ApiKey");
         // Answer later, as for every other lookup.
         QTimer::singleShot(0, this, [this, done = std::move(done), result] {
             --m_running;

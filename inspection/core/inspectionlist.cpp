@@ -2,6 +2,8 @@
 
 #include "inspection/core/inspectionrows.h"
 
+#include <algorithm>
+
 namespace {
 
 bool contains(const QString &outer, const QString &inner) { return !inner.isEmpty() && outer.contains(inner); }
@@ -70,6 +72,18 @@ int InspectionList::findMatch(const QString &isbn13, const QString &title) const
             return row;
         const QString rowReduced = KeepLettersAndDigits(rowTitle);
         if (contains(reduced, rowReduced) || contains(rowReduced, reduced))
+            return row;
+    }
+    return 0;
+}
+
+int InspectionList::findIsbn(const QString &isbn13) const
+{
+    const QString isbn = isbn13.trimmed();
+    if (isbn.size() != 13 || !std::all_of(isbn.begin(), isbn.end(), [](QChar c) { return c.isDigit(); }))
+        return 0;
+    for (int row = 1; row <= m_rows->rowCount(); ++row) {
+        if (!m_rows->isMarked(row) && m_rows->cell(row, ColIsbn).trimmed() == isbn)
             return row;
     }
     return 0;

@@ -40,6 +40,9 @@ public:
     // the book's reduced title or holds it. An empty ISBN, title or reduced title matches nothing.
     // 0 when no unmarked row matches.
     int findMatch(const QString &isbn13, const QString &title) const;
+    // The first unmarked row whose ISBN cell (trimmed) is this ISBN-13 exactly; 0 when none is,
+    // or when it is no 13-digit ISBN. For a book the service does not know.
+    int findIsbn(const QString &isbn13) const;
 
 private:
     InspectionRows *m_rows;

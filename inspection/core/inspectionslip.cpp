@@ -27,7 +27,13 @@ QStringList InspectionSlip::cellsOf(const InspectionRows &rows, int row)
 bool InspectionSlip::print(SlipPrinter &printer, const InspectionRows &rows, int row, const QStringList &tickedFields,
                            QString *error)
 {
-    if (printer.printSlip(slotsFor(tickedFields), cellsOf(rows, row)))
+    return print(printer, cellsOf(rows, row), tickedFields, error);
+}
+
+bool InspectionSlip::print(SlipPrinter &printer, const QStringList &cells, const QStringList &tickedFields,
+                           QString *error)
+{
+    if (printer.printSlip(slotsFor(tickedFields), cells))
         return true;
     if (error)
         *error = printer.errorString();

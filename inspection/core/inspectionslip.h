@@ -23,4 +23,7 @@ public:
     // printer or the file.
     static bool print(SlipPrinter &printer, const InspectionRows &rows, int row, const QStringList &tickedFields,
                       QString *error);
+    // The same from the texts of a row, by field code.
+    static bool print(SlipPrinter &printer, const QStringList &cells, const QStringList &tickedFields,
+                      QString *error);
 };

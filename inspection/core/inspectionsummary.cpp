@@ -85,9 +85,11 @@ SheetTable InspectionSummary::unmatchedTable() const
 
 bool InspectionSummary::save(const QString &path, QString *error, QString *notice) const
 {
+    // Saved again into the same workbook, the two sheets hold this summary alone: the rows of an
+    // earlier one are out of date. The workbook's other sheets stay.
     return SheetFileWriter::write(SheetFileWriter::withDefaultExtension(path),
                                   {{OpenSheetName, openTable()}, {UnmatchedSheetName, unmatchedTable()}}, error,
-                                  notice);
+                                  notice, SheetFileWriter::Existing::Replace);
 }
 
 QString InspectionSummary::text() const

@@ -42,8 +42,9 @@ public:
     // with a title row, the ISBN column as text cells.
     SheetTable openTable() const;
     SheetTable unmatchedTable() const;
-    // Writes both sheets into the workbook at `path` (".xls" added to a name without extension), as
-    // "엑셀저장" writes its sheet: an existing workbook is extended, the file replaced only whole.
+    // Writes both sheets into the workbook at `path` (".xls" added to a name without extension): an
+    // existing workbook keeps its other sheets, and sheets of these names hold this summary alone;
+    // the file is replaced only whole.
     bool save(const QString &path, QString *error, QString *notice = nullptr) const;
     // The summary as lines of text: the counts, then the open rows and the unmatched scans, one a
     // line with their fields between tabs, each list under its sheet's name.

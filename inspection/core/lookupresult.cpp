@@ -2,6 +2,9 @@
 
 QString LookupResult::errorText() const
 {
+    // Nothing was asked: the same for every ISBN until the settings are mended.
+    if (status == Status::NotSetUp)
+        return causeText();
     return found() ? QString() : QStringLiteral("ISBN %1 도서정보 조회 실패: ").arg(isbn) + causeText();
 }
 
@@ -22,6 +25,7 @@ QString LookupResult::causeText() const
             cause += QStringLiteral(" - ") + detail;
         return cause;
     case Status::BadReply: cause = QStringLiteral("도서정보 서비스의 응답을 읽을 수 없습니다."); break;
+    case Status::NotSetUp: return QStringLiteral("도서정보 서비스가 설정되지 않았습니다 (%1)").arg(detail);
     }
     if (!detail.isEmpty())
         cause += QStringLiteral(" (") + detail + u')';

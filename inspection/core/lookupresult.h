@@ -15,6 +15,7 @@ struct LookupResult {
         HttpError, // the service answered with an HTTP error status
         ServiceError, // the service's own error reply (invalid key, daily limit, ...)
         BadReply, // an answer that is not the service's XML
+        NotSetUp, // no API key in the settings: nothing was sent
     };
 
     Status status = Status::NotFound;

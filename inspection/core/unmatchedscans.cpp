@@ -18,7 +18,12 @@ bool UnmatchedScans::record(const InspectionScan &scan, const QString &scanned, 
     case InspectionScan::Outcome::NoFieldChecked:
     case InspectionScan::Outcome::EmptyList:
     case InspectionScan::Outcome::Matched: return false;
-    case InspectionScan::Outcome::LookupFailed: kept.reason = lookupFailedText(scan.lookup); break;
+    case InspectionScan::Outcome::LookupFailed:
+        // Nothing was asked (no key): the scan says nothing about the book.
+        if (scan.lookup.status == LookupResult::Status::NotSetUp)
+            return false;
+        kept.reason = lookupFailedText(scan.lookup);
+        break;
     case InspectionScan::Outcome::NoMatch: {
         const QString isbn13 = scan.lookup.book.isbn13.trimmed();
         if (!isbn13.isEmpty())

@@ -35,7 +35,8 @@ TEST_F(InspectionWindowTest, SavedWorkbookShowsTheMarkedRowsYellowAndTheIsbnAsTe
         const QString path = dir.filePath(name);
         messages.texts.clear();
         ASSERT_TRUE(window->exportSheet(path));
-        EXPECT_EQ(messages.texts, QStringList{u"엑셀다운로드 완료"_s});
+        EXPECT_TRUE(messages.texts.isEmpty()) << "no message box in a scanning window";
+        EXPECT_EQ(status(), u"엑셀다운로드 완료"_s);
         const QJsonObject sheet = readBack(path);
         EXPECT_EQ(sheet[u"name"_s].toString(), u"ResultSheet"_s);
         const QJsonArray rows = sheet[u"rows"_s].toArray();

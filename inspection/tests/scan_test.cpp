@@ -1,9 +1,11 @@
 #include "inspectionfixture.h"
 
 #include "records/textutils.h"
+#include "shell/ui/theme.h"
 #include "worklists/formathelppanel.h"
 #include "worklists/worklistgrid.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -113,10 +115,8 @@ TEST_F(InspectionWindowTest, ClearThenANewImportHasNoYellowRow)
     tick({u"순번"_s});
     scan(u"9788992036320"_s);
     ASSERT_EQ(markedRows(), (QList<int>{1}));
-    const QString count = window->countLabel()->text();
     window->findChild<QPushButton *>(u"btnClear"_s)->click();
     EXPECT_EQ(window->grid()->rowCount(), 1);
-    EXPECT_EQ(window->countLabel()->text(), count);
     EXPECT_EQ(load(rows, u"again.xlsx"_s), 1);
     EXPECT_TRUE(markedRows().isEmpty());
     for (int c = 0; c < InspectionList::ColumnCount; ++c)
@@ -167,6 +167,111 @@ TEST_F(InspectionWindowTest, AFailedLookupSaysWhyAndChangesNothing)
         EXPECT_TRUE(markedRows().isEmpty());
         EXPECT_TRUE(slipFiles().isEmpty());
     }
+}
+
+// A listed book the service does not know (its error 8, or no item) is matched by the scanned
+// ISBN itself against the list's ISBN cells: marked, its slip printed, and the status line says the
+// service did not know it. An ISBN that no row holds stays a failed lookup.
+TEST_F(InspectionWindowTest, AListedBookTheServiceDoesNotKnowIsMatchedByItsIsbn)
+{
+    service.setReply(u"9788972923107"_s, FakeItemLookupService::error(8, u"키에 해당하는 상품이 존재하지 않습니다."_s));
+    service.setReply(u"9788901103044"_s, FakeItemLookupService::noResults());
+    load({{u"4"_s, u" 9788901103044 "_s, u"슈퍼 괴짜경제학"_s, u""_s, u""_s, u""_s},
+          {u"6"_s, u"9788972923107"_s, u"경제개혁이 나라를 살린다"_s, u""_s, u""_s, u""_s},
+          {u"7"_s, u"9788972923107"_s, u"경제개혁이 나라를 살린다"_s, u""_s, u""_s, u""_s},
+          {u"8"_s, u"97889729231"_s, u"가까운 ISBN"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s, u"ISBN"_s});
+    const QString unknown = u"도서정보 서비스에 없는 도서입니다: ISBN %1 - 목록의 ISBN으로 검수했습니다."_s;
+    const struct {
+        QString scanned;
+        QList<int> marked;
+        QString status;
+    } cases[] = {
+        {u"9788972923107"_s, {2}, unknown.arg(u"9788972923107"_s)},
+        {u"8972923102"_s, {2, 3}, unknown.arg(u"9788972923107"_s)}, // the ten-digit form
+        {u"9788972923107"_s, {2, 3},
+         u"ISBN 9788972923107 도서정보 조회 실패: 도서정보 서비스 오류 8 - 키에 해당하는 상품이 존재하지 않습니다."_s},
+        {u"9788901103044"_s, {1, 2, 3}, unknown.arg(u"9788901103044"_s)}, // no item; the cell trimmed
+        {u"97889729231"_s, {1, 2, 3}, u"ISBN 97889729231 도서정보 조회 실패: 해당 도서가 없습니다."_s},
+    };
+    qsizetype slips = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scanned.toStdString());
+        scanIntoTheFocus(c.scanned);
+        EXPECT_EQ(markedRows(), c.marked);
+        EXPECT_EQ(status(), c.status);
+        const bool printed = c.status.startsWith(u"도서정보 서비스에 없는"_s);
+        EXPECT_EQ(slipFiles().size(), slips += printed ? 1 : 0);
+        EXPECT_EQ(window->scanBox()->text().isEmpty(), printed);
+    }
+    EXPECT_TRUE(slipText(1).contains(u"9788972923107"_s));
+    // Only the failed lookups are kept as matching no row.
+    ASSERT_EQ(window->unmatchedScans().scans().size(), 2);
+    EXPECT_EQ(window->unmatchedScans().scans()[0].isbn, u"9788972923107"_s);
+    EXPECT_EQ(window->unmatchedScans().scans()[1].isbn, u"97889729231"_s);
+}
+
+// Without an API key nothing is sent to the service; the scan says the service is not set up.
+TEST_F(InspectionWindowTest, WithoutAnApiKeyAScanAsksNothingAndSaysSo)
+{
+    book(u"9788992036320"_s, u"도시탐험가들"_s);
+    load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s});
+    for (const QString &key : {QString(), u"  "_s}) {
+        SCOPED_TRACE(key.size());
+        Settings settings = Settings::instance();
+        settings.set(Settings::Key::ApiKey, key);
+        Settings::setInstance(settings);
+        scanIntoTheFocus(u"9788992036320"_s);
+        EXPECT_TRUE(service.requests().isEmpty());
+        EXPECT_EQ(status(), u"도서정보 서비스가 설정되지 않았습니다 (ApiKey)"_s);
+        EXPECT_TRUE(markedRows().isEmpty());
+        EXPECT_EQ(window->scanBox()->selectedText(), u"9788992036320"_s);
+    }
+    EXPECT_TRUE(window->unmatchedScans().scans().isEmpty()) << "the book was never asked about";
+}
+
+// The count says what the list holds: nothing before a list is loaded and after Clear.
+TEST_F(InspectionWindowTest, TheCountFollowsTheListThroughClear)
+{
+    EXPECT_EQ(window->countLabel()->text(), u"총 0 건"_s);
+    load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s},
+          {u"2"_s, u"9788901095714"_s, u"로쟈의 인문학 서재"_s, u""_s, u""_s, u""_s},
+          {u"3"_s, u"9791185264035"_s, u"수도원에 간 CEO"_s, u""_s, u""_s, u""_s}});
+    EXPECT_EQ(window->countLabel()->text(), u"총 3 건"_s);
+    window->findChild<QPushButton *>(u"btnClear"_s)->click();
+    EXPECT_EQ(window->grid()->rowCount(), 1);
+    EXPECT_EQ(window->countLabel()->text(), u"총 0 건"_s);
+}
+
+// "(대기 N건)" in the scan box is drawn in the text's own colour, under the program's theme too.
+TEST_F(InspectionWindowTest, TheWaitingCountIsAsDarkAsText)
+{
+    Theme::apply(Theme::kLavenderClassico);
+    struct Restore {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    FakeItemLookupService::Reply slow = FakeItemLookupService::found({u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s});
+    slow.delayMs = 1500;
+    service.setReply(u"9788992036320"_s, slow);
+    load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s});
+    typeIntoTheFocus(u"9788992036320"_s);
+    typeIntoTheFocus(u"9788992036320"_s);
+    ASSERT_TRUE(window->scanBox()->placeholderText().contains(u"(대기 1건)"_s));
+    ASSERT_TRUE(window->scanBox()->text().isEmpty());
+    window->scanBox()->clearFocus(); // no text cursor in the picture
+    QCoreApplication::processEvents();
+    const QImage box = window->scanBox()->grab().toImage();
+    int darkest = 255 * 3;
+    for (int y = 4; y < box.height() - 4; ++y)
+        for (int x = 6; x < box.width() / 2; ++x) {
+            const QColor c = box.pixelColor(x, y);
+            darkest = std::min(darkest, c.red() + c.green() + c.blue());
+        }
+    const QColor text = window->scanBox()->palette().color(QPalette::Text);
+    EXPECT_LE(darkest, text.red() + text.green() + text.blue() + 120) << "as dark as the box's text";
+    settle();
 }
 
 TEST_F(InspectionWindowTest, FieldsMoveWithTheirTicks)

@@ -84,31 +84,45 @@ TEST_F(InspectionWindowTest, OnlyTheOtherFieldPrintsOneEmptyLine)
     EXPECT_EQ(words.size(), 13);
 }
 
-TEST_F(InspectionWindowTest, APrintingFailureIsReportedAndTheRowStaysMarked)
+// A slip that could not print leaves its row as it was: the next scan of the book prints it.
+TEST_F(InspectionWindowTest, APrintingFailureLeavesTheRowForTheNextScan)
 {
     book(u"9788972923107"_s, u"경제개혁이 나라를 살린다"_s);
-    load({{u"5"_s, u"9788972923107"_s, u"경제개혁이 나라를 살린다"_s, u""_s, u""_s, u""_s}});
-    tick({u"순번"_s});
-    Settings settings = Settings::instance();
-    settings.set(Settings::Key::PdfFolder, dir.filePath(u"list.xlsx"_s)); // a file, no folder
-    Settings::setInstance(settings);
-    scan(u"9788972923107"_s);
-    EXPECT_FALSE(status().isEmpty());
+    load({{u"5"_s, u"8972923102"_s, u"경제개혁이 나라를 살린다"_s, u""_s, u""_s, u""_s},
+          {u"6"_s, u"8972923102"_s, u"경제개혁이 나라를 살린다"_s, u""_s, u""_s, u""_s}});
+    tick({u"순번"_s, u"ISBN"_s});
+    const Settings working = Settings::instance();
+    Settings broken = working;
+    broken.set(Settings::Key::PdfFolder, dir.filePath(u"list.xlsx"_s)); // a file, no folder
+    Settings::setInstance(broken);
+    scanIntoTheFocus(u"9788972923107"_s);
+    EXPECT_TRUE(status().startsWith(u"PDF 저장 폴더를 만들 수 없습니다"_s)) << status().toStdString();
     EXPECT_TRUE(messages.texts.isEmpty()) << "on the status line, not in a box";
-    EXPECT_EQ(markedRows(), (QList<int>{1}));
+    EXPECT_TRUE(markedRows().isEmpty());
+    EXPECT_EQ(window->grid()->cell(1, 1), u"8972923102"_s) << "the row as it was";
     EXPECT_FALSE(window->busyPanel()->isVisible());
     EXPECT_TRUE(window->scanBox()->text().isEmpty());
+
+    Settings::setInstance(working);
+    scanIntoTheFocus(u"9788972923107"_s);
+    EXPECT_EQ(markedRows(), QList<int>{1}) << "the same row, now that its slip is out";
+    EXPECT_EQ(window->grid()->cell(1, 1), u"9788972923107"_s);
+    ASSERT_EQ(slipFiles().size(), 1);
+    EXPECT_TRUE(slipText(0).contains(u"9788972923107"_s)) << "the slip shows the ISBN-13 the row got";
 }
 
-TEST_F(InspectionWindowTest, AScanThatMatchesNoRowPrintsNothing)
+// A book the service knows but the list does not: no slip, and the status line says so.
+TEST_F(InspectionWindowTest, ABookNotOnTheListPrintsNothingAndSaysSo)
 {
     book(u"9788972923107"_s, u"경제개혁이 나라를 살린다"_s);
     load({{u"1"_s, u"9788992036320"_s, u"도시탐험가들"_s, u""_s, u""_s, u""_s}});
     tick({u"순번"_s});
-    scan(u"9788972923107"_s);
+    typeIntoTheFocus(u"8972923102"_s); // its ten-digit form: the service's ISBN-13 is told
+    settle();
     EXPECT_TRUE(slipFiles().isEmpty());
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_EQ(window->scanBox()->text(), u"9788972923107"_s);
+    EXPECT_EQ(status(), u"목록에 없는 도서입니다: 9788972923107 경제개혁이 나라를 살린다"_s);
+    EXPECT_EQ(window->scanBox()->text(), u"8972923102"_s);
 }
 
 } // namespace

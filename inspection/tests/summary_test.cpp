@@ -4,6 +4,8 @@
 
 #include "testsupport/independentreaders.h"
 #include "inspection/inspectionsummarypanel.h"
+#include "worklists/findbar.h"
+#include "worklists/worklistgrid.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -132,7 +134,8 @@ TEST_F(InspectionSummaryTest, ItsSaveWritesTheOpenRowsAndTheUnmatchedScansAsTwoS
     const QString path = dir.filePath(u"result.xlsx"_s);
     messages.fileAnswers << path;
     QTest::mouseClick(panel()->saveButton(), Qt::LeftButton);
-    EXPECT_EQ(messages.texts, QStringList{u"엑셀다운로드 완료"_s});
+    EXPECT_TRUE(messages.texts.isEmpty()) << "no message box in a scanning window";
+    EXPECT_EQ(status(), u"엑셀다운로드 완료"_s);
     ASSERT_EQ(messages.fileRequests.size(), 2);
     EXPECT_FALSE(messages.fileRequests[1].confirmOverwrite) << "an existing workbook is extended, as 엑셀저장 does";
     EXPECT_EQ(QApplication::focusWidget(), window->scanBox());
@@ -160,6 +163,51 @@ TEST_F(InspectionSummaryTest, ItsSaveWritesTheOpenRowsAndTheUnmatchedScansAsTwoS
               (QList<QStringList>{InspectionSummary::unmatchedTitles(), InspectionSummary::unmatchedCells(scans[0]),
                                   InspectionSummary::unmatchedCells(scans[1])}));
     EXPECT_EQ(scans[1].reason, u"조회 실패: 해당 도서가 없습니다."_s);
+}
+
+// Saved twice into one workbook, the two sheets hold the second summary alone (a book received
+// in between is no longer open); the workbook's other sheet stays as it was.
+TEST_F(InspectionSummaryTest, ASecondSaveReplacesTheTwoSheetsAndKeepsTheOthers)
+{
+    using namespace IndependentReaders;
+    const auto firstColumn = [](const QJsonArray &rows) {
+        QStringList texts;
+        for (const QJsonValue &row : rows)
+            texts << row.toArray()[0].toArray()[1].toVariant().toString();
+        return texts;
+    };
+    for (const QString &name : {u"delivery.xls"_s, u"delivery.xlsx"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        window->btnReClick();
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(window->exportSheet(path)); // the list, in "ResultSheet"
+        scanIntoTheFocus(u"9780000000000"_s); // unknown to the service
+        ASSERT_TRUE(window->saveSummary(path));
+        scanIntoTheFocus(u"9788992036320"_s); // row 1 received in between
+        ASSERT_TRUE(window->saveSummary(path));
+
+        const QJsonObject d = dump(path);
+        EXPECT_EQ(sheetNames(d), (QStringList{u"ResultSheet"_s, u"미입고"_s, u"목록외"_s}));
+        EXPECT_EQ(firstColumn(sheetRows(d, u"미입고"_s)), (QStringList{u"순번"_s, u"2"_s, u"3"_s}));
+        EXPECT_EQ(firstColumn(sheetRows(d, u"목록외"_s)),
+                  (QStringList{InspectionSummary::unmatchedTitles().first(), u"9780000000000"_s}));
+        EXPECT_EQ(firstColumn(sheetRows(d, u"ResultSheet"_s)), (QStringList{u"순번"_s, u"1"_s, u"2"_s, u"3"_s}));
+    }
+}
+
+// The panel lies over the list and leaves the list's find bar below it whole: its "찾기" label is
+// not cut.
+TEST_F(InspectionSummaryTest, ThePanelLeavesTheFindBarWhole)
+{
+    QTest::mouseClick(button(u"btnResult"_s), Qt::LeftButton);
+    ASSERT_TRUE(panel()->isVisible());
+    const FindBar *find = window->grid()->findBar();
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_FALSE(panel()->geometry().intersects(find->geometry()));
+    window->resize(900, 500); // and when the window changes its size
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel()->geometry().intersects(find->geometry()));
+    EXPECT_GT(panel()->height(), 100);
 }
 
 } // namespace

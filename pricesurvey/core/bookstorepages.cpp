@@ -151,7 +151,11 @@ RowWrites ParseDetailPage(const SiteProfile &profile, QByteArrayView pageText, c
     QString price = StripTags(slice(pageText, profile.price.marker, profile.price.end));
     if (!profile.currencyText.isEmpty())
         price.remove(profile.currencyText);
-    writes << CellWrite::textIn(ColPrice, trimmed(price), Blue).withFont(true);
+    price = trimmed(price);
+    // A page without a list price (a used copy, a page that is no book's) is no hit.
+    if (price.isEmpty())
+        return noResultWrites();
+    writes << CellWrite::textIn(ColPrice, price, Blue).withFont(true);
     if (isbnEmpty) {
         const QString isbn = trimmed(StripTags(slice(pageText, profile.isbn13.marker, profile.isbn13.end)));
         writes << CellWrite::textIn(ColIsbn, isbn, Blue).withFont(true);

@@ -57,7 +57,8 @@ SearchResult readSearchPage(const SiteProfile &profile, QByteArrayView pageUtf8,
 QString slice(QByteArrayView pageUtf8, const QString &marker, const QString &end);
 
 // ParseDetailPage: the cells a detail page gives its row, in the order they are written. The
-// ISBN-13 is written only when the row's ISBN cell (trimmed) is empty.
+// ISBN-13 is written only when the row's ISBN cell (trimmed) is empty. A page without a list
+// price gives noResultWrites().
 RowWrites ParseDetailPage(const SiteProfile &profile, QByteArrayView pageUtf8, const QString &detailLink,
                           bool isbnEmpty);
 

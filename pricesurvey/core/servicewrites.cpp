@@ -13,8 +13,12 @@ namespace {
 
 RowWrites hitWrites(const ServiceItem &item, bool isbnEmpty)
 {
+    // A copy without a list price (a used one) is no answer to the survey's question.
+    const QString price = priceText(item.priceStandard);
+    if (price.isEmpty())
+        return noResultWrites();
     RowWrites writes;
-    writes << CellWrite::textIn(ColPrice, priceText(item.priceStandard), Blue).withFont(true);
+    writes << CellWrite::textIn(ColPrice, price, Blue).withFont(true);
     if (isbnEmpty)
         writes << CellWrite::textIn(ColIsbn, trimmed(item.book.isbn13), Blue).withFont(true);
     const QString stock = trimmed(item.stockStatus);

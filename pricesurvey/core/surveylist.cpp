@@ -25,6 +25,7 @@ QStringList columnTitles()
 QList<int> columnWidths() { return {40, 64, 120, 100, 150, 130, 130, 64, 70, 70, 70, 64}; }
 
 bool isTextColumn(int column) { return column == BookstorePages::ColIsbn; }
+bool isThousandsColumn(int column) { return column == BookstorePages::ColPrice; }
 
 Qt::Alignment columnAlignment(int column)
 {
@@ -88,6 +89,7 @@ SheetTable savedTable(const SurveyTable &list)
             SheetCellFormat f;
             f.textCell = isTextColumn(c);
             if (r > 0) {
+                f.thousands = isThousandsColumn(c);
                 const SurveyTable::Look look = list.look(r, c);
                 f.background = columnBackground(c);
                 f.foreground = look.foreground;

@@ -13,13 +13,16 @@ class SurveyTable;
 namespace SurveyList {
 
 constexpr int ColumnCount = 12;
-// Sheet columns 1-6 fill grid columns 1-6 ("순번" to "출판사").
-constexpr int ImportedColumns = 6;
+// Sheet columns 1-8 fill grid columns 1-8 ("순번" to "수량"), as the format help lays them out;
+// the columns after them are the survey's own.
+constexpr int ImportedColumns = 8;
 constexpr int FirstImportedColumn = 1;
 constexpr int ViewColumn = 10;
-// A saved workbook holds the columns from "순번" on, the ISBN column as text cells.
+// A saved workbook holds the columns from "순번" on, the ISBN column as text cells, and the
+// prices ("정가") as numbers shown with thousands separators, so that the sheet can sum them.
 constexpr int FirstSavedColumn = 1;
 bool isTextColumn(int column);
+bool isThousandsColumn(int column);
 
 QStringList columnTitles();
 QList<int> columnWidths();

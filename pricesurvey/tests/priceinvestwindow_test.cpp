@@ -13,11 +13,14 @@
 #include "shell/ui/theme.h"
 #include "workbook/sheetfilewriter.h"
 #include "workbook/sheetreader.h"
+#include "testsupport/independentreaders.h"
 #include "worklists/worklistgrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -94,7 +97,7 @@ TEST(PriceInvestWindow, ControlsCaptionsAndNotice)
         ASSERT_TRUE(button(w.get(), b.name)) << b.name;
         EXPECT_EQ(button(w.get(), b.name)->text(), QString::fromUtf8(b.text)) << b.name;
     }
-    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("      건"));
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("총 0 건")) << "no lone 건 before a list is loaded";
     EXPECT_TRUE(w->statusLabel()->text().isEmpty());
     EXPECT_EQ(
         w->noticeBar()->text(),
@@ -354,7 +357,7 @@ TEST(PriceInvestWindow, ImportAppendsSaveWritesColumnsFromOneAndClearKeepsTheHea
     EXPECT_EQ(w->grid()->cell(3, 1), QStringLiteral("1"));
     EXPECT_EQ(w->grid()->cell(1, ColIsbn), QStringLiteral("9788936433598"));
     EXPECT_EQ(w->grid()->cell(2, 6), QStringLiteral("다"));
-    EXPECT_EQ(w->grid()->cell(1, 7), QString()) << "sheet column 7 is not read";
+    EXPECT_EQ(w->grid()->cell(1, 7), QStringLiteral("2007")) << "출판년도";
     EXPECT_FALSE(w->grid()->isChecked(1));
     EXPECT_EQ(w->countLabel()->text(), QStringLiteral("총 2 건"));
     EXPECT_TRUE(w->progressBar()->isHidden());
@@ -379,6 +382,125 @@ TEST(PriceInvestWindow, ImportAppendsSaveWritesColumnsFromOneAndClearKeepsTheHea
     w->btnClearClick();
     EXPECT_EQ(w->grid()->rowCount(), 1);
     EXPECT_EQ(w->countLabel()->text(), QStringLiteral("총 2 건"));
+}
+
+// A workbook laid out as the format help shows it, its example rows included, loads whole: 출판년도
+// and 수량 too, and 엑셀저장 writes them back.
+TEST(PriceInvestWindow, AWorkbookLaidOutAsTheHelpShowsLoadsAndSavesEveryColumnItPromises)
+{
+    auto w = makeWindow();
+    button(w.get(), "Button3")->click();
+    const QTableWidget *sample = w->formatHelp()->sampleGrid();
+    SheetTable sheet;
+    QList<QStringList> examples;
+    std::vector<SheetCell> titles;
+    for (int c = 0; c < sample->columnCount(); ++c)
+        titles.push_back({sample->horizontalHeaderItem(c)->text(), 0});
+    sheet.rows.push_back(titles);
+    for (int r = 0; r < sample->rowCount(); ++r) {
+        QStringList texts;
+        std::vector<SheetCell> cells;
+        for (int c = 0; c < sample->columnCount(); ++c) {
+            texts << (sample->item(r, c) ? sample->item(r, c)->text() : QString());
+            cells.push_back({texts.last(), 0});
+        }
+        examples << texts;
+        sheet.rows.push_back(cells);
+    }
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("help-layout.xlsx"));
+    QString error;
+    ASSERT_TRUE(SheetFileWriter::write(list, sheet, &error)) << error.toStdString();
+
+    ASSERT_EQ(w->importSheet(list), examples.size());
+    for (int r = 0; r < examples.size(); ++r) {
+        SCOPED_TRACE(r);
+        for (int c = 0; c < 8; ++c) // 순번 to 수량, sheet column c + 1 into grid column c + 1
+            EXPECT_EQ(w->grid()->cell(r + 1, c + 1), examples[r][c]) << examples[0].value(c).toStdString();
+    }
+
+    MessageCapture capture;
+    const QString saved = dir.filePath(QStringLiteral("saved.xls"));
+    ASSERT_TRUE(w->exportSheet(saved));
+    QList<QStringList> read;
+    SheetReader reader;
+    ASSERT_TRUE(reader.readFile(saved, [&read](int, const QStringList &cells) {
+        read << cells;
+        return true;
+    })) << reader.errorString().toStdString();
+    ASSERT_EQ(read.size(), examples.size() + 1);
+    EXPECT_EQ(read[0].mid(6, 2), (QStringList{QStringLiteral("출판년도"), QStringLiteral("수량")}));
+    for (int r = 0; r < examples.size(); ++r)
+        EXPECT_EQ(read[r + 1].mid(6, 2), examples[r].mid(6, 2));
+}
+
+// Prices go into the saved workbook as numbers shown "#,##0": the sheet sums them and shows the
+// text the list showed. A price that is no whole number stays text.
+TEST(PriceInvestWindow, SavedPricesAreNumbersWithThousandsSeparators)
+{
+    using namespace IndependentReaders;
+    const struct {
+        QString price;
+        QString type;
+        QVariant value;
+    } cases[] = {
+        {QStringLiteral("43,000"), QStringLiteral("n"), 43000.0},
+        {QStringLiteral("1,234,567"), QStringLiteral("n"), 1234567.0},
+        {QStringLiteral("9800"), QStringLiteral("n"), 9800.0},
+        {QStringLiteral("0"), QStringLiteral("n"), 0.0},
+        {QStringLiteral("가격미정"), QStringLiteral("s"), QStringLiteral("가격미정")},
+        {QStringLiteral("12,00"), QStringLiteral("s"), QStringLiteral("12,00")},
+        {QStringLiteral("1,000.5"), QStringLiteral("s"), QStringLiteral("1,000.5")},
+    };
+    auto w = makeWindow();
+    for (const auto &c : cases) {
+        QStringList cells(12);
+        cells[ColPrice] = c.price;
+        w->grid()->model()->addRow(cells);
+    }
+    QTemporaryDir dir;
+    MessageCapture capture;
+    for (const QString &name : {QStringLiteral("prices.xls"), QStringLiteral("prices.xlsx")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(w->exportSheet(path));
+        const QJsonArray rows = sheetRows(dump(path), QStringLiteral("ResultSheet"));
+        ASSERT_EQ(rows.size(), std::size(cases) + 1);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].price.toStdString());
+            const QJsonArray cell = rows[qsizetype(i + 1)].toArray()[ColPrice - 1].toArray();
+            EXPECT_EQ(cell[0].toString(), cases[i].type);
+            EXPECT_EQ(cell[1].toVariant(), cases[i].value);
+            if (cases[i].type == QStringLiteral("n")) {
+                EXPECT_EQ(cell[6].toString(), QStringLiteral("#,##0"));
+            }
+        }
+    }
+}
+
+// The tick column keeps a hit's detail link without drawing it: a row with a link looks like one
+// without, under the program's theme too (no white box, no "…").
+TEST(PriceInvestWindow, TheTickColumnShowsItsBoxAloneNotTheLink)
+{
+    Theme::apply(Theme::kLavenderClassico);
+    struct Restore {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    auto w = makeWindow();
+    addRows(*w, {{QStringLiteral("9788936433598")}, {QStringLiteral("9788936433599")}}, false);
+    WorkListModel *m = w->grid()->model();
+    QTableView *view = w->grid()->view();
+    view->clearSelection();
+    view->setCurrentIndex(QModelIndex());
+    const auto tickCell = [&] {
+        QCoreApplication::processEvents();
+        return view->viewport()->grab(view->visualRect(m->index(0, 0))).toImage();
+    };
+    const QImage without = tickCell();
+    m->setCell(1, 0, QStringLiteral("http://www.yes24.com/Product/Goods/1234567"));
+    m->setCellForeground(1, 0, Qt::white);
+    EXPECT_EQ(w->grid()->cell(1, 0), QStringLiteral("http://www.yes24.com/Product/Goods/1234567"));
+    EXPECT_EQ(tickCell(), without);
 }
 
 TEST(PriceInvestWindow, HelpPanelShowsTheLayoutWithFiveExampleBooks)

@@ -12,6 +12,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QStandardItemModel>
+#include "shell/ui/theme.h"
+#include <QAbstractItemView>
+#include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace BookstorePages;
@@ -133,6 +137,54 @@ TEST(PriceInvestWindowSource, ASurveyByTheServiceWritesItsPricesAndStates)
     m->setCell(1, ColLink, onService);
     w.AdvColumnGrid1ButtonClick(1, ColView);
     EXPECT_EQ(opened, QList<QUrl>{QUrl(onService)});
+}
+
+// Under the program's theme, a choice that cannot be made looks it: "도서정보 API" without a key
+// is drawn paler than "서점", and the 조사처 box, while a survey runs, paler than when it is idle.
+TEST(PriceInvestWindowSource, DisabledChoicesLookDisabledUnderTheTheme)
+{
+    Theme::apply(Theme::kLavenderClassico);
+    struct Restore {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    Service service;
+    ServiceSettings settings(service, QString());
+    TfrmPriceInvest w;
+    w.resize(1200, 700);
+    w.show();
+    ASSERT_FALSE(serviceChoosable(w));
+    // The darkest pixel of a picture, as the sum of its three channels: its text's ink.
+    const auto ink = [](const QImage &image) {
+        int darkest = 3 * 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                darkest = std::min(darkest, c.red() + c.green() + c.blue());
+            }
+        return darkest;
+    };
+
+    QComboBox *box = w.sourceBox();
+    box->showPopup();
+    QAbstractItemView *popup = box->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+    QCoreApplication::processEvents();
+    const auto item = [&](int row) {
+        QRect r = popup->visualRect(popup->model()->index(row, 0));
+        r.setWidth(std::min(r.width(), 120));
+        return popup->viewport()->grab(r).toImage();
+    };
+    EXPECT_GT(ink(item(1)), ink(item(0)) + 150) << "도서정보 API drawn paler than 서점";
+    box->hidePopup();
+
+    const auto boxText = [&] {
+        QCoreApplication::processEvents();
+        const QImage image = box->grab().toImage();
+        return ink(image.copy(4, 4, std::min(40, image.width() - 8), image.height() - 8));
+    };
+    const int idle = boxText();
+    box->setEnabled(false); // as while a survey runs
+    EXPECT_GT(boxText(), idle + 150) << "the 조사처 box drawn paler while a survey runs";
 }
 
 } // namespace

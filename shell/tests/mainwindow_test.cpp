@@ -9,6 +9,7 @@
 #include "worklists/printorderlist.h"
 #include "shell/core/settings.h"
 #include "worklists/worklistgrid.h"
+#include "worklists/worklistmodel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,10 +18,12 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <functional>
 #include "testsupport/qtprinters.h"
 
 namespace {
@@ -113,7 +116,7 @@ TEST_F(MainWindowTest, ClosingFreesTheWindowAndTheNextClickMakesAFreshOne)
     settle();
     EXPECT_TRUE(first.isNull()) << "the window frees itself with its list";
     EXPECT_TRUE(frames().isEmpty());
-    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnlabel")}) << "closing changes no pressed state";
+    EXPECT_TRUE(pressed().isEmpty()) << "a closed window is not shown as pressed";
 
     main->spBtnlabelClick();
     ASSERT_TRUE(frmCallNumPrint);
@@ -207,6 +210,74 @@ TEST_F(MainWindowTest, ExitClosesWithWorkWindowsOpen)
     main->spBtnlabelClick();
     main->spBtnpriceClick();
     main->spBtnexitClick();
+    EXPECT_FALSE(main->isVisible());
+}
+
+// A work window closed by its "창닫기" is no longer shown as pressed in the toolbar; another
+// window's button stays as it was.
+TEST_F(MainWindowTest, AWindowClosedByItsCloseButtonIsNoLongerPressed)
+{
+    main->show();
+    const struct {
+        const char *button;
+        std::function<void()> open;
+        std::function<QWidget *()> window;
+    } kinds[] = {
+        {"spBtnlabel", [this] { main->spBtnlabelClick(); }, [] { return frmCallNumPrint.data(); }},
+        {"spBtnslip", [this] { main->spBtnslipClick(); }, [] { return frmGanjiPrint.data(); }},
+        {"spBtnprice", [this] { main->spBtnpriceClick(); }, [] { return frmPriceInvest.data(); }},
+        {"spBtnkumsu", [this] { main->spBtnkumsuClick(); }, [] { return frmInspection.data(); }},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.button);
+        kind.open();
+        ASSERT_EQ(pressed(), QStringList{QString::fromLatin1(kind.button)});
+        QWidget *window = kind.window();
+        ASSERT_TRUE(window);
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(pressed().isEmpty());
+        EXPECT_TRUE(frames().isEmpty());
+    }
+    main->spBtnslipClick();
+    main->spBtnkumsuClick();
+    QTest::mouseClick(frmGanjiPrint->findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(pressed(), QStringList{QStringLiteral("spBtnkumsu")});
+}
+
+// Ending the program while the inspection window waits for the service drops its scans: the
+// operator is asked first, and a "no" keeps the program and the scans.
+TEST_F(MainWindowTest, ExitWithScansWaitingForTheServiceAsksFirst)
+{
+    QTcpServer silent; // takes the lookups and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Settings s = Settings::instance();
+    s.set(Settings::Key::ApiHost, QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    s.set(Settings::Key::LookupTimeoutSeconds, QStringLiteral("60"));
+    Settings::setInstance(s);
+    MessageCapture capture;
+    main->show();
+    main->spBtnkumsuClick();
+    ASSERT_TRUE(frmInspection);
+    frmInspection->grid()->model()->appendRows({{QStringLiteral("1"), QStringLiteral("9788992036320")}});
+    frmInspection->setFieldTicked(QStringLiteral("순번"), true);
+    for (const QString &scan : {QStringLiteral("9788992036320"), QStringLiteral("9788901095714")}) {
+        QTest::keyClicks(frmInspection->scanBox(), scan);
+        QTest::keyClick(frmInspection->scanBox(), Qt::Key_Return);
+    }
+    ASSERT_EQ(frmInspection->pendingScans(), 2);
+
+    capture.questionAnswers << false;
+    main->spBtnexitClick();
+    EXPECT_EQ(capture.questions, QStringList{QStringLiteral("조회를 기다리는 스캔 2건이 있습니다. 닫을까요?")});
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_TRUE(frmInspection);
+    EXPECT_EQ(frmInspection->pendingScans(), 2);
+
+    capture.questionAnswers << true;
+    main->spBtnexitClick();
+    EXPECT_EQ(capture.questions.size(), 2);
     EXPECT_FALSE(main->isVisible());
 }
 

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -24,12 +25,38 @@ FileHook &fileHook()
     return hook;
 }
 
+QuestionHook &questionHook()
+{
+    static QuestionHook hook;
+    return hook;
+}
+
 QWidget *defaultParent(QWidget *parent) { return parent ? parent : QApplication::activeWindow(); }
 
 } // namespace
 
 void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
 void setFileHook(FileHook hook) { fileHook() = std::move(hook); }
+void setQuestionHook(QuestionHook hook) { questionHook() = std::move(hook); }
+
+bool askYesNo(const QString &text, QWidget *parent)
+{
+    if (questionHook())
+        return questionHook()(text);
+    // Unattended runs have no one to answer: they go on, as they would without the question.
+    if (qEnvironmentVariable("QUENDA_MESSAGES") == QLatin1String("stderr")) {
+        std::fputs(text.toUtf8().append('\n').constData(), stderr);
+        std::fflush(stderr);
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, ProgramFiles::applicationTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No, defaultParent(parent));
+    box.setDefaultButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("예"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("아니오"));
+    widenForTitle(&box);
+    return box.exec() == QMessageBox::Yes;
+}
 
 void showMessage(const QString &text, QWidget *parent)
 {
@@ -117,10 +144,15 @@ MessageCapture::MessageCapture()
         fileRequests << request;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     });
+    setQuestionHook([this](const QString &text) {
+        questions << text;
+        return !questionAnswers.isEmpty() && questionAnswers.takeFirst();
+    });
 }
 
 MessageCapture::~MessageCapture()
 {
     setMessageHook({});
     setFileHook({});
+    setQuestionHook({});
 }

@@ -14,6 +14,9 @@ class QWidget;
 // with QUENDA_MESSAGES=stderr writes its messages to standard error instead of showing them.
 
 void showMessage(const QString &text, QWidget *parent = nullptr);
+// A question with 예 and 아니오 (아니오 the default, so that a stray Return keeps things as they
+// are); true for 예. Asked only where going on would lose the operator's work.
+bool askYesNo(const QString &text, QWidget *parent = nullptr);
 // Keeps a message box at least as wide as its title needs in a window manager's title bar (with
 // its buttons), so that a short text does not cut the title down to "Q… .0".
 void widenForTitle(QMessageBox *box);
@@ -40,10 +43,12 @@ QString toQtFilter(const QString &filter);
 
 using MessageHook = std::function<void(const QString &text)>;
 using FileHook = std::function<QString(const FileRequest &request)>;
+using QuestionHook = std::function<bool(const QString &text)>;
 void setMessageHook(MessageHook hook);
 void setFileHook(FileHook hook);
+void setQuestionHook(QuestionHook hook);
 
-// Collects the texts shown while it lives and answers file requests from a queue.
+// Collects the texts shown while it lives and answers file requests and questions from queues.
 class MessageCapture
 {
 public:
@@ -55,4 +60,6 @@ public:
     QStringList texts;
     QList<FileRequest> fileRequests;
     QStringList fileAnswers; // taken front first; empty answers mean "cancelled"
+    QStringList questions;
+    QList<bool> questionAnswers; // taken front first; none left answers 아니오
 };

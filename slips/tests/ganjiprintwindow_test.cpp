@@ -7,6 +7,7 @@
 #include "slips/core/slipcolumns.h"
 #include "slips/core/sliplayout.h"
 #include "slips/core/tests/slipwords.h"
+#include "testsupport/controlclicks.h"
 #include "testsupport/qtprinters.h"
 #include "worklists/busypanel.h"
 #include "worklists/formathelppanel.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -128,7 +131,7 @@ TEST_F(GanjiPrintTest, ControlsAsTheOperatorFindsThem)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("간지출력"));
     EXPECT_EQ(window.fileOpenButton()->text(), QStringLiteral("파일 Open"));
     EXPECT_EQ(window.formatButton()->text(), QStringLiteral("엑셀파일형식?"));
-    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("      건"));
+    EXPECT_EQ(window.countLabel()->text(), QStringLiteral("총 0 건")) << "no lone 건 before a list is loaded";
     EXPECT_TRUE(window.countLabel()->alignment() & Qt::AlignRight);
     EXPECT_EQ(window.clearButton()->text(), QStringLiteral("Clear"));
     EXPECT_TRUE(window.clearButton()->font().bold());
@@ -519,6 +522,105 @@ TEST_F(GanjiPrintTest, AfterEveryStepTheNextScanPrintsAndLeavesTheListAlone)
         EXPECT_TRUE(capture.texts.isEmpty()) << capture.texts.join(u'\n').toStdString();
     }
     EXPECT_EQ(window.grid()->cell(3, 6), QStringLiteral("memo")) << "the list stays editable";
+}
+
+// Whatever a scan left in the box (a key no row holds, a scan refused for want of a ticked field),
+// the next scan replaces it after any control of the window has been used: it is never glued to
+// the text before.
+TEST_F(GanjiPrintTest, AfterEveryControlTheNextScanReplacesWhatTheBoxHeld)
+{
+    // In the main window's work area, as the operator has it.
+    QMdiArea area;
+    area.resize(1200, 760);
+    QMdiSubWindow *frame = area.addSubWindow(&window, Qt::FramelessWindowHint);
+    struct Release {
+        TfrmGanjiPrint *w;
+        ~Release() { w->setParent(nullptr); }
+    } release{&window};
+    area.show();
+    frame->showMaximized();
+    area.setActiveSubWindow(frame);
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    QCoreApplication::processEvents();
+    importExample();
+    QListWidget *fields = window.checkList();
+    const struct {
+        const char *step;
+        std::function<void()> act;
+    } steps[] = {
+        {"a field ticked by its box", [&] { clickTickBox(fields, 3); }},
+        {"a field's tick taken off by its box", [&] { clickTickBox(fields, 3); }},
+        {"a field chosen by its text",
+         [&] { QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(2)).center()); }},
+        {"▲", [&] { QTest::mouseClick(window.printOrder()->upButton(), Qt::LeftButton); }},
+        {"▼", [&] { QTest::mouseClick(window.printOrder()->downButton(), Qt::LeftButton); }},
+        {"the search key ISBN picked again", [&] { ASSERT_TRUE(pickComboItem(window.searchKey(), 0)); }},
+        {"엑셀파일형식? and 닫기",
+         [&] {
+             QTest::mouseClick(window.formatButton(), Qt::LeftButton);
+             QTest::mouseClick(window.formatHelp()->closeButton(), Qt::LeftButton);
+         }},
+        {"파일 Open, the dialog cancelled",
+         [&] {
+             capture.fileAnswers << QString();
+             QTest::mouseClick(window.fileOpenButton(), Qt::LeftButton);
+         }},
+        {"Clear, and the list loaded again",
+         [&] {
+             QTest::mouseClick(window.clearButton(), Qt::LeftButton);
+             importExample();
+         }},
+        {"a click on a cell of the list",
+         [&] {
+             QTableView *view = window.grid()->view();
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(2, 1).center());
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.step);
+        window.printOrder()->setTicked(QStringLiteral("ISBN"), true);
+        scanIntoTheFocus(QStringLiteral("56")); // no row holds it: it stays in the box
+        ASSERT_EQ(window.searchBox()->text(), QStringLiteral("56"));
+        step.act();
+        window.printOrder()->setTicked(QStringLiteral("ISBN"), true);
+        const int printed = int(pdfs().size());
+        scanIntoTheFocus(QStringLiteral("9788972923107"));
+        EXPECT_EQ(keyboard(), window.searchBox());
+        EXPECT_EQ(pdfs().size(), printed + 1) << "the box held " << window.searchBox()->text().toStdString();
+        EXPECT_TRUE(window.searchBox()->text().isEmpty());
+    }
+
+    // A scan refused for want of a ticked field, then a field ticked by its box: the next scan prints.
+    for (int i = 0; i < fields->count(); ++i)
+        fields->item(i)->setCheckState(Qt::Unchecked);
+    scanIntoTheFocus(QStringLiteral("5"));
+    EXPECT_EQ(status(), NoFieldText);
+    clickTickBox(fields, 1);
+    ASSERT_EQ(window.printOrder()->tickedCount(), 1);
+    const int printed = int(pdfs().size());
+    scanIntoTheFocus(QStringLiteral("9788972923107"));
+    EXPECT_EQ(pdfs().size(), printed + 1) << "the box held " << window.searchBox()->text().toStdString();
+}
+
+// The status line's place is kept while it is empty: the list stays where it is when a message
+// comes and when the next scan takes it away.
+TEST_F(GanjiPrintTest, TheListStaysInPlaceWhenTheStatusLineComesAndGoes)
+{
+    importExample();
+    const auto listTop = [this] {
+        QCoreApplication::processEvents();
+        return window.grid()->mapTo(&window, QPoint(0, 0));
+    };
+    const QPoint before = listTop();
+    scanIntoTheFocus(QStringLiteral("9788972923107")); // no field ticked: a message
+    ASSERT_FALSE(status().isEmpty());
+    EXPECT_EQ(listTop(), before);
+    EXPECT_GE(statusLine()->height(), statusLine()->sizeHint().height()) << "the message is not cut";
+    tick({QStringLiteral("ISBN")});
+    scanIntoTheFocus(QStringLiteral("9788972923107"));
+    ASSERT_TRUE(status().isEmpty());
+    EXPECT_EQ(listTop(), before);
 }
 
 // A search key chosen from the list of keys: the next scan is searched with it.

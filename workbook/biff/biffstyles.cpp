@@ -125,7 +125,7 @@ quint16 BiffStyles::xfFor(const SheetCellFormat &format)
     const quint16 font = fontFor(format.bold, format.italic, fontColor);
     BiffBuffer x;
     x.u16(font);
-    x.u16(format.textCell ? 49 : 0); // 49: the built-in text format "@"
+    x.u16(format.textCell ? 49 : format.thousands ? 3 : 0); // built-in formats: 49 text "@", 3 "#,##0"
     x.u16(0x0001); // locked, a cell XF whose parent is style XF 0
     x.u8(quint8(static_cast<int>(format.align)) | 0x20); // horizontal; vertical bottom
     x.u8(0);

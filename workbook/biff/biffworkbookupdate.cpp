@@ -44,10 +44,20 @@ void appendRecord(BiffBuffer &out, quint16 type, const QByteArray &data)
     out.bytes(data);
 }
 
+// A worksheet substream that holds the table alone.
+void writeSheet(BiffBuffer &out, const SheetTable &table, const BiffSheetCells::Result &cells, bool selected)
+{
+    QByteArray head = BiffSheetCells::columnRecords(table.columnWidths, 15);
+    head += BiffSheetWriter::dimensions(0, cells.rows.empty() ? 0 : cells.rows.back().index + 1u, 0,
+                                        cells.lastColumnPlusOne);
+    BiffSheetWriter::write(out, BiffWriter::bofRecord(Biff::BofWorksheet), head, cells.rows,
+                           BiffWriter::window2Record(selected) + BiffWriter::eofRecord());
+}
+
 } // namespace
 
 bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table, const QString &targetName,
-                                QByteArray *result, QString *error)
+                                QByteArray *result, QString *error, bool replace)
 {
     CfbReader cfb;
     if (!cfb.open(file)) {
@@ -137,9 +147,12 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
                    Cfb::getU16(data.constData() + 2) == 0x0401) {
             Cfb::putU16(data.data(), quint16(Cfb::getU16(data.constData()) + 1)); // this workbook's sheet count
         }
+        const bool sheetEntry = r.type == Biff::BoundSheet && r.data.size() >= 8 && boundSheetFields.size() < sheets.size();
+        if (sheetEntry && replace && int(boundSheetFields.size()) == target)
+            data[5] = 0; // a worksheet now, whatever kind of sheet it was
         const qint64 at = out.pos();
         appendRecord(out, r.type, data);
-        if (r.type == Biff::BoundSheet && r.data.size() >= 8 && boundSheetFields.size() < sheets.size())
+        if (sheetEntry)
             boundSheetFields.push_back(at + 4);
         if (int(i) == book.lastFont)
             out.bytes(styles.newFontRecords());
@@ -161,6 +174,10 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
         const BiffWorkbookScan::Sheet &s = sheets[k];
         const qint64 at = out.pos();
         BiffBuffer::patchU32(out.data, boundSheetFields[k], quint32(at));
+        if (int(k) == target && replace) {
+            writeSheet(out, table, cells, k == 0);
+            continue;
+        }
         if (int(k) == target) {
             if (!BiffSheetInsert::write(out, stream, s.position, s.end, cells, insertedRows, k == 0, error))
                 return false;
@@ -192,11 +209,7 @@ bool BiffWorkbookUpdate::update(const QByteArray &file, const SheetTable &table,
     }
     if (adding) {
         BiffBuffer::patchU32(out.data, newSheetField, quint32(out.pos()));
-        QByteArray head = BiffSheetCells::columnRecords(table.columnWidths, 15);
-        head += BiffSheetWriter::dimensions(0, cells.rows.empty() ? 0 : cells.rows.back().index + 1u, 0,
-                                            cells.lastColumnPlusOne);
-        BiffSheetWriter::write(out, BiffWriter::bofRecord(Biff::BofWorksheet), head, cells.rows,
-                               BiffWriter::window2Record(false) + BiffWriter::eofRecord());
+        writeSheet(out, table, cells, false);
     }
     BiffWriter::padStream(out.data);
 

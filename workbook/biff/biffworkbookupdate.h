@@ -10,9 +10,10 @@
 // storage is copied as it was; shared strings, fonts and XFs are added after the workbook's own
 // (XFCRC kept consistent, palette untouched); only absolute stream positions (BOUNDSHEET, INDEX,
 // EXTSST) change. Sheet 1 is selected. Password-protected and damaged workbooks are refused.
+// With `replace`, a sheet of that name holds the table alone instead, in its place.
 class BiffWorkbookUpdate
 {
 public:
     static bool update(const QByteArray &file, const SheetTable &table, const QString &sheetName, QByteArray *result,
-                       QString *error);
+                       QString *error, bool replace = false);
 };

@@ -120,7 +120,7 @@ void appendRows(QByteArray &out, const SheetTable &table, XlsxStyles &styles, Xl
                 out += "\"/>";
             } else if (table.numberValue(cell)) {
                 out += "\"><v>";
-                out += cell.text.toLatin1(); // a plain number: its text is its canonical form
+                out += SheetTable::numberText(cell).toLatin1(); // a plain number: its text is its canonical form
                 out += "</v></c>";
             } else {
                 out += "\" t=\"s\"><v>";

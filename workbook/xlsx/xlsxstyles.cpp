@@ -54,9 +54,11 @@ int XlsxStyles::xfFor(const SheetCellFormat &f)
         return *it;
     const int font = fontFor(f);
     const int fill = fillFor(f.background);
-    QByteArray x = "<xf numFmtId=\"" + QByteArray(f.textCell ? "49" : "0") + "\" fontId=\"" + QByteArray::number(font) +
+    // Built-in number formats: 49 text "@", 3 "#,##0".
+    const QByteArray numFmt = f.textCell ? "49" : f.thousands ? "3" : "0";
+    QByteArray x = "<xf numFmtId=\"" + numFmt + "\" fontId=\"" + QByteArray::number(font) +
         "\" fillId=\"" + QByteArray::number(fill) + "\" borderId=\"0\" xfId=\"0\"";
-    if (f.textCell)
+    if (f.textCell || f.thousands)
         x += " applyNumberFormat=\"1\"";
     if (font)
         x += " applyFont=\"1\"";

@@ -135,7 +135,8 @@ int countItems(const QByteArray &xml)
 
 } // namespace
 
-bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const QString &sheetName, QString *error)
+bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const QString &sheetName, QString *error,
+                                bool replace)
 {
     using namespace XlsxPackageFile;
     QString workbookPath;
@@ -248,7 +249,23 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
         setPart(parts, stringsPath, text);
     }
 
-    if (!targetPart.isEmpty()) {
+    // A worksheet part that holds the table alone.
+    const auto freshSheet = [&](bool selected) {
+        XlsxStringTable unused;
+        QByteArray sheet = XlsxSheetWriter::worksheetPart(SheetTable(), newStyles, unused, selected);
+        sheet.replace("<sheetData></sheetData>", "<sheetData>" + rows + "</sheetData>");
+        const QByteArray cols = XlsxSheetWriter::cols(table.columnWidths);
+        sheet.replace("<sheetData>", cols + "<sheetData>");
+        return sheet;
+    };
+    if (!targetPart.isEmpty() && replace) {
+        setPart(parts, targetPart, freshSheet(targetIndex == 0));
+        // Its comments, drawings and links belonged to the rows that are gone.
+        const QString sheetRels = targetPart.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/") +
+            targetPart.section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+        parts.removeIf([&](const QPair<QString, QByteArray> &p) { return p.first == sheetRels; });
+        XlsxRelatedParts::dropCalcChain(parts, workbookPath, relsXml);
+    } else if (!targetPart.isEmpty()) {
         QByteArray shifted;
         if (!XlsxSheetShift::shift(part(parts, targetPart), withPrefix(rows, rootPrefix(part(parts, targetPart))),
                                    int(table.rows.size()), targetIndex == 0, &shifted, error))
@@ -263,12 +280,7 @@ bool XlsxWorkbookUpdate::update(XlsxParts &parts, const SheetTable &table, const
             if (part(parts, sheetPath).isEmpty())
                 break;
         }
-        XlsxStringTable unused;
-        QByteArray sheet = XlsxSheetWriter::worksheetPart(SheetTable(), newStyles, unused, false);
-        sheet.replace("<sheetData></sheetData>", "<sheetData>" + rows + "</sheetData>");
-        const QByteArray cols = XlsxSheetWriter::cols(table.columnWidths);
-        sheet.replace("<sheetData>", cols + "<sheetData>");
-        setPart(parts, sheetPath, sheet);
+        setPart(parts, sheetPath, freshSheet(false));
         const QByteArray relId = "rIdQuenda" + QByteArray::number(maxSheetId + 1);
         const QString relative = sheetPath.mid(workbookPath.section(QLatin1Char('/'), 0, -2).size() + 1);
         relsXml.replace("</Relationships>",

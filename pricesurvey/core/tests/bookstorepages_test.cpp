@@ -200,21 +200,31 @@ TEST(DetailPage, StatusOtherThanOnSaleIsRedAndAFilledIsbnIsNotWritten)
     }
 }
 
-TEST(DetailPage, AMissingMarkerEmptiesOnlyItsSlice)
+// A missing ISBN or status marker empties only its slice; a page without a list price (a used
+// copy, or no book's page at all) is no hit: "NoResult", as for a search that found nothing.
+TEST(DetailPage, AMissingMarkerEmptiesOnlyItsSliceAndNoPriceIsNoHit)
 {
-    QString noPrice = kDetail.arg(QStringLiteral("절판"));
-    noPrice.replace(QStringLiteral("<th scope=\"row\">정가</th>"), QStringLiteral("<th>가격</th>"));
-    RowWrites writes = ParseDetailPage(profile, noPrice.toUtf8(), kLink, true);
-    EXPECT_EQ(find(writes, ColPrice)->text, QString());
-    EXPECT_EQ(find(writes, ColIsbn)->text, QStringLiteral("9788936433598"));
+    QString noIsbn = kDetail.arg(QStringLiteral("절판"));
+    noIsbn.replace(QStringLiteral("<th class=\"cell_1col\">ISBN13</th>"), QStringLiteral("<th>ISBN</th>"));
+    RowWrites writes = ParseDetailPage(profile, noIsbn.toUtf8(), kLink, true);
+    EXPECT_EQ(find(writes, ColPrice)->text, QStringLiteral("15,000"));
+    EXPECT_EQ(find(writes, ColIsbn)->text, QString());
     EXPECT_EQ(find(writes, ColStatus)->text, QStringLiteral("절판"));
     EXPECT_EQ(find(writes, ColStatus)->foreground, Red);
-
-    writes = ParseDetailPage(profile, QByteArrayLiteral("<p>nothing</p>"), kLink, true);
-    EXPECT_EQ(find(writes, ColPrice)->text, QString());
-    EXPECT_EQ(find(writes, ColIsbn)->text, QString());
-    EXPECT_EQ(find(writes, ColStatus)->foreground, Red);
     EXPECT_EQ(find(writes, ColResult)->text, QStringLiteral("OK"));
+
+    QString noPrice = kDetail.arg(QStringLiteral("판매중"));
+    noPrice.replace(QStringLiteral("<th scope=\"row\">정가</th>"), QStringLiteral("<th>가격</th>"));
+    QString emptyPrice = kDetail.arg(QStringLiteral("판매중"));
+    emptyPrice.replace(QStringLiteral("<em>15,000</em>"), QStringLiteral("<em> </em>"));
+    for (const QString &page : {noPrice, emptyPrice, QStringLiteral("<p>nothing</p>")}) {
+        SCOPED_TRACE(page.toStdString());
+        writes = ParseDetailPage(profile, page.toUtf8(), kLink, true);
+        ASSERT_EQ(writes.size(), 1);
+        EXPECT_EQ(writes[0].column, ColResult);
+        EXPECT_EQ(writes[0].text, QStringLiteral("NoResult"));
+        EXPECT_EQ(writes[0].foreground, Black);
+    }
 }
 
 TEST(DetailPage, NoResultChangesOnlyTheResultColumn)

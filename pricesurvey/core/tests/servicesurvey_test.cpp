@@ -94,6 +94,26 @@ TEST(ServiceWrites, ATitleSearchHitsOnlyOneBookOfTheRowsTitleAndPublisher)
     }
 }
 
+// A copy the service lists without a list price (a used one) is no hit, by ISBN or by title.
+TEST(ServiceWrites, ACopyWithoutAListPriceIsNoResult)
+{
+    for (const QString &price : {u""_s, u"  "_s}) {
+        SCOPED_TRACE(price.size());
+        const LookupResult byIsbn = ItemLookupXml::read(
+            Service::found(book(u"9788936433598"_s, u"채식주의자"_s, u"창비"_s), sale(price)).body, u"9788936433598"_s);
+        ASSERT_TRUE(byIsbn.found());
+        const LookupResult byTitle = ItemLookupXml::read(
+            Service::searchResults({{book(u"9788936433598"_s, u"채식주의자"_s, u"창비"_s), sale(price)}}).body, u"q"_s);
+        ASSERT_TRUE(byTitle.found());
+        for (const RowWrites &writes :
+             {ServiceWrites::forIsbn(byIsbn), ServiceWrites::forTitle(byTitle, u"채식주의자"_s, u"창비"_s)}) {
+            ASSERT_EQ(writes.size(), 1);
+            EXPECT_EQ(writes[0].column, ColResult);
+            EXPECT_EQ(writes[0].text, u"NoResult"_s);
+        }
+    }
+}
+
 TEST(ServiceWrites, UnknownBooksAreNoResultAndOtherFailuresAreTold)
 {
     LookupResult notFound;
