@@ -53,6 +53,17 @@ setup_prefix() {
     done
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp /usr/share/fonts/truetype/nanum/NanumGothic*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    # The setup's dialogs ask for 굴림, Korean Windows' dialog face, and the title bar's face has no
+    # Hangul: Nanum Gothic stands in for both.
+    local face
+    for face in 굴림 Gulim; do
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" /d NanumGothic /f >/dev/null 2>&1
+    done
+    for face in Tahoma "Microsoft Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2"; do
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+        /t REG_MULTI_SZ /d 'NanumGothic.ttf,NanumGothic' /f >/dev/null 2>&1
+    done
+    wineserver -w
     touch "$WINEPREFIX/.quenda-ready"
   fi
 }
@@ -211,13 +222,14 @@ if [ "${1:-}" = screenshot ]; then
   setup="$work/Quenda-$version-setup.exe"
   QUENDA_SETUP_UNCOMPRESSED=1 build_installer "$dist" "$version" "$setup" >/dev/null
   shot="$work/screen.png"
+  # In a Wine desktop of its own, which draws the window's title bar as Windows does; then cut to
+  # the window: the part of the picture that is not the desktop's background.
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    wine "$1" >/dev/null 2>&1 &
-    sleep 20
+    wine explorer /desktop=setup,900x600 "$1" >/dev/null 2>&1 &
+    sleep 25
     import -window root "$2"
     wineserver -k' _ "$setup" "$shot"
-  # The setup window: the part of the screen that is not the background.
-  convert "$shot" -trim +repage "$root/docs/windows-setup.png"
+  convert "$shot" -trim +repage -trim +repage "$root/docs/windows-setup.png"
   echo "docs/windows-setup.png"
   exit 0
 fi
