@@ -145,13 +145,14 @@ FunctionEnd
 !insertmacro FILES_DIFFER "un."
 
 ; RunningProgram: pushes the name of the program of this installation that runs now, "" when none.
-; Quenda.exe holds its instance guard, a file mapping of its name; the updater, and a Quenda.exe
-; started before the guard is taken, show by their executables: a running program's file cannot be
-; opened for writing.
+; Quenda.exe holds its instance guard, a file mapping of its name (so does the updater, should it
+; take one); the updater, quenda-batch.exe and a Quenda.exe started before it takes the guard show
+; by their executables: a running program's file cannot be opened for writing.
 !macro RUNNING_PROGRAM UN
 Function ${UN}RunningProgram
   Push $0
   Push $1
+  Push $2
   StrCpy $1 ""
   System::Call 'kernel32::OpenFileMappingW(i ${FILE_MAP_READ}, i 0, w "Quenda.exe") p .r0'
   ${If} $0 P<> 0
@@ -165,16 +166,21 @@ Function ${UN}RunningProgram
     ${EndIf}
   ${EndIf}
   ${If} $1 == ""
-    Push "Quenda.exe"
-    Call ${UN}ExecutableInUse
-    Pop $1
-  ${EndIf}
-  ${If} $1 == ""
-    Push "Quenda_autoUpdate.exe"
-    Call ${UN}ExecutableInUse
-    Pop $1
+    ; Every program of the folder (quenda-batch.exe too), the uninstaller aside.
+    FindFirst $2 $0 "$INSTDIR\*.exe"
+    ${DoWhile} $0 != ""
+      ${If} $0 != "${UNINSTALLER}"
+        Push $0
+        Call ${UN}ExecutableInUse
+        Pop $1
+        ${IfThen} $1 != "" ${|} ${Break} ${|}
+      ${EndIf}
+      FindNext $2 $0
+    ${Loop}
+    FindClose $2
   ${EndIf}
   StrCpy $0 $1
+  Pop $2
   Pop $1
   Exch $0
 FunctionEnd

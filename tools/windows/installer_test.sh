@@ -360,9 +360,20 @@ done <<'EOF'
 setup while Quenda.exe runs (its instance guard)|elsewhere|Quenda.exe|
 setup while Quenda_autoUpdate.exe runs from the folder|installed|-|Quenda_autoUpdate.exe
 setup while Quenda.exe runs from the folder before its guard|installed|-|Quenda.exe
+setup while quenda-batch.exe runs from the folder|installed|-|quenda-batch.exe
 uninstall while Quenda.exe runs (its instance guard)|elsewhere|Quenda.exe|
 EOF
 check "after the refusals the installation is as installed" same_program_files "$korean_dir"
+
+# A file that cannot be written (a folder stands where the last one goes): the setup fails with a
+# non-zero exit status and registers nothing.
+blocked_dir="$WINEPREFIX/drive_c/설치 시험/쓸 수 없는 폴더"
+rm -rf "$blocked_dir"
+mkdir -p "$blocked_dir/$(program_files | tail -1)"
+run_setup "$new_setup" /S '/D=C:\설치 시험\쓸 수 없는 폴더'
+check "setup that cannot write a file: exit status $? (not 0)" [ $? -ne 0 ]
+check "setup that cannot write a file: the entry still names \"$korean_win\"" [ "$(reg_value InstallLocation)" == "$korean_win" ]
+rm -rf "$blocked_dir"
 
 # --- 3. Silent uninstall -------------------------------------------------------------------------
 # What the user made: a changed template, a template of their own, their configuration folder.
