@@ -42,6 +42,8 @@ check() { local label="$1"; shift; if "$@"; then pass "$label"; else fail "$labe
 # menu entries are made from them.
 export WINEPREFIX="$root/build-windows/wine-installer" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Programs are started by their paths; nothing from a caller's search path stands in for them.
+unset WINEPATH
 setup_prefix() {
   if [ ! -f "$WINEPREFIX/.quenda-ready" ]; then
     echo "Making the Wine prefix $WINEPREFIX" >&2
@@ -310,8 +312,8 @@ if head -c2 "$dist/quenda-batch.exe" | grep -q MZ && [ -f "$zip" ]; then
   mkdir -p "$unzipped"
   unzip -q "$zip" -d "$unzipped"
   mrc="$(win_of "$root/examples/delivery_cp949.mrc")"
-  want="$(cd "$unzipped" && wine quenda-batch.exe worklist "$mrc" 2>&1 | tr -d '\r')"
-  got="$(cd "$korean_dir" && wine quenda-batch.exe worklist "$mrc" 2>&1 | tr -d '\r')"
+  want="$(cd "$unzipped" && wine "$unzipped/quenda-batch.exe" worklist "$mrc" 2>&1 | tr -d '\r')"
+  got="$(cd "$korean_dir" && wine "$korean_dir/quenda-batch.exe" worklist "$mrc" 2>&1 | tr -d '\r')"
   if [ -n "$want" ] && [ "$want" == "$got" ]; then
     pass "quenda-batch.exe worklist from the installed folder prints what the zip's copy prints"
   else
