@@ -42,12 +42,13 @@ installer_user_file() {
 
 # installer_lists DIST DIR: writes DIR/files.nsh, unfiles.nsh, userfiles.nsh and unuserfiles.nsh
 # for the files of DIST (debug symbols left out, as in the zip).
+# shellcheck disable=SC2016 # NSIS variables, written as they are
 installer_lists() {
   local dist="$1" dir="$2" rel folder last="-" win
   : >"$dir/files.nsh"
   : >"$dir/userfiles.nsh"
   : >"$dir/unuserfiles.nsh"
-  local deletes=() folders=()
+  local deletes=()
   while IFS= read -r -d '' rel; do
     rel="${rel#./}"
     case "$rel" in *.pdb) continue ;; esac

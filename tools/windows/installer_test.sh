@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016 # the scripts of bash -c are in single quotes
 # Tests the setup program of the Windows installation under Wine, in a Wine prefix of its own
 # (build-windows/wine-installer), on the installation folder of the Windows build:
 #   1. a silent install into a folder whose name holds Korean letters and a blank: the files, the
@@ -181,8 +182,7 @@ hold() {
   rm -f "$work/ready" "$work/stop"
   wine "$1" "$2" "$(win_of "$work")\\ready" "$(win_of "$work")\\stop" >/dev/null 2>&1 &
   holder_pid=$!
-  local i
-  for i in $(seq 600); do [ -f "$work/ready" ] && return 0; sleep 0.1; done
+  for _ in $(seq 600); do [ -f "$work/ready" ] && return 0; sleep 0.1; done
   echo "      the stand-in for a running Quenda did not start" >&2
   return 1
 }
@@ -327,7 +327,6 @@ fi
 # --- 2. Refused while Quenda runs ----------------------------------------------------------------
 # Each case: what runs (the stand-in copied where, holding which mapping), then the program asked to
 # touch the installation. The installation, entry and shortcuts must stay exactly as they were.
-korean_parent_win='C:\설치 시험'
 while IFS='|' read -r label where mapping program; do
   case "$where" in
     elsewhere) exe="$work/running/Quenda.exe" ;; # Quenda.exe, known by its instance guard
