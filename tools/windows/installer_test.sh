@@ -252,9 +252,14 @@ fi
 reset_prefix
 
 old_version="$(older_version "$version")" || { echo "no version below $version" >&2; exit 1; }
-new_setup="$work/Quenda-$version-setup.exe"
+# The setup that tools/windows/build.sh made, when it is there and not older than the folder;
+# else one made here.
+new_setup="$(dirname "$dist")/Quenda-$version-setup.exe"
+if [ ! -f "$new_setup" ] || [ -n "$(find "$dist" -newer "$new_setup" -print -quit)" ]; then
+  new_setup="$work/Quenda-$version-setup.exe"
+fi
 old_setup="$work/Quenda-$old_version-setup.exe"
-echo "Making the setups of $version and $old_version from $dist"
+echo "Testing $new_setup, and the setup of $old_version made from $dist"
 # The older version: the same folder with different program files, a file and a folder that the
 # newer one no longer ships, other default settings and templates.
 old_dist="$work/old-dist"
@@ -268,7 +273,9 @@ echo "a plugin of the older version" >"$old_dist/oldplugins/old-plugin.dll"
 printf '; the older default\n' >>"$old_dist/Quenda.ini"
 printf '\n' >>"$old_dist/backLabel.eti"
 export QUENDA_SETUP_UNCOMPRESSED=1
-build_installer "$dist" "$version" "$new_setup" >/dev/null || { echo "the setup of $version could not be made" >&2; exit 1; }
+if [ "$new_setup" = "$work/Quenda-$version-setup.exe" ]; then
+  build_installer "$dist" "$version" "$new_setup" >/dev/null || { echo "the setup of $version could not be made" >&2; exit 1; }
+fi
 build_installer "$old_dist" "$old_version" "$old_setup" >/dev/null || { echo "the setup of $old_version could not be made" >&2; exit 1; }
 holder="$work/quenda-holder.exe"
 if [ ! -f "$holder" ]; then
