@@ -390,6 +390,7 @@ cp "$korean_dir/frontLabel.eti" "$work/user-front.eti"
 echo "내 양식" >"$korean_dir/내 라벨.eti"
 mkdir -p "$appdata/Quenda"
 printf '[RecentFolders]\nmarc=C:/납품\n' >"$appdata/Quenda/folders.ini"
+cp "$appdata/Quenda/folders.ini" "$work/folders.ini"
 run_uninstaller "$korean_dir/uninstall.exe" /S
 check "silent uninstall: exit status 0" [ $? -eq 0 ]
 check "program files, icon and uninstaller removed" no_program_files "$korean_dir"
@@ -418,6 +419,7 @@ check "upgrade: the edited Quenda.ini kept" cmp -s "$work/user.ini" "$default_di
 check "upgrade: the new default beside it as Quenda.ini.new" cmp -s "$dist/Quenda.ini" "$default_dir/Quenda.ini.new"
 check "upgrade: the unchanged backLabel.eti is the new one, no .new" bash -c 'cmp -s "$1/backLabel.eti" "$2/backLabel.eti" && [ ! -e "$2/backLabel.eti.new" ]' _ "$dist" "$default_dir"
 check "upgrade: the user's own template kept" [ "$(cat "$default_dir/내 라벨.eti" 2>/dev/null)" == "내 양식" ]
+check "upgrade: the user's configuration folder kept" cmp -s "$work/folders.ini" "$appdata/Quenda/folders.ini"
 check "upgrade: the entry names $version" [ "$(reg_value DisplayVersion)" == "$version" ]
 check "upgrade: one Start-menu shortcut" [ -f "$start_menu_lnk" ]
 run_uninstaller "$default_dir/uninstall.exe" /S
