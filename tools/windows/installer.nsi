@@ -7,6 +7,7 @@
 ;                     files.nsh      the File lines of every program file, folder by folder
 ;                     unfiles.nsh    the Delete and RMDir lines undoing them, deepest folder first
 ;                     userfiles.nsh  the files the user may edit in place (Quenda.ini, label templates)
+;                     unuserfiles.nsh  the same, for the uninstaller
 ;                     quenda.ico     the program's icon
 ;   INSTALLED_KB    the size of the installation, for the list of installed programs
 ;   OUTFILE         the setup to write
@@ -33,7 +34,6 @@ AllowSkipFiles off
 
 !include MUI2.nsh
 !include LogicLib.nsh
-!include FileFunc.nsh
 
 !define PRODUCT "도서 정리 Quenda"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quenda"
