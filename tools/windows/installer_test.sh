@@ -319,6 +319,8 @@ if head -c2 "$dist/quenda-batch.exe" | grep -q MZ && [ -f "$zip" ]; then
   mkdir -p "$unzipped"
   unzip -q "$zip" -d "$unzipped"
   mrc="$(win_of "$root/examples/delivery_cp949.mrc")"
+  # Offscreen, as tools/windows/test.sh runs it: no display is needed.
+  export QT_QPA_PLATFORM=offscreen
   want="$(cd "$unzipped" && wine "$unzipped/quenda-batch.exe" worklist "$mrc" 2>&1 | tr -d '\r')"
   got="$(cd "$korean_dir" && wine "$korean_dir/quenda-batch.exe" worklist "$mrc" 2>&1 | tr -d '\r')"
   if [ -n "$want" ] && [ "$want" == "$got" ]; then
