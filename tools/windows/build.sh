@@ -59,3 +59,7 @@ build_all_deps
 # shellcheck source=tools/windows/quenda.sh
 source "$root/tools/windows/quenda.sh"
 build_quenda
+# The setup program beside the zip.
+# shellcheck source=tools/windows/installer.sh
+source "$root/tools/windows/installer.sh"
+build_installer

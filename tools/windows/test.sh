@@ -182,6 +182,9 @@ token="$(grep -s '^HandoffToken=' "$install_dir/Quenda.ini" | cut -d= -f2)"
 if [ $? -eq 124 ]; then pass "Quenda.exe starts and keeps running"; else fail "Quenda.exe start (see $logs/Quenda.log)"; fi
 wineserver -k 2>/dev/null
 
+# --- 4. The setup program --------------------------------------------------------------------------
+if "$root/tools/windows/installer_test.sh"; then pass "setup program (tools/windows/installer_test.sh)"; else fail "setup program (tools/windows/installer_test.sh)"; fi
+
 echo
 [ ${#failures[@]} -gt 0 ] && printf 'failed: %s\n' "${failures[@]}"
 echo "$passed passed, $failed failed"
