@@ -51,13 +51,17 @@ unpack_tarball() {
 # source_dir PACKAGE: the unpacked Debian source package (with Debian's patches applied), fetched
 # with apt-get source the first time; where the mirror does not serve it, the upstream tarball of
 # the same version from sources_dir.
+# source_folder PACKAGE VERSION: where the source of that Debian version is unpacked in the cache.
+source_folder() {
+  local upstream="${2#*:}"
+  echo "$cache/src/$1-${upstream%-*}"
+}
+
 source_dir() {
-  local pkg="$1" version upstream dir
+  local pkg="$1" version dir
   version="$(source_version "$pkg")"
   [ -n "$version" ] || { echo "no source package $pkg (is there a deb-src entry?)" >&2; return 1; }
-  upstream="${version#*:}"
-  upstream="${upstream%-*}"
-  dir="$cache/src/$pkg-$upstream"
+  dir="$(source_folder "$pkg" "$version")"
   if [ ! -f "$dir/.unpacked" ]; then
     mkdir -p "$cache/src"
     rm -rf "$dir"

@@ -170,7 +170,7 @@ build_all_deps() {
 # deps_cached: whether every library is built in the cache, without fetching or building anything;
 # otherwise says which is not, on standard output.
 deps_cached() {
-  local d name pkg version upstream prefix
+  local d name pkg version prefix
   if [ ! -d "$cache" ]; then
     echo "no cache of built libraries at $cache"
     return 1
@@ -178,9 +178,7 @@ deps_cached() {
   for d in "${all_deps[@]}"; do
     name="${d%%:*}" pkg="${d#*:}"
     version="$(source_version "$pkg")"
-    upstream="${version#*:}"
-    upstream="${upstream%-*}"
-    if [ -z "$version" ] || [ ! -f "$cache/src/$pkg-$upstream/.unpacked" ]; then
+    if [ -z "$version" ] || [ ! -f "$(source_folder "$pkg" "$version")/.unpacked" ]; then
       echo "$name is not built in $cache"
       return 1
     fi
