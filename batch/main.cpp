@@ -39,9 +39,13 @@ int main(int argc, char *argv[])
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    // Rendering labels needs fonts and a paint device, never a screen.
+    // Rendering labels needs fonts and a paint device, never a screen. On Windows the system's own
+    // platform needs none either and draws with the system's fonts, which the offscreen platform
+    // there does not find (every glyph would come out as a box).
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     const BatchCommand *early = argc > 1 ? BatchCommand::find(QString::fromLocal8Bit(argv[1])) : nullptr;
     const bool gui = !early || early->gui;
     // Qt's GUI start looks into the session's runtime folder and, where there is none, warns and

@@ -4,7 +4,8 @@
 Serves search pages at /SearchCorner/Search/List and detail pages at /Product/Goods/<id> on
 127.0.0.1. It prints "PORT <n>" once it listens. Any ISBN is a book on sale, except the special
 ones below; a search by words finds the book whose title it names, "없는" in a title finds
-nothing. /__log answers the request lines seen so far, one a line, and /__clear forgets them.
+nothing. /__log answers the request lines seen so far, one a line, /__clear forgets them and
+/__quit ends the server.
 
 Special ISBNs:
   9790000000000  nothing found (the no-result text split by markup)
@@ -161,6 +162,11 @@ class Handler(BaseHTTPRequestHandler):
             with log_lock:
                 request_log.clear()
             return self.send_page("ok")
+        if parts.path == "/__quit":
+            # Ends the server, for callers that cannot signal it (a test under Wine).
+            self.send_page("ok")
+            threading.Thread(target=self.server.shutdown, daemon=True).start()
+            return None
         if parts.path == "/SearchCorner/Search/List":
             return self.search(parse_qs(parts.query, keep_blank_values=True))
         if parts.path.startswith("/Product/Redirect/"):

@@ -1,5 +1,6 @@
 // main() for tests that need widgets: a QApplication on the offscreen platform, then GoogleTest.
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,12 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    // On Windows the offscreen platform reads its fonts from one folder, by default one beside Qt
+    // that an installation does not have: without it every glyph is drawn as a box.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR") && !qEnvironmentVariableIsEmpty("SystemRoot"))
+        qputenv("QT_QPA_FONTDIR", QDir(qEnvironmentVariable("SystemRoot")).filePath(QStringLiteral("Fonts")).toLocal8Bit());
+#endif
     // The operator's own settings (last used folders) go to a test folder, never the user's.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);

@@ -214,8 +214,10 @@ _services_start_ftp() {
     echo "services: openssl is not installed: no TLS FTP server, its tests skip" >&2
     return 0
   fi
+  # The address is named twice: curl's Windows TLS (schannel) compares only a certificate's DNS
+  # names with the host, and the Windows build's tests reach the server by its address too.
   if ! openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" \
-    -addext "subjectAltName=IP:127.0.0.1" -keyout "$cert" -out "$cert.crt" >"$_services_dir/openssl.log" 2>&1; then
+    -addext "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1" -keyout "$cert" -out "$cert.crt" >"$_services_dir/openssl.log" 2>&1; then
     _services_fail "the TLS FTP server" "openssl made no certificate" "$_services_dir/openssl.log"
     return 1
   fi

@@ -1,12 +1,24 @@
 #include "net/ftpclient.h"
 
 #include "testsupport/ftpmirror.h"
+#include "testsupport/hosttools.h"
 #include "testsupport/qtprinters.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A symbolic link in the server's tree. The Windows build's tests run under Wine, where QFile::link
+// makes a shortcut file (.lnk): there the build machine's ln makes it.
+bool symlink(const QString &target, const QString &link)
+{
+    if (!runsUnderWine())
+        return QFile::link(target, link);
+    HostProcess ln;
+    ln.start(QStringLiteral("/bin/ln"), {QStringLiteral("-s"), hostPath(target), hostPath(link)});
+    return ln.waitForFinished(10000) && ln.exitCode() == 0;
+}
 
 FtpClient::Account account(const FtpMirror &mirror, int port = FtpMirror::port())
 {
@@ -66,7 +78,7 @@ TEST_F(FtpClientTest, ListsFilesFoldersAndOtherKindsInBothListingStyles)
         if (dos)
             mirror.useDosListing();
         else
-            QFile::link(mirror.home() + QStringLiteral("/Quenda"), mirror.home() + QStringLiteral("/link"));
+            ASSERT_TRUE(symlink(mirror.home() + QStringLiteral("/Quenda"), mirror.home() + QStringLiteral("/link")));
         FtpClient client(account(mirror));
         ASSERT_TRUE(client.connectToServer()) << client.errorString().toStdString();
 

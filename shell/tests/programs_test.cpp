@@ -188,7 +188,17 @@ TEST(Programs, AnEmptyTokenSettingFallsBackInsteadOfStartingEachOtherForever)
 {
     Installation install(true);
     QProcessEnvironment env = install.environment();
+#ifdef Q_OS_WIN
+    // Windows' C run-time drops a variable whose value is empty: the empty setting comes from
+    // the installation's Quenda.ini instead.
+    QFile ini(install.folder + QStringLiteral("Quenda.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Quenda]\r\nHandoffToken=\r\n");
+    ini.close();
+    env.remove(QStringLiteral("QUENDA_HANDOFF_TOKEN"));
+#else
     env.insert(QStringLiteral("QUENDA_HANDOFF_TOKEN"), QString());
+#endif
     const QString err = install.runMain({}, env);
     EXPECT_EQ(err.count(QStringLiteral("HandoffToken")), 1) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("응용 프로그램"))) << err.toStdString();

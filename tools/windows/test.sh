@@ -71,17 +71,19 @@ if [ ! -x "$linux_batch" ]; then
   cmake -S "$root" -B "$root/build" -G Ninja -DQUENDA_BUILD_TESTS=OFF >/dev/null && cmake --build "$root/build" --target quenda-batch >/dev/null
   linux_batch="$root/build/dist/quenda-batch"
 fi
-win_batch() { (cd "$install_dir" && wine quenda-batch.exe "$@") 2>/dev/null | tr -d '\r'; }
+win_batch() { (cd "$install_dir" && wine quenda-batch.exe "$@") | tr -d '\r'; }
+# The same with its messages (standard error) in the output, as the Linux build's are compared.
+win_batch_all() { (cd "$install_dir" && wine quenda-batch.exe "$@" 2>&1) | tr -d '\r'; }
 same_output() { # label, then the arguments: Linux paths, turned into Windows paths for Wine
   local label="$1" args=() wargs=() a
   shift
   for a in "$@"; do
     args+=("$a")
-    if [ -e "$a" ] || [ -e "$(dirname "$a")" ] && [[ "$a" == /* ]]; then wargs+=("$(winepath -w "$a")"); else wargs+=("$a"); fi
+    if [[ "$a" == /* ]] && { [ -e "$a" ] || [ -e "$(dirname -- "$a")" ]; }; then wargs+=("$(winepath -w "$a")"); else wargs+=("$a"); fi
   done
   local want got
   want="$("$linux_batch" "${args[@]}" 2>&1)"
-  got="$(win_batch "${wargs[@]}" 2>&1)"
+  got="$(win_batch_all "${wargs[@]}")"
   if [ "$want" == "$got" ] && [ -n "$want" ]; then pass "$label"; else
     fail "$label"
     diff <(echo "$want") <(echo "$got") | head -10

@@ -114,6 +114,13 @@ public:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+#ifdef Q_OS_WIN
+        // The updater alone is copied: its DLLs and Qt's plugins (the platform, the MySQL driver)
+        // stay in the build's folder.
+        const QString dist = QStringLiteral(QUENDA_DIST_DIR);
+        env.insert(QStringLiteral("PATH"), QDir::toNativeSeparators(dist) + u';' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), dist);
+#endif
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             env.insert(it.key(), it.value());
 

@@ -107,6 +107,11 @@ TEST(Settings, ValuesThatCannotBeUsedShowTheValueInForceWithAWarning)
     };
     for (const auto &c : cases) {
         for (const bool fromEnvironment : {false, true}) {
+#ifdef Q_OS_WIN
+            // Windows' C run-time removes a variable that is given an empty value.
+            if (fromEnvironment && !*c.given)
+                continue;
+#endif
             QTemporaryDir dir;
             EnvGuard env;
             const QByteArray given = QByteArray(c.given);
