@@ -1,6 +1,7 @@
 // quenda-batch: Quenda's work without the windows, for scripting and checks.
 #include "batchcommand.h"
 #include "records/codepage.h"
+#include "shell/core/processend.h"
 #include "shell/core/settings.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,8 @@ void printHelp(QTextStream &out)
     out << "  " << QStringLiteral("--help").leftJustified(44) << " this list\n";
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The whole run; everything it made is gone when it returns.
+int runBatch(int argc, char *argv[])
 {
 #ifdef Q_OS_WIN
     // The same bytes as on Linux: lines end in "\n" alone, so that scripts and comparisons see
@@ -103,3 +103,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 }
+
+} // namespace
+
+int main(int argc, char *argv[]) { return endProcess(runBatch(argc, argv)); }

@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <QByteArray>
+#include <QThreadStorage>
 
 #include <algorithm>
 #include <csetjmp>
@@ -367,7 +368,13 @@ Outcome outerHtmlUtf8(std::string_view utf8, std::string &out, const Limits &lim
     out.clear();
     if (utf8.size() > MaxPageBytes)
         return Outcome::TooLarge;
-    thread_local Arena arena;
+    // Each thread keeps its arena for the next page, and Qt deletes it when the thread ends. Not a
+    // thread_local object: with MinGW's run-time on Windows the storage of one was seen freed before
+    // its destructor ran at the end of a survey's worker thread, which then corrupted the heap.
+    static QThreadStorage<Arena *> arenas;
+    if (!arenas.hasLocalData())
+        arenas.setLocalData(new Arena);
+    Arena &arena = *arenas.localData();
     arena.reset();
     ParseGuard guard;
     guard.arena = &arena;

@@ -2,6 +2,7 @@
 // An installation without an update server has nothing to check: Quenda is started at once.
 #include "shell/ui/errorreport.h"
 #include "shell/ui/messages.h"
+#include "shell/core/processend.h"
 #include "shell/core/programfiles.h"
 #include "shell/core/qttranslations.h"
 #include "updater/core/restart.h"
@@ -9,7 +10,9 @@
 #include "shell/ui/theme.h"
 #include "updater/basicform.h"
 
-int main(int argc, char *argv[])
+namespace {
+
+int run(int argc, char *argv[])
 {
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda_autoUpdate"));
@@ -32,3 +35,7 @@ int main(int argc, char *argv[])
     form.show();
     return app.exec();
 }
+
+} // namespace
+
+int main(int argc, char *argv[]) { return endProcess(run(argc, argv)); }

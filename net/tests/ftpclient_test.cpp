@@ -193,6 +193,11 @@ TEST_F(FtpClientTest, UsesTlsWhenTheServerOffersItAndChecksItsCertificate)
 {
     if (!FtpMirror::tlsPort())
         GTEST_SKIP() << "the local TLS FTP server is not running (QUENDA_TEST_FTPS_PORT unset)";
+    // Under Wine the certificate is checked and the control connection works, but every data
+    // connection over TLS ends in "Failure when receiving data from the peer".
+    if (runsUnderWine())
+        GTEST_SKIP() << "under Wine, schannel (secur32: InitializeSecurityContext/DecryptMessage over GnuTLS) "
+                        "breaks FTP data connections over TLS";
     FtpMirror mirror(QStringLiteral("net-tls"));
     mirror.put(QStringLiteral("data/list.txt"), "over tls");
 

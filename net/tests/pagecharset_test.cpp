@@ -1,8 +1,8 @@
 // Which charset a page is read in: header, byte-order mark, <meta>, then a guess.
 #include "net/pagecharset.h"
 #include "net/requesturl.h"
+#include "records/codepage.h"
 
-#include <QStringEncoder>
 #include <gtest/gtest.h>
 #include "testsupport/qtprinters.h"
 
@@ -10,11 +10,8 @@ namespace {
 
 const QString kKorean = QStringLiteral("정가 판매중");
 
-QByteArray euckr(const QString &text)
-{
-    QStringEncoder encoder("windows-949");
-    return encoder.encode(text);
-}
+// Through the code page, as Qt converts only the Unicode encodings on Windows.
+QByteArray euckr(const QString &text) { return CodePage(949).encode(text); }
 
 TEST(PageCharset, ContentTypeAndMetaNames)
 {

@@ -557,17 +557,17 @@ int pixelsNear(TfrmPriceInvest &w, int row, int column, const QColor &colour)
     const QImage image = view->viewport()->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
     const QRect cell = cellRect(w, row, column);
-    int near = 0;
+    int nearby = 0;
     for (int y = int(cell.top() * ratio); y <= int(cell.bottom() * ratio); ++y) {
         for (int x = int(cell.left() * ratio); x <= int(cell.right() * ratio); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
                     std::abs(c.blue() - colour.blue()) <
                 60)
-                ++near;
+                ++nearby;
         }
     }
-    return near;
+    return nearby;
 }
 
 // A hit's "VIEW" shows in orange in the running window, under the theme the program ships with;

@@ -110,6 +110,8 @@ public:
         env.insert(QStringLiteral("PATH"),
                    QDir::toNativeSeparators(dist) + u';' + env.value(QStringLiteral("PATH")));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), dist);
+        // Without a console a Windows program's warnings go to the debugger, not standard error.
+        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
 #endif
         return env;
     }

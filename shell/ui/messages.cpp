@@ -11,7 +11,24 @@
 #include <QRegularExpression>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
+
+// A message as the unattended runs read it: the text's own line ends as they are (the C run-time
+// of Windows would make each "\n" a "\r\n").
+void writeToStandardError(const QString &text)
+{
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    std::fputs(text.toUtf8().append('\n').constData(), stderr);
+    std::fflush(stderr);
+}
+
 
 MessageHook &messageHook()
 {
@@ -45,8 +62,7 @@ bool askYesNo(const QString &text, QWidget *parent)
         return questionHook()(text);
     // Unattended runs have no one to answer: they go on, as they would without the question.
     if (qEnvironmentVariable("QUENDA_MESSAGES") == QLatin1String("stderr")) {
-        std::fputs(text.toUtf8().append('\n').constData(), stderr);
-        std::fflush(stderr);
+        writeToStandardError(text);
         return true;
     }
     QMessageBox box(QMessageBox::Question, ProgramFiles::applicationTitle(), text,
@@ -66,8 +82,7 @@ void showMessage(const QString &text, QWidget *parent)
     }
     // Unattended runs (scripts, the process tests) ask for the texts on standard error instead.
     if (qEnvironmentVariable("QUENDA_MESSAGES") == QLatin1String("stderr")) {
-        std::fputs(text.toUtf8().append('\n').constData(), stderr);
-        std::fflush(stderr);
+        writeToStandardError(text);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, ProgramFiles::applicationTitle(), text, QMessageBox::Ok,

@@ -17,6 +17,18 @@
 
 namespace {
 
+// Whether two names are those of one file in the installation: on Windows file names ignore case,
+// so "quenda.exe" on the server is the main program there.
+bool sameName(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
+
+
 // An error that ends the run (a folder that cannot be listed or created); its text is reported.
 struct RunError {
     QString text;
@@ -148,8 +160,8 @@ bool UpdateRun::isReservedName(const QString &path, const QString &name) const
     // At the root, the names under which new programs wait for the closing step are ours: a
     // server entry by such a name would be taken for a downloaded program.
     return path == QLatin1String("/") &&
-        (name == ProgramFiles::mainProgram() + QStringLiteral(".temp") ||
-         name == ProgramFiles::updaterProgram() + QStringLiteral(".temp"));
+        (sameName(name, ProgramFiles::mainProgram() + QStringLiteral(".temp")) ||
+         sameName(name, ProgramFiles::updaterProgram() + QStringLiteral(".temp")));
 }
 
 void UpdateRun::ReadFTP(const QString &path)
@@ -240,8 +252,8 @@ void UpdateRun::ScanFile_withDB()
 
 bool UpdateRun::isSpecial(const QString &remotePath) const
 {
-    return remotePath == QLatin1Char('/') + ProgramFiles::mainProgram() ||
-        remotePath == QLatin1Char('/') + ProgramFiles::updaterProgram();
+    return sameName(remotePath, QLatin1Char('/') + ProgramFiles::mainProgram()) ||
+        sameName(remotePath, QLatin1Char('/') + ProgramFiles::updaterProgram());
 }
 
 void UpdateRun::DownFile()

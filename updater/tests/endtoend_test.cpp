@@ -1,6 +1,7 @@
 // The real Quenda_autoUpdate, run unattended in a temporary installation against the local
 // update server, with a stand-in main program that records how it was started.
 #include "testsupport/updateserver.h"
+#include "testsupport/wine.h"
 
 #include "shell/core/programfiles.h"
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include "testsupport/qtprinters.h"
 
@@ -178,6 +180,11 @@ TEST_F(UpdaterEndToEnd, ANewerServerVersionBringsTheWholeMirrorAndANewMainProgra
         SCOPED_TRACE(tls ? "FTP over TLS" : "plain FTP");
         if (tls && !FtpMirror::tlsPort())
             continue;
+        if (tls && runsUnderWine()) {
+            // See the TLS test of FtpClient: under Wine the data connections over TLS fail.
+            std::printf("FTP over TLS left out: under Wine, schannel (secur32) breaks TLS data connections\n");
+            continue;
+        }
         VersionDatabase db;
         db.addRow(QStringLiteral("label"), QStringLiteral("1002"));
         db.addRow(QStringLiteral("other"), QStringLiteral("9999"));
@@ -295,11 +302,16 @@ TEST_F(UpdaterEndToEnd, OnlyTheProgramFilesAtTheRootAreSpecial)
     db.addRow(QStringLiteral("label"), QStringLiteral("1002"));
     FtpMirror mirror(QStringLiteral("e2e-special"));
     mirror.put(QStringLiteral("sub/") + ProgramFiles::mainProgram(), "sub program");
+#ifndef Q_OS_WIN
+    // Windows' file names ignore case: there this name is the main program's.
     mirror.put(ProgramFiles::mainProgram().toLower(), "lower case");
+#endif
     Installation inst("1.0.0.1");
     const Outcome out = inst.run(db, mirror);
     EXPECT_EQ(inst.read(QStringLiteral("sub/") + ProgramFiles::mainProgram()), QByteArray("sub program"));
+#ifndef Q_OS_WIN
     EXPECT_EQ(inst.read(ProgramFiles::mainProgram().toLower()), QByteArray("lower case"));
+#endif
     EXPECT_FALSE(QFile::exists(inst.path(ProgramFiles::mainProgram() + QStringLiteral(".temp"))));
     EXPECT_FALSE(out.messages.contains(kCompleted));
     EXPECT_EQ(out.started, kPlainStart);
@@ -385,11 +397,17 @@ TEST_F(UpdaterEndToEnd, NamesThatWouldLeaveTheInstallationAreSkipped)
     VersionDatabase db;
     db.addRow(QStringLiteral("label"), QStringLiteral("1002"));
     FtpMirror mirror(QStringLiteral("e2e-hostile"));
+    QStringList listed = {QStringLiteral("-rw-r--r--   1 owner    group           4 Dec 13 01:00 ../evil"),
+                          QStringLiteral("drwxr-xr-x   2 owner    group        4096 Dec 13 01:00 ..")};
+#ifdef Q_OS_WIN
+    // Windows would make the name a folder "a" with a file "b" in the mirror: only listed there.
+    listed << QStringLiteral("-rw-r--r--   1 owner    group           9 Dec 13 01:00 a\\b");
+#else
     mirror.put(QStringLiteral("a\\b"), "backslash");
+#endif
     mirror.put(QStringLiteral("fine.txt"), "fine");
     mirror.put(QStringLiteral("evil"), "evil");
-    mirror.addListingLines({QStringLiteral("-rw-r--r--   1 owner    group           4 Dec 13 01:00 ../evil"),
-                            QStringLiteral("drwxr-xr-x   2 owner    group        4096 Dec 13 01:00 ..")});
+    mirror.addListingLines(listed);
     Installation inst("1.0.0.1");
     const Outcome out = inst.run(db, mirror);
     EXPECT_EQ(inst.read(QStringLiteral("fine.txt")), QByteArray("fine"));

@@ -153,14 +153,18 @@ TEST_F(DownloadBatchTest, FilesTakeTheirPlacesAtTheSettleOnlyWhenTheFileOnDiskMa
                 const bool told = !f.fetched || (settled && !f.placed);
                 EXPECT_EQ(reason.isEmpty(), !told) << reason.toStdString();
                 EXPECT_TRUE(!told || reason.contains(QString::fromUtf8(f.reason))) << reason.toStdString();
+#ifndef Q_OS_WIN // Windows has no permission bits: a program is one by its name
                 if (placed && f.executable) {
                     EXPECT_TRUE(QFileInfo(target).isExecutable());
                 }
+#endif
             }
+#ifndef Q_OS_WIN
             if (settled) {
                 EXPECT_EQ(QFileInfo(folder + QStringLiteral("kept-mode.txt")).permissions() & 0x0fff,
                           QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
             }
+#endif
             // No temporary file is left behind, named or not.
             QStringList expected = before;
             if (settled)
