@@ -1,5 +1,6 @@
 // Quenda: start-up. A start without the updater's hand-off token hands over to Quenda_autoUpdate;
 // with it, the instance guard, the theme and the main window.
+#include "shell/core/processend.h"
 #include "shell/ui/errorreport.h"
 #include "records/codepage.h"
 #include "shell/core/instanceguard.h"
@@ -14,7 +15,9 @@
 
 #include "versionmarker.h"
 
-int main(int argc, char *argv[])
+namespace {
+
+int run(int argc, char *argv[])
 {
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenda"));
@@ -51,3 +54,7 @@ int main(int argc, char *argv[])
     Startup::replaceUpdaterFromTemp(folder);
     return app.exec();
 }
+
+} // namespace
+
+int main(int argc, char *argv[]) { return endProcess(run(argc, argv)); }

@@ -3,9 +3,10 @@
 //
 // On Windows the C++ run-time's detach from a process that had worker threads was seen to wait
 // forever (in libwinpthread, while the main thread's thread-local objects were destroyed), so that
-// the process never ended: a script never got its exit status, and the updater stayed in memory
-// after starting Quenda. There the process ends without the libraries' detach; elsewhere `main`
-// simply returns the status.
+// the process never ended: a script never got its exit status, the updater stayed in memory after
+// starting Quenda, and a Quenda closed after a price survey would still hold the instance guard at
+// the next start. There the process ends without the libraries' detach; elsewhere `main` simply
+// returns the status.
 #include <QtGlobal>
 
 #include <cstdio>

@@ -3,6 +3,7 @@
 // bookstore set in the settings (QUENDA_BOOKSTORE_HOST). The Windows build's copy, run under Wine,
 // draws the pictures of the Windows installation in docs/.
 //   quenda-main-screenshots DOCS_FOLDER PREFIX MARC_FILE BOOK_LIST
+#include "shell/core/processend.h"
 #include "labels/callnumprintwindow.h"
 #include "pricesurvey/priceinvestwindow.h"
 #include "records/codepage.h"
@@ -11,6 +12,7 @@
 #include "shell/mainwindow.h"
 #include "shell/ui/messages.h"
 #include "shell/ui/theme.h"
+#include "worklists/worklistgrid.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -40,7 +42,9 @@ bool shoot(QWidget *widget, const QString &path)
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+int run(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (argc < 5) {
@@ -78,6 +82,9 @@ int main(int argc, char *argv[])
         err << "the price survey window cannot load " << list << '\n';
         return 1;
     }
+    // Every book of the list is surveyed, as after a click on the header's tick box.
+    for (int r = 1; r < frmPriceInvest->grid()->rowCount(); ++r)
+        frmPriceInvest->grid()->setChecked(r, true);
     frmPriceInvest->btnStartClick();
     const QDeadlineTimer deadline(120000);
     while ((frmPriceInvest->state() != TfrmPriceInvest::State::Idle || frmPriceInvest->workerRunning()) &&
@@ -89,4 +96,13 @@ int main(int argc, char *argv[])
     }
     ok &= shoot(&main, docs.filePath(prefix + QStringLiteral("price-survey.png")));
     return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int status = run(argc, argv);
+    err.flush();
+    return endProcess(status);
 }
