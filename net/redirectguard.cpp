@@ -69,6 +69,11 @@ QString refusal(const QNetworkReply *reply)
         return refused;
     if (reply->error() == QNetworkReply::TooManyRedirectsError)
         return loopText();
+    // Where a redirect led to a failed connection (a TLS handshake, a refused port), that failure
+    // is the cause, whatever status the redirect itself had.
+    if (reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ProxyConnectionRefusedError &&
+        reply->error() != QNetworkReply::OperationCanceledError)
+        return {};
     // Qt ends some loops that come back to an address already visited with the interim status
     // (100) and no error; a redirect with no address to follow ends with its own.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -179,6 +179,10 @@ class Handler(BaseHTTPRequestHandler):
         if parts.path.startswith("/Product/Away/"):
             goods = parts.path.rsplit("/", 1)[1]
             return self.redirect("http://localhost:%d/Product/Goods/%s" % (self.server.server_address[1], goods))
+        if parts.path.startswith("/Product/ToTls/"):
+            # To https on this very server, which speaks no TLS: the handshake fails.
+            goods = parts.path.rsplit("/", 1)[1]
+            return self.redirect("https://127.0.0.1:%d/Product/Goods/%s" % (self.server.server_address[1], goods))
         if parts.path.startswith("/Product/Loop/"):
             # Back and forth between two addresses.
             return self.redirect(parts.path + ("" if parts.query else "?again"))

@@ -98,7 +98,9 @@ bool readReply(const QByteArray &body, const QByteArray &charset, ReplyElements 
         const QStringView name = xml.name();
         if (name == u"totalResults" && !reply.totalResults) {
             reply.totalResults = XmlText::elementText(xml);
-        } else if (name == u"item" && reply.items.size() < LookupResult::MaxItems) {
+        } else if (name == u"item") {
+            // Every item counts: a title is a hit only where one item alone has it. The reply
+            // itself is bounded (BookLookup::MaxReplyBytes), and so is what it can hold.
             reply.items.append(readItem(xml));
         } else if (name == u"errorCode" && !reply.errorCode) {
             reply.errorCode = XmlText::elementText(xml).trimmed();

@@ -21,12 +21,10 @@ struct LookupResult {
     Status status = Status::NotFound;
     QString isbn; // the ISBN as it was asked for
     BookFields book; // filled when found: the reply's first item
-    QList<ServiceItem> items; // every item of the reply, up to MaxItems; a title search has several
+    QList<ServiceItem> items; // every item of the reply; a title search has several
     QString detail; // the cause's own words: HTTP status, the service's error message, ...
     QString serviceCode;
     int timeoutSeconds = 0;
-
-    static constexpr int MaxItems = 100;
 
     bool found() const { return status == Status::Found; }
     // The lookup reply: the five fields joined by "|", or the empty text when there is no book.

@@ -124,6 +124,13 @@ TEST(PageLoader, BrokenTransfersAndRedirectsAwayOrInALoopBringNoPage)
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.why))) << r.error.toStdString();
     }
+    // A redirect to https on a server that speaks no TLS: the failed handshake is told (the words
+    // are the TLS library's), not a redirect loop after one redirect.
+    const PageReply tls = fetch(loader, QUrl(store.url(QStringLiteral("/Product/ToTls/9788936433598"))));
+    EXPECT_FALSE(tls.ok);
+    EXPECT_NE(tls.failure, PageReply::Failure::Redirect);
+    EXPECT_FALSE(tls.error.isEmpty());
+    EXPECT_FALSE(tls.error.contains(QStringLiteral("redirect"))) << tls.error.toStdString();
     // The other host was never asked.
     EXPECT_EQ(store.requests().filter(QStringLiteral("/Product/Goods/9788936433598")).size(), 0);
 }

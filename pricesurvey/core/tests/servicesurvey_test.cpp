@@ -94,6 +94,25 @@ TEST(ServiceWrites, ATitleSearchHitsOnlyOneBookOfTheRowsTitleAndPublisher)
     }
 }
 
+// A second book of the title and publisher far down a long reply still makes the title ambiguous.
+TEST(ServiceWrites, EveryItemOfALongReplyCountsForTheTitleRule)
+{
+    QList<std::pair<Service::Book, Service::Sale>> items;
+    for (int i = 1; i <= 130; ++i) {
+        const bool same = i == 1 || i == 121;
+        items.append({book(QStringLiteral("97911%1").arg(i, 8, 10, QLatin1Char('0')),
+                           same ? u"같은 제목"_s : QStringLiteral("다른 제목 %1").arg(i), u"창비"_s),
+                      sale(u"12000"_s)});
+    }
+    const LookupResult result = ItemLookupXml::read(Service::searchResults(items).body, u"q"_s);
+    ASSERT_TRUE(result.found());
+    const RowWrites writes = ServiceWrites::forTitle(result, u"같은 제목"_s, u"창비"_s);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes.value(0).text, u"NoResult"_s);
+    // The book alone in the reply is still found.
+    EXPECT_GT(ServiceWrites::forTitle(result, u"다른 제목 125"_s, u"창비"_s).size(), 1);
+}
+
 // A copy the service lists without a list price (a used one) is no hit, by ISBN or by title.
 TEST(ServiceWrites, ACopyWithoutAListPriceIsNoResult)
 {
