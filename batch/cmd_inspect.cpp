@@ -3,6 +3,7 @@
 // the end the delivery's summary (rows checked and open, scans that matched no row) goes to
 // standard error and, with --report, into a workbook of its own as "검수결과" saves it.
 #include "batchcommand.h"
+#include "oneline.h"
 
 #include "inspection/core/booklookup.h"
 #include "inspection/core/inspectionlist.h"
@@ -97,7 +98,7 @@ int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
     SlipPrinter printer = options->pdf.isEmpty() ? SlipPrinter::fromSettings() : SlipPrinter();
     if (!options->pdf.isEmpty() && !printer.appendToPdf(options->pdf)) {
         err << options->pdf << ": " << printer.errorString() << '\n';
-        return 2;
+        return 1; // an output that cannot be written fails the run, as for slip and labels
     }
     BookLookup lookup;
     UnmatchedScans unmatched;
@@ -107,13 +108,14 @@ int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
         unmatched.record(scan, scanned, QDateTime::currentDateTime());
         if (scan.outcome != InspectionScan::Outcome::Matched) {
             allMatched = false;
-            out << (scan.outcome == InspectionScan::Outcome::NoMatch ? QStringLiteral("no match") : scan.message())
+            out << (scan.outcome == InspectionScan::Outcome::NoMatch ? QStringLiteral("no match")
+                                                                     : oneLine(scan.message()))
                 << '\n';
             continue;
         }
         out << "row " << scan.row << '\n';
         if (scan.unknownToService)
-            err << scan.message() << '\n';
+            err << oneLine(scan.message()) << '\n';
         // Marked once its slip is out: a row whose slip failed is left for the next scan.
         if (!InspectionSlip::print(printer, scan.slipCells(list), options->fields, &error)) {
             allMatched = false;

@@ -1,5 +1,6 @@
 // lookup ISBN...: asks the book-information service for each ISBN as the inspection window does.
 #include "batchcommand.h"
+#include "oneline.h"
 
 #include "inspection/core/booklookup.h"
 
@@ -17,11 +18,11 @@ int run(const BatchArguments &args, QTextStream &out, QTextStream &err)
     for (const QString &isbn : isbns) {
         const LookupResult result = lookup.lookupAndWait(isbn);
         // One line per ISBN, so the output lines up with the arguments.
-        out << result.replyText() << '\n';
+        out << oneLine(result.replyText()) << '\n';
         out.flush();
         if (!result.found()) {
             allFound = false;
-            err << result.errorText() << '\n';
+            err << oneLine(result.errorText()) << '\n';
             err.flush();
         }
     }

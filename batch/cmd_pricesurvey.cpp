@@ -1,6 +1,7 @@
 // pricesurvey: the price survey of a book list without the window, by the same worker, page loader
 // and service client; the result saved as the window's "엑셀저장" saves it.
 #include "batchcommand.h"
+#include "oneline.h"
 
 #include "net/pageloader.h"
 #include "pricesurvey/core/bookstorepages.h"
@@ -36,14 +37,6 @@ std::optional<QSet<int>> parseRows(const QString &text)
             rows.insert(r);
     }
     return rows;
-}
-
-QString oneLine(QString value)
-{
-    for (QChar &c : value)
-        if (c == u'\t' || c == u'\r' || c == u'\n')
-            c = u' ';
-    return value;
 }
 
 int run(const BatchArguments &args, QTextStream &out, QTextStream &err)

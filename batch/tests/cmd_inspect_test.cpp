@@ -40,7 +40,9 @@ protected:
         host = service.start(dir.filePath(u"books.tsv"_s),
                              "9788992036320\t도시탐험가들\t제프 채프먼 지음\t비채\tFri, 05 Oct 2007 00:00:00 GMT\n"
                              "9791185264035\t수도원에 간 CEO (개정판)\t\t다반\tSun, 31 Dec 2013 15:00:00 GMT\n"
-                             "9788901095714\tCharlotte's Web|2\t이현우\t웅진씽크빅\tSun, 01 Feb 2009 00:00:00 GMT\n");
+                             "9788901095714\tCharlotte's Web|2\t이현우\t웅진씽크빅\tSun, 01 Feb 2009 00:00:00 GMT\n"
+                             // Control characters XML lets through: CSI (U+009B) and NEL (U+0085).
+                             "9788932917245\t소년이\xC2\x9B""31m 온다\t한강\xC2\x85지음\t창비\t2014-05-19\n");
         ASSERT_FALSE(host.isEmpty());
     }
 
@@ -83,6 +85,9 @@ TEST_F(BatchInspectTest, LookupPrintsOneReplyLinePerIsbn)
     EXPECT_EQ(missing.out, u"9791185264035|수도원에 간 CEO (개정판)||다반|2014\n\n"_s);
     EXPECT_EQ(missing.err, u"ISBN 9780000000000 도서정보 조회 실패: 해당 도서가 없습니다.\n"_s);
     EXPECT_EQ(batch({u"lookup"_s}).status, 2);
+    // What the service sends stays on its line, and no control character reaches the terminal.
+    const BatchRun controls = batch({u"lookup"_s, u"9788932917245"_s});
+    EXPECT_EQ(controls.out, u"9788932917245|소년이 31m 온다|한강 지음|창비|2014\n"_s);
 }
 
 TEST_F(BatchInspectTest, InspectMarksPrintsAndSavesTheList)
@@ -195,6 +200,19 @@ TEST_F(BatchInspectTest, BadUsageAndUnreadableListsAreStatusTwo)
         EXPECT_FALSE(r.err.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// An output that cannot be written is a failure of the run (1), as for slip and labels, not bad
+// usage (2).
+TEST_F(BatchInspectTest, ASlipFileThatCannotBeWrittenIsStatusOne)
+{
+    const QString sheet = list("1\t9788992036320\t도시탐험가들\t\t\t\n");
+    writeFile(dir.filePath(u"scans.txt"_s), "9788992036320\n");
+    const BatchRun r = batch({u"inspect"_s, u"--sheet"_s, sheet, u"--scans"_s, dir.filePath(u"scans.txt"_s),
+                              u"--fields"_s, u"순번"_s, u"--pdf"_s, dir.filePath(u"no such folder/slips.pdf"_s),
+                              u"--out"_s, dir.filePath(u"result"_s)});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"no such folder"_s)) << r.err.toStdString();
 }
 
 } // namespace
