@@ -1,10 +1,10 @@
 // main() for tests that need widgets: a QApplication on the offscreen platform, then GoogleTest.
+#include "shell/core/processend.h"
 #include "wine.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -25,15 +25,7 @@ int main(int argc, char **argv)
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
     }
-#ifdef Q_OS_WIN
-    // Under Wine, after some runs with worker threads, the C++ run-time's detach from the process
-    // waits forever on a lock in libwinpthread (WaitForMultipleObjects), so that the program never
-    // ends. The tests and the application are finished here: end without the libraries' detach.
-    if (runsUnderWine()) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        TerminateProcess(GetCurrentProcess(), UINT(status));
-    }
-#endif
-    return status;
+    // Under Wine the programs' own way to end (see processend.h); on Windows itself the tests also
+    // see whether a plain end still comes.
+    return runsUnderWine() ? endProcess(status) : status;
 }

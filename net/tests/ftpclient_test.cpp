@@ -196,8 +196,7 @@ TEST_F(FtpClientTest, UsesTlsWhenTheServerOffersItAndChecksItsCertificate)
     // Under Wine the certificate is checked and the control connection works, but every data
     // connection over TLS ends in "Failure when receiving data from the peer".
     if (runsUnderWine())
-        GTEST_SKIP() << "under Wine, schannel (secur32: InitializeSecurityContext/DecryptMessage over GnuTLS) "
-                        "breaks FTP data connections over TLS";
+        GTEST_SKIP() << "under Wine, schannel (secur32, over GnuTLS) breaks FTP data connections over TLS";
     FtpMirror mirror(QStringLiteral("net-tls"));
     mirror.put(QStringLiteral("data/list.txt"), "over tls");
 

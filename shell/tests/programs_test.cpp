@@ -2,6 +2,7 @@
 // with the token; the instance guard refuses a second instance of the same session.
 #include "shell/core/instanceguard.h"
 #include "shell/core/programfiles.h"
+#include "testsupport/copiedprograms.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,15 +105,7 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("QUENDA_MESSAGES"), QStringLiteral("stderr"));
         env.remove(QStringLiteral("QUENDA_UPDATE_HOST"));
-#ifdef Q_OS_WIN
-        // The programs alone are copied: their DLLs and Qt's plugins stay in the build's folder.
-        const QString dist = QStringLiteral(QUENDA_DIST_DIR);
-        env.insert(QStringLiteral("PATH"),
-                   QDir::toNativeSeparators(dist) + u';' + env.value(QStringLiteral("PATH")));
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), dist);
-        // Without a console a Windows program's warnings go to the debugger, not standard error.
-        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-#endif
+        findBuildFilesFromCopies(env);
         return env;
     }
 
@@ -190,17 +183,7 @@ TEST(Programs, AnEmptyTokenSettingFallsBackInsteadOfStartingEachOtherForever)
 {
     Installation install(true);
     QProcessEnvironment env = install.environment();
-#ifdef Q_OS_WIN
-    // Windows' C run-time drops a variable whose value is empty: the empty setting comes from
-    // the installation's Quenda.ini instead.
-    QFile ini(install.folder + QStringLiteral("Quenda.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Quenda]\r\nHandoffToken=\r\n");
-    ini.close();
-    env.remove(QStringLiteral("QUENDA_HANDOFF_TOKEN"));
-#else
     env.insert(QStringLiteral("QUENDA_HANDOFF_TOKEN"), QString());
-#endif
     const QString err = install.runMain({}, env);
     EXPECT_EQ(err.count(QStringLiteral("HandoffToken")), 1) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("응용 프로그램"))) << err.toStdString();

@@ -29,7 +29,6 @@ void writeToStandardError(const QString &text)
     std::fflush(stderr);
 }
 
-
 MessageHook &messageHook()
 {
     static MessageHook hook;

@@ -25,7 +25,8 @@ fail() { failed=$((failed + 1)); failures+=("$1"); echo "FAIL  $1"; }
 # The installation folder as a user would unpack it, in a folder with Korean letters and a blank.
 install_dir="$(unpack_installation)" || exit 1
 export WINEPATH="$(winepath -w "$install_dir" 2>/dev/null)"
-export QT_QPA_PLATFORM=offscreen
+# No QT_* variable reaches a Windows program from here (Wine leaves them out): the test programs
+# choose the offscreen platform themselves, quenda-batch and Quenda keep Windows' own.
 
 # --- 1. The test programs ------------------------------------------------------------------------
 # shellcheck source=tools/services.sh
@@ -187,10 +188,10 @@ kill "$store_pid" 2>/dev/null
 wait "$store_pid" 2>/dev/null
 
 # --- 3. Quenda.exe shows its main window ----------------------------------------------------------
-# Started with the hand-off token, so the updater does not step in; offscreen, so the window is
-# made and shown without a display; it is stopped after ten seconds, still running.
+# Started with the hand-off token, so the updater does not step in; it is stopped after ten
+# seconds, still running.
 token="$(grep -s '^HandoffToken=' "$install_dir/Quenda.ini" | cut -d= -f2)"
-(cd "$install_dir" && QT_QPA_PLATFORM=offscreen timeout 10 wine Quenda.exe "${token:-7319}" >"$logs/Quenda.log" 2>&1)
+(cd "$install_dir" && timeout 10 wine Quenda.exe "${token:-7319}" >"$logs/Quenda.log" 2>&1)
 if [ $? -eq 124 ]; then pass "Quenda.exe starts and keeps running"; else fail "Quenda.exe start (see $logs/Quenda.log)"; fi
 wineserver -k 2>/dev/null
 

@@ -28,7 +28,6 @@ bool sameName(const QString &a, const QString &b)
 #endif
 }
 
-
 // An error that ends the run (a folder that cannot be listed or created); its text is reported.
 struct RunError {
     QString text;

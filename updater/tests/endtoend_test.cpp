@@ -1,5 +1,6 @@
 // The real Quenda_autoUpdate, run unattended in a temporary installation against the local
 // update server, with a stand-in main program that records how it was started.
+#include "testsupport/copiedprograms.h"
 #include "testsupport/updateserver.h"
 #include "testsupport/wine.h"
 
@@ -116,13 +117,7 @@ public:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-#ifdef Q_OS_WIN
-        // The updater alone is copied: its DLLs and Qt's plugins (the platform, the MySQL driver)
-        // stay in the build's folder.
-        const QString dist = QStringLiteral(QUENDA_DIST_DIR);
-        env.insert(QStringLiteral("PATH"), QDir::toNativeSeparators(dist) + u';' + env.value(QStringLiteral("PATH")));
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), dist);
-#endif
+        findBuildFilesFromCopies(env);
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             env.insert(it.key(), it.value());
 
